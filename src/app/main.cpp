@@ -1,0 +1,3 @@
+#include "app/flow.h"
+
+int main() { runProgram(); }

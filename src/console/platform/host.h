@@ -1,0 +1,30 @@
+#pragma once
+// What the emulated PC needs from the real machine. Exactly one implementation
+// is linked: host_ncurses.cpp into the program, tests/support/scripted_host.cpp
+// into the tests. The program waits for a key at every step, so showing the
+// screen at a key wait (and once more at the end) is all the drawing there is.
+
+#include <cstdint>
+
+#include "console/platform/video_memory.h"
+
+// A key as the PC keyboard service reports it: character code (0 for an
+// extended key) and scan code.
+struct HostKey {
+    std::uint8_t ascii;
+    std::uint8_t scan;
+};
+
+struct HostDate {
+    std::uint16_t year;
+    std::uint8_t month, day;
+};
+
+// Shows the screen, then blocks until the next key.
+HostKey hostWaitKey(const VideoMemory& screen);
+
+// Today's local date.
+HostDate hostToday();
+
+// Shows the last screen and ends the program with the exit code.
+[[noreturn]] void hostExit(std::uint8_t code, const VideoMemory& screen);

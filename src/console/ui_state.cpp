@@ -1,0 +1,5 @@
+#include "console/ui_state.h"
+
+UiState ui;
+
+void resetUiState() { ui = UiState{}; }

@@ -1,0 +1,101 @@
+#pragma once
+// The one grade list in memory: the grades of one class in one subject.
+//
+// Every table has a fixed capacity and lives for the whole run; counts say how
+// many entries are in use. Everything is numbered from 1, as the teacher
+// counts: students 1..40, works and grades 1..30, header texts 1..3. The
+// accessors below turn those numbers into array positions in one place.
+//
+// Texts loaded from a file or typed in are held at full width, filled on the
+// right with blanks (a date with '?'), so screens and the report line up; the
+// file writer removes trailing blanks again.
+
+#include <cassert>
+#include <cstdint>
+
+#include "gradelist/fixed_string.h"
+
+constexpr std::uint8_t maxStudents = 40;
+constexpr std::uint8_t maxWorks = 30;
+
+// 0 no grade; 1..100 the grade in tenths (75 is 7.5); 255 the open grade shown
+// "???". A file may bring 101..254: held unchanged, counted as no grade.
+using GradeCell = std::uint8_t;
+constexpr GradeCell noGrade = 0;
+constexpr GradeCell openGrade = 255;
+
+// Which of the two lists a picker, a key or an entry screen works on. `none`
+// only before the first list is chosen.
+enum class ListKind : std::uint8_t { none = 0, students = 1, works = 2 };
+
+struct StudentRecord {
+    FixedString<20> name;
+    FixedString<20> label; // a first character 'x' marks a student without grades
+    FixedString<7> extra;
+    GradeCell grades[maxWorks];
+};
+
+struct WorkRecord {
+    FixedString<20> title;
+    std::uint8_t weight;
+    FixedString<8> date; // dd/mm/yy
+};
+
+struct GradeList {
+    StudentRecord students[maxStudents];
+    WorkRecord works[maxWorks];
+    FixedString<20> headerTexts[3]; // school, course, teacher: header tags 1..3
+    FixedString<3> classCode;
+    FixedString<2> subject;
+    FixedString<8> updated; // date of the file's last save, shown only
+    std::uint8_t counts[2];   // indexed by ListKind: students, works
+    std::uint8_t currents[2]; // indexed by ListKind: selected student, work
+    FixedString<12> fileName;
+};
+
+extern GradeList gradeList;
+
+inline StudentRecord& student(std::uint8_t n) {
+    assert(n >= 1 && n <= maxStudents);
+    return gradeList.students[n - 1];
+}
+inline WorkRecord& work(std::uint8_t n) {
+    assert(n >= 1 && n <= maxWorks);
+    return gradeList.works[n - 1];
+}
+// Grade w of student s.
+inline GradeCell& grade(std::uint8_t s, std::uint8_t w) {
+    assert(w >= 1 && w <= maxWorks);
+    return student(s).grades[w - 1];
+}
+inline FixedString<20>& headerText(std::uint8_t i) {
+    assert(i >= 1 && i <= 3);
+    return gradeList.headerTexts[i - 1];
+}
+
+inline bool isListKind(ListKind k) { return k == ListKind::students || k == ListKind::works; }
+inline std::uint8_t& countOf(ListKind k) {
+    assert(isListKind(k));
+    return gradeList.counts[static_cast<std::uint8_t>(k) - 1];
+}
+inline std::uint8_t& currentOf(ListKind k) {
+    assert(isListKind(k));
+    return gradeList.currents[static_cast<std::uint8_t>(k) - 1];
+}
+inline std::uint8_t& studentCount() { return gradeList.counts[0]; }
+inline std::uint8_t& workCount() { return gradeList.counts[1]; }
+inline std::uint8_t& currentStudent() { return gradeList.currents[0]; }
+inline std::uint8_t& currentWork() { return gradeList.currents[1]; }
+
+// "LEERLING" for students, "WERK" for works; plurals append "EN".
+const FixedString<8>& kindName(ListKind k);
+// 1 "SCHOOL", 2 "CURSUS", 3 "DOCENT", 4 "WERK", 5 "WEGING", 6 "DATUM".
+const FixedString<6>& headerTag(std::uint8_t i);
+
+// The clearing before a load: all records, header texts and counts to zero,
+// both selections 1, `updated` "  /  /  ", and the list no longer modified.
+// Subject, class and file name are kept.
+void clearGradeList();
+
+// The whole list as at program start: cleared, with no subject or class.
+void resetGradeList();

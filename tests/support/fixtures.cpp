@@ -1,0 +1,43 @@
+#include "support/fixtures.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "app/flow.h"
+#include "console/platform/bios.h"
+#include "console/ui_state.h"
+#include "gradelist/gradelist.h"
+
+void resetAll() {
+    resetMachine();
+    startState();
+    script::start("");
+}
+
+std::string screenFile(std::string_view name) {
+    std::string path = std::string(KWANTO_TEST_DATA) + "/screens/" + std::string(name);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return "missing screen file " + path;
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string screenOf(std::initializer_list<std::string_view> rows) {
+    std::string text;
+    for (std::string_view row : rows) {
+        // Count UTF-8 characters, not bytes, when padding.
+        std::size_t chars = 0;
+        std::string line;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            unsigned char c = static_cast<unsigned char>(row[i]);
+            if ((c & 0xC0) != 0x80) {
+                if (chars == 40) break;
+                ++chars;
+            }
+            line += row[i];
+        }
+        text += line + std::string(40 - chars, ' ') + "\n";
+    }
+    return text;
+}

@@ -1,0 +1,98 @@
+#include "support/scripted_host.h"
+
+#include <deque>
+#include <stdexcept>
+
+#include "app/flow.h"
+#include "console/platform/cp437.h"
+#include "console/platform/keyboard.h"
+
+namespace {
+
+// A key the script may hold besides real keys: the stop request.
+constexpr HostKey stopKey = {0xFF, 0xFF};
+
+std::deque<HostKey> pending;
+std::vector<std::string> shown;
+std::vector<script::Cursor> shownCursors;
+std::string atExit;
+HostDate date = {2023, 11, 14};
+
+} // namespace
+
+namespace script {
+
+std::vector<HostKey> parseKeys(std::string_view keys) {
+    std::vector<HostKey> out;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (keys[i] != '{') {
+            out.push_back(keyForChar(static_cast<std::uint8_t>(keys[i])));
+            continue;
+        }
+        std::size_t close = keys.find('}', i);
+        if (close == std::string_view::npos) throw std::invalid_argument("unclosed { in keys");
+        std::string_view name = keys.substr(i + 1, close - i - 1);
+        i = close;
+        if (name == "Stop") {
+            out.push_back(stopKey);
+        } else if (name == "LBrace") {
+            out.push_back(keyForChar('{'));
+        } else {
+            HostKey k = keyByName(name);
+            if (k.ascii == 0 && k.scan == 0)
+                throw std::invalid_argument("unknown key name: " + std::string(name));
+            out.push_back(k);
+        }
+    }
+    return out;
+}
+
+void start(std::string_view keys, HostDate today) {
+    pending.clear();
+    shown.clear();
+    shownCursors.clear();
+    atExit.clear();
+    date = today;
+    addKeys(keys);
+}
+
+void addKeys(std::string_view keys) {
+    for (HostKey k : parseKeys(keys)) pending.push_back(k);
+}
+
+std::size_t keysLeft() { return pending.size(); }
+void setToday(HostDate today) { date = today; }
+const std::vector<std::string>& screens() { return shown; }
+const std::vector<Cursor>& cursors() { return shownCursors; }
+const std::string& exitScreen() { return atExit; }
+
+std::string screenText(const VideoMemory& screen) {
+    std::string text;
+    for (const auto& row : screen.cells) {
+        for (std::uint8_t cell : row) text += cp437ToUtf8(cell);
+        text += '\n';
+    }
+    return text;
+}
+
+} // namespace script
+
+HostKey hostWaitKey(const VideoMemory& screen) {
+    shown.push_back(script::screenText(screen));
+    shownCursors.push_back({screen.cursorColumn, screen.cursorRow});
+    if (pending.empty()) throw script::Ended{};
+    HostKey k = pending.front();
+    pending.pop_front();
+    if (k.ascii == stopKey.ascii && k.scan == stopKey.scan) {
+        saveBeforeStop();
+        throw script::Stopped{};
+    }
+    return k;
+}
+
+HostDate hostToday() { return date; }
+
+void hostExit(std::uint8_t code, const VideoMemory& screen) {
+    atExit = script::screenText(screen);
+    throw script::Exited{code};
+}
