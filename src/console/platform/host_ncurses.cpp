@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <cwchar>
+#include <iterator>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <ncurses.h>
