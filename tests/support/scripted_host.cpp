@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "app/flow.h"
+#include "console/platform/bios.h"
 #include "console/platform/cp437.h"
 #include "console/platform/keyboard.h"
 
@@ -65,6 +66,7 @@ void setToday(HostDate today) { date = today; }
 const std::vector<std::string>& screens() { return shown; }
 const std::vector<Cursor>& cursors() { return shownCursors; }
 const std::string& exitScreen() { return atExit; }
+std::string currentScreen() { return screenText(video); }
 
 std::string screenText(const VideoMemory& screen) {
     std::string text;
