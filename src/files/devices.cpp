@@ -165,10 +165,6 @@ std::uint8_t openCommand(std::string_view line, int& fd) {
         return dosErrorFromErrno(err, false);
     }
 
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, &openDevice.oldPipe);
     openDevice.child = child;
     fd = pipeFds[1];
     return 0;
@@ -254,8 +250,15 @@ std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
 
     openDevice = OpenDevice{};
     std::uint8_t result = target.command ? openCommand(target.text, fd) : openPath(target.text, fd);
-    if (result == 0) openDevice.fd = fd;
-    return result;
+    if (result != 0) return result;
+    // A reader that goes away (a command, a FIFO) fails the write instead of
+    // ending the program.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &openDevice.oldPipe);
+    openDevice.fd = fd;
+    return 0;
 }
 
 std::uint8_t closeDeviceOutput(int fd) {
@@ -273,8 +276,8 @@ std::uint8_t closeDeviceOutput(int fd) {
             r = waitpid(openDevice.child, &status, 0);
         } while (r < 0 && errno == EINTR);
         if (r < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) result = dosError::writeFault;
-        sigaction(SIGPIPE, &openDevice.oldPipe, nullptr);
     }
+    sigaction(SIGPIPE, &openDevice.oldPipe, nullptr);
     openDevice = OpenDevice{};
     return result;
 }

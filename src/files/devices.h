@@ -17,8 +17,8 @@
 bool isDeviceName(std::string_view name);
 
 // Opens the device for output and gives the descriptor to write to; 0 or a
-// DOS error number. A command's output is a pipe; SIGPIPE is ignored while it
-// is open, so a command that stops reading shows up as a failed write.
+// DOS error number. A command's output is a pipe. SIGPIPE is ignored while a
+// device is open, so a reader that goes away shows up as a failed write.
 std::uint8_t openDeviceOutput(std::string_view name, int& fd);
 
 // Closes a device output opened above: 0, or a DOS error number when the
