@@ -4,7 +4,8 @@
 
 FixedString<50> fill(std::uint8_t count, char c) {
     FixedString<50> text;
-    for (; count > 0; --count) text.append(c);
+    for (; count > 0; --count)
+        text.append(c);
     return text;
 }
 
@@ -19,7 +20,8 @@ void longToText(std::int32_t number, FixedString<5>& dest) {
 FixedString<5> byteToText2(std::uint8_t value) {
     FixedString<5> text;
     longToText(value, text);
-    while (text.size() < 2) text.prepend(' ');
+    while (text.size() < 2)
+        text.prepend(' ');
     return text;
 }
 
@@ -30,7 +32,8 @@ FixedString<5> gradeText(std::uint8_t value) {
         ui.numBuf = "???";
     else
         longToText(value, ui.numBuf);
-    while (ui.numBuf.size() < 3) ui.numBuf.prepend(' ');
+    while (ui.numBuf.size() < 3)
+        ui.numBuf.prepend(' ');
     return ui.numBuf;
 }
 
@@ -38,7 +41,8 @@ std::uint16_t parseDigits(std::string_view text) {
     FixedString<5> first(text);
     std::uint8_t value = 0;
     for (char c : first.view()) {
-        if (c < '0' || c > '9') continue; // blanks, points, '?' and signs
+        if (c < '0' || c > '9')
+            continue; // blanks, points, '?' and signs
         value = static_cast<std::uint8_t>(value * 10 + (c - '0'));
     }
     return value;

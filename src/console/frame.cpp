@@ -7,7 +7,8 @@ void titleScreen() {
     setTextMode();
     drawBox(38, 6, "KWANTO 1.0");
     gotoXY(38, 0);
-    if (ui.modified) writeGlyph(glyph::modifiedMark);
+    if (ui.modified)
+        writeGlyph(glyph::modifiedMark);
     gotoXY(1, 1);
 }
 

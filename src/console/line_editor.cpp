@@ -8,22 +8,27 @@
 namespace {
 
 void moveUp() {
-    if (!isListKind(ui.currentKind)) return;
+    if (!isListKind(ui.currentKind))
+        return;
     std::uint8_t& current = currentOf(ui.currentKind);
-    if (current > 1) --current;
+    if (current > 1)
+        --current;
 }
 
 void moveDown() {
-    if (!isListKind(ui.currentKind)) return;
+    if (!isListKind(ui.currentKind))
+        return;
     std::uint8_t& current = currentOf(ui.currentKind);
-    if (current < countOf(ui.currentKind)) ++current;
+    if (current < countOf(ui.currentKind))
+        ++current;
 }
 
 } // namespace
 
 void readEditKey() {
     ui.lastKey = readKey();
-    if (ui.lastKey != 0) return;
+    if (ui.lastKey != 0)
+        return;
     switch (regs.ah()) {
     case scan::up:
     case scan::pageUp:
@@ -36,15 +41,18 @@ void readEditKey() {
         moveDown();
         break;
     case scan::left:
-        if (ui.editCursor > 0) --ui.editCursor;
+        if (ui.editCursor > 0)
+            --ui.editCursor;
         ui.lastKey = ',';
         break;
     case scan::right:
-        if (ui.editCursor < ui.editMax) ++ui.editCursor;
+        if (ui.editCursor < ui.editMax)
+            ++ui.editCursor;
         ui.lastKey = ',';
         break;
     case scan::del:
-        if (ui.editCursor < ui.editMax) ++ui.editCursor;
+        if (ui.editCursor < ui.editMax)
+            ++ui.editCursor;
         ui.lastKey = 8;
         break;
     default:
@@ -57,7 +65,8 @@ FixedString<50> editLine(std::string_view initial) {
     FixedString<50>& text = ui.editBuffer;
     std::uint8_t column = cursorCol();
     ui.editMax = static_cast<std::uint8_t>(text.size() - 1);
-    if (text.empty()) return text;
+    if (text.empty())
+        return text;
 
     if (ui.editMax == 0) {
         text = "?";
@@ -75,7 +84,8 @@ FixedString<50> editLine(std::string_view initial) {
             std::uint8_t key = ui.lastKey;
             if ((key >= 32 && key <= 43) || (key >= 45 && key <= 126)) {
                 text.chars[ui.editCursor] = static_cast<char>(key);
-                if (ui.editCursor < ui.editMax) ++ui.editCursor;
+                if (ui.editCursor < ui.editMax)
+                    ++ui.editCursor;
             } else if (key == 8) {
                 if (ui.editCursor > 0) {
                     --ui.editCursor;

@@ -54,14 +54,18 @@ FixedString<8> todayText() {
     return join<8>({byteToText2(regs.dl()), "/", byteToText2(regs.dh()), "/", byteToText2(year)});
 }
 
-void writeText(std::string_view text) { consoleWrite(text); }
+void writeText(std::string_view text) {
+    consoleWrite(text);
+}
 
 void writeGlyph(std::uint8_t glyph) {
     char c = static_cast<char>(glyph);
     consoleWrite({&c, 1});
 }
 
-void writeLineEnd() { consoleWrite("\r\n"); }
+void writeLineEnd() {
+    consoleWrite("\r\n");
+}
 
 void exitProgram(std::uint8_t code) {
     regs.setAh(0x4C);

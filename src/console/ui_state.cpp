@@ -2,4 +2,6 @@
 
 UiState ui;
 
-void resetUiState() { ui = UiState{}; }
+void resetUiState() {
+    ui = UiState{};
+}

@@ -15,8 +15,8 @@ struct UiState {
     // Result of the last file operation: 0, a DOS error number, or the
     // loader's own 3 (no students) and 106 (too many students or grades).
     std::uint8_t errorCode;
-    bool modified; // the list in memory differs from its file
-    ListKind currentKind; // the list that the picker shows and Up/Down move
+    bool modified;           // the list in memory differs from its file
+    ListKind currentKind;    // the list that the picker shows and Up/Down move
     std::uint8_t editCursor; // line editor: cursor, 0-based
     std::uint8_t editMax;    // line editor: last cursor position
     FixedString<50> editBuffer;

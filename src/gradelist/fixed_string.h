@@ -9,8 +9,7 @@
 #include <initializer_list>
 #include <string_view>
 
-template <std::size_t N>
-struct FixedString {
+template <std::size_t N> struct FixedString {
     static_assert(N >= 1 && N <= 255, "the length is held in one byte");
     std::uint8_t length = 0;
     char chars[N] = {};
@@ -18,8 +17,7 @@ struct FixedString {
     constexpr FixedString() = default;
     constexpr FixedString(std::string_view text) { assign(text); }
     constexpr FixedString(const char* text) { assign(text); }
-    template <std::size_t M>
-    constexpr FixedString(const FixedString<M>& other) {
+    template <std::size_t M> constexpr FixedString(const FixedString<M>& other) {
         assign(other.view());
     }
 
@@ -29,24 +27,29 @@ struct FixedString {
     }
     constexpr void clear() { length = 0; }
     constexpr void append(char c) {
-        if (length < N) chars[length++] = c;
+        if (length < N)
+            chars[length++] = c;
     }
     constexpr void append(std::string_view text) {
-        for (char c : text) append(c);
+        for (char c : text)
+            append(c);
     }
     // Puts c in front and keeps the first N characters.
     constexpr void prepend(char c) {
         std::size_t keep = length < N ? length : N - 1;
-        for (std::size_t i = keep; i > 0; --i) chars[i] = chars[i - 1];
+        for (std::size_t i = keep; i > 0; --i)
+            chars[i] = chars[i - 1];
         chars[0] = c;
         length = static_cast<std::uint8_t>(keep + 1);
     }
     constexpr void removeLast() {
-        if (length > 0) --length;
+        if (length > 0)
+            --length;
     }
     // Cuts the text to at most n characters.
     constexpr void truncate(std::size_t n) {
-        if (n < length) length = static_cast<std::uint8_t>(n);
+        if (n < length)
+            length = static_cast<std::uint8_t>(n);
     }
 
     constexpr std::size_t size() const { return length; }
@@ -72,9 +75,12 @@ struct FixedString {
 template <std::size_t N = 50>
 constexpr FixedString<N> join(std::initializer_list<std::string_view> parts) {
     FixedString<N> text;
-    for (std::string_view part : parts) text.append(part);
+    for (std::string_view part : parts)
+        text.append(part);
     return text;
 }
 
 // A one-character text.
-inline std::string_view charText(const char& c) { return {&c, 1}; }
+inline std::string_view charText(const char& c) {
+    return {&c, 1};
+}

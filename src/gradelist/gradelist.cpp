@@ -20,9 +20,12 @@ const FixedString<6>& headerTag(std::uint8_t i) {
 }
 
 void clearGradeList() {
-    for (StudentRecord& s : gradeList.students) s = StudentRecord{};
-    for (WorkRecord& w : gradeList.works) w = WorkRecord{};
-    for (auto& text : gradeList.headerTexts) text.clear();
+    for (StudentRecord& s : gradeList.students)
+        s = StudentRecord{};
+    for (WorkRecord& w : gradeList.works)
+        w = WorkRecord{};
+    for (auto& text : gradeList.headerTexts)
+        text.clear();
     studentCount() = 0;
     currentStudent() = 1;
     workCount() = 0;

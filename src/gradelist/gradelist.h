@@ -47,7 +47,7 @@ struct GradeList {
     FixedString<20> headerTexts[3]; // school, course, teacher: header tags 1..3
     FixedString<3> classCode;
     FixedString<2> subject;
-    FixedString<8> updated; // date of the file's last save, shown only
+    FixedString<8> updated;   // date of the file's last save, shown only
     std::uint8_t counts[2];   // indexed by ListKind: students, works
     std::uint8_t currents[2]; // indexed by ListKind: selected student, work
     FixedString<12> fileName;
@@ -73,7 +73,9 @@ inline FixedString<20>& headerText(std::uint8_t i) {
     return gradeList.headerTexts[i - 1];
 }
 
-inline bool isListKind(ListKind k) { return k == ListKind::students || k == ListKind::works; }
+inline bool isListKind(ListKind k) {
+    return k == ListKind::students || k == ListKind::works;
+}
 inline std::uint8_t& countOf(ListKind k) {
     assert(isListKind(k));
     return gradeList.counts[static_cast<std::uint8_t>(k) - 1];
@@ -82,10 +84,18 @@ inline std::uint8_t& currentOf(ListKind k) {
     assert(isListKind(k));
     return gradeList.currents[static_cast<std::uint8_t>(k) - 1];
 }
-inline std::uint8_t& studentCount() { return gradeList.counts[0]; }
-inline std::uint8_t& workCount() { return gradeList.counts[1]; }
-inline std::uint8_t& currentStudent() { return gradeList.currents[0]; }
-inline std::uint8_t& currentWork() { return gradeList.currents[1]; }
+inline std::uint8_t& studentCount() {
+    return gradeList.counts[0];
+}
+inline std::uint8_t& workCount() {
+    return gradeList.counts[1];
+}
+inline std::uint8_t& currentStudent() {
+    return gradeList.currents[0];
+}
+inline std::uint8_t& currentWork() {
+    return gradeList.currents[1];
+}
 
 // "LEERLING" for students, "WERK" for works; plurals append "EN".
 const FixedString<8>& kindName(ListKind k);

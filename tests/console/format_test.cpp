@@ -40,8 +40,8 @@ TEST(GradeText, ThreeCharactersLeftInNumBuf) {
     const struct {
         std::uint8_t value;
         std::string_view text;
-    } cases[] = {{0, "   "}, {255, "???"}, {1, "  1"}, {5, "  5"}, {75, " 75"}, {100, "100"},
-                 {254, "254"}};
+    } cases[] = {{0, "   "},  {255, "???"}, {1, "  1"},  {5, "  5"},
+                 {75, " 75"}, {100, "100"}, {254, "254"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.value));
         ui.numBuf = "xxxxx";
@@ -55,10 +55,11 @@ TEST(ParseDigits, DigitsOfTheFirstFiveCharactersInAByte) {
         std::string_view text;
         std::uint16_t expected;
     } cases[] = {
-        {"7.5", 75}, {" 75", 75}, {"7,5", 75}, {"  8", 8},  {"12,3", 123}, // separators skipped
-        {"???", 0},  {"", 0},     {"-3", 3},   {"abc", 0},                 // no digit, no sign
-        {"300", 44}, {"256", 0},  {"257", 1},  {"99999", 159},             // byte wrap
-        {"1234567", 57},                                                   // five characters
+        {"7.5", 75},     {" 75", 75}, {"7,5", 75}, {"  8", 8},
+        {"12,3", 123},                                             // separators skipped
+        {"???", 0},      {"", 0},     {"-3", 3},   {"abc", 0},     // no digit, no sign
+        {"300", 44},     {"256", 0},  {"257", 1},  {"99999", 159}, // byte wrap
+        {"1234567", 57},                                           // five characters
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -17,7 +17,8 @@ void resetAll() {
 std::string screenFile(std::string_view name) {
     std::string path = std::string(KWANTO_TEST_DATA) + "/screens/" + std::string(name);
     std::ifstream in(path, std::ios::binary);
-    if (!in) return "missing screen file " + path;
+    if (!in)
+        return "missing screen file " + path;
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -32,7 +33,8 @@ std::string screenOf(std::initializer_list<std::string_view> rows) {
         for (std::size_t i = 0; i < row.size(); ++i) {
             unsigned char c = static_cast<unsigned char>(row[i]);
             if ((c & 0xC0) != 0x80) {
-                if (chars == 40) break;
+                if (chars == 40)
+                    break;
                 ++chars;
             }
             line += row[i];

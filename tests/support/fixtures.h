@@ -19,8 +19,7 @@ std::string screenOf(std::initializer_list<std::string_view> rows);
 
 // Runs fn under the current script, swallowing the script's end; returns how
 // the run ended: "returned", "ended" (keys ran out), "stopped" or "exit N".
-template <typename F>
-std::string runScripted(F&& fn) {
+template <typename F> std::string runScripted(F&& fn) {
     try {
         fn();
         return "returned";
@@ -35,6 +34,6 @@ std::string runScripted(F&& fn) {
 
 // The test fixture for everything that draws or reads keys.
 class ScreenTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override { resetAll(); }
 };

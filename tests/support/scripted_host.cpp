@@ -31,7 +31,8 @@ std::vector<HostKey> parseKeys(std::string_view keys) {
             continue;
         }
         std::size_t close = keys.find('}', i);
-        if (close == std::string_view::npos) throw std::invalid_argument("unclosed { in keys");
+        if (close == std::string_view::npos)
+            throw std::invalid_argument("unclosed { in keys");
         std::string_view name = keys.substr(i + 1, close - i - 1);
         i = close;
         if (name == "Stop") {
@@ -58,20 +59,34 @@ void start(std::string_view keys, HostDate today) {
 }
 
 void addKeys(std::string_view keys) {
-    for (HostKey k : parseKeys(keys)) pending.push_back(k);
+    for (HostKey k : parseKeys(keys))
+        pending.push_back(k);
 }
 
-std::size_t keysLeft() { return pending.size(); }
-void setToday(HostDate today) { date = today; }
-const std::vector<std::string>& screens() { return shown; }
-const std::vector<Cursor>& cursors() { return shownCursors; }
-const std::string& exitScreen() { return atExit; }
-std::string currentScreen() { return screenText(video); }
+std::size_t keysLeft() {
+    return pending.size();
+}
+void setToday(HostDate today) {
+    date = today;
+}
+const std::vector<std::string>& screens() {
+    return shown;
+}
+const std::vector<Cursor>& cursors() {
+    return shownCursors;
+}
+const std::string& exitScreen() {
+    return atExit;
+}
+std::string currentScreen() {
+    return screenText(video);
+}
 
 std::string screenText(const VideoMemory& screen) {
     std::string text;
     for (const auto& row : screen.cells) {
-        for (std::uint8_t cell : row) text += cp437ToUtf8(cell);
+        for (std::uint8_t cell : row)
+            text += cp437ToUtf8(cell);
         text += '\n';
     }
     return text;
@@ -82,7 +97,8 @@ std::string screenText(const VideoMemory& screen) {
 HostKey hostWaitKey(const VideoMemory& screen) {
     shown.push_back(script::screenText(screen));
     shownCursors.push_back({screen.cursorColumn, screen.cursorRow});
-    if (pending.empty()) throw script::Ended{};
+    if (pending.empty())
+        throw script::Ended{};
     HostKey k = pending.front();
     pending.pop_front();
     if (k.ascii == stopKey.ascii && k.scan == stopKey.scan) {
@@ -92,7 +108,9 @@ HostKey hostWaitKey(const VideoMemory& screen) {
     return k;
 }
 
-HostDate hostToday() { return date; }
+HostDate hostToday() {
+    return date;
+}
 
 void hostExit(std::uint8_t code, const VideoMemory& screen) {
     atExit = script::screenText(screen);

@@ -1,0 +1,84 @@
+#pragma once
+// What the terminal host decides without touching the terminal: how the
+// terminal's keys become PC keys, how the 40x8 picture sits in a terminal of
+// any size, which characters a terminal without UTF-8 gets, and the last
+// screen as plain text for the shell after the program has ended.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "console/platform/host.h"
+#include "console/platform/video_memory.h"
+
+// ---- Keys ------------------------------------------------------------------
+
+// What a terminal key outside the tables becomes: the host drops it.
+constexpr HostKey noKey = {0, 0};
+inline bool isNoKey(HostKey key) { return key.ascii == 0 && key.scan == 0; }
+
+// A plain byte (0..255) read from the terminal. CR and LF are Enter, DEL and
+// BS are Backspace, printable ASCII and Ctrl+letter type themselves; other
+// control codes and bytes above 126 are noKey.
+HostKey keyForTerminalByte(int byte);
+
+// A special key by its curses name ("KEY_UP", "KEY_F(7)", "KEY_ENTER");
+// noKey for every name outside the table.
+HostKey keyForTerminalName(std::string_view name);
+
+// The key read right after a lone Esc, both sent together: a letter makes
+// Alt+letter; anything else is noKey (then the Esc counts on its own and the
+// next key is read as itself).
+HostKey altKeyAfterEscape(int next);
+
+// ---- Characters -------------------------------------------------------------
+
+enum class TerminalCharset { utf8, ascii };
+
+// The terminal's character set from the locale's codeset name ("UTF-8").
+TerminalCharset charsetForCodeset(std::string_view codeset);
+
+// The character a code page 437 byte is shown as.
+char32_t shownCharacter(std::uint8_t code, TerminalCharset charset);
+
+// ---- Layout -----------------------------------------------------------------
+
+struct TerminalLayout {
+    bool fits;   // the whole picture stands at the top left
+    bool legend; // the key legend fits on the row below the picture
+};
+
+TerminalLayout layoutFor(int lines, int columns);
+
+// Row of the key legend, and its text in code page 437, cut to the
+// terminal's width when shown.
+constexpr int legendRow = screenRows;
+constexpr std::string_view keyLegend = "<\xD9=Enter  Esc=terug  F7=\x18  Alt+M=\x19";
+
+// The notice that stands in for the picture while the terminal is too small.
+constexpr std::string_view smallTerminalNotice[] = {
+    "Venster te klein.",
+    "Maak het minstens",
+    "40 x 8 tekens groot.",
+};
+
+struct CellSpot {
+    int column, row;
+};
+
+// Where the terminal cursor stands for the program's cursor: on the cell, or
+// on the nearest cell of the picture when the cursor is outside it.
+CellSpot cursorSpot(const VideoMemory& screen);
+
+// ---- The last screen ----------------------------------------------------------
+
+// The screen as plain text: 8 lines, each without trailing blanks and ending
+// in '\n', in UTF-8 or in the ASCII stand-ins.
+struct ScreenText {
+    char bytes[screenRows * (screenColumns * 3 + 1)];
+    std::size_t length;
+
+    std::string_view view() const { return {bytes, length}; }
+};
+
+ScreenText plainScreenText(const VideoMemory& screen, TerminalCharset charset);

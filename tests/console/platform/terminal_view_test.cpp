@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "console/platform/terminal_view.h"
+
+namespace {
+
+void expectKey(HostKey expected, HostKey actual) {
+    EXPECT_EQ(expected.ascii, actual.ascii);
+    EXPECT_EQ(expected.scan, actual.scan);
+}
+
+TEST(KeyForTerminalByte, EnterBackspaceAndTypedCharacters) {
+    const struct {
+        int byte;
+        HostKey key;
+    } cases[] = {
+        {'\r', {13, 0x1C}}, {'\n', {13, 0x1C}}, // Enter, whichever line end the terminal sends
+        {127, {8, 0x0E}},   {8, {8, 0x0E}},     // Backspace as DEL or as BS
+        {9, {9, 0x0F}},     {27, {27, 0x01}},   {'m', {'m', 0x32}}, {'M', {'M', 0x32}},
+        {' ', {' ', 0x39}}, {'~', {'~', 0x29}}, {1, {1, 0x1E}},     {26, {26, 0x2C}},
+        {0, {0, 0}},        {28, {0, 0}},       {31, {0, 0}}, // no PC key behind them
+        {128, {0, 0}},      {0xC3, {0, 0}},     {255, {0, 0}}, // bytes of non-ASCII text
+        {-1, {0, 0}},       {256, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.byte);
+        expectKey(c.key, keyForTerminalByte(c.byte));
+    }
+}
+
+TEST(KeyForTerminalName, SpecialKeysBecomeExtendedPcKeys) {
+    const struct {
+        std::string_view name;
+        HostKey key;
+    } cases[] = {
+        {"KEY_ENTER", {13, 0x1C}},  {"KEY_BACKSPACE", {8, 0x0E}}, {"KEY_BTAB", {0, 0x0F}},
+        {"KEY_UP", {0, 0x48}},      {"KEY_DOWN", {0, 0x50}},      {"KEY_LEFT", {0, 0x4B}},
+        {"KEY_RIGHT", {0, 0x4D}},   {"KEY_PPAGE", {0, 0x49}},     {"KEY_NPAGE", {0, 0x51}},
+        {"KEY_HOME", {0, 0x47}},    {"KEY_END", {0, 0x4F}},       {"KEY_IC", {0, 0x52}},
+        {"KEY_DC", {0, 0x53}},      {"KEY_F(1)", {0, 0x3B}},      {"KEY_F(2)", {0, 0x3C}},
+        {"KEY_F(7)", {0, 0x41}},    {"KEY_F(9)", {0, 0x43}},      {"KEY_F(10)", {0, 0x44}},
+        {"KEY_F(11)", {0, 0x85}},   {"KEY_F(12)", {0, 0x86}},
+        {"KEY_F(13)", {0, 0}},      {"KEY_RESIZE", {0, 0}},       {"KEY_MOUSE", {0, 0}},
+        {"KEY_SHOME", {0, 0}},      {"UNKNOWN KEY", {0, 0}},      {"", {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectKey(c.key, keyForTerminalName(c.name));
+    }
+}
+
+TEST(AltKeyAfterEscape, LetterMakesAltLetter) {
+    const struct {
+        int next;
+        HostKey key;
+    } cases[] = {
+        {'m', {0, 0x32}}, {'M', {0, 0x32}}, {'x', {0, 0x2D}},
+        {'1', {0, 0}},    {27, {0, 0}},     {'[', {0, 0}},   {200, {0, 0}}, {0x103, {0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.next);
+        expectKey(c.key, altKeyAfterEscape(c.next));
+    }
+}
+
+TEST(CharsetForCodeset, UtfEightInAnySpelling) {
+    const struct {
+        std::string_view codeset;
+        TerminalCharset charset;
+    } cases[] = {
+        {"UTF-8", TerminalCharset::utf8},          {"utf8", TerminalCharset::utf8},
+        {"UTF8", TerminalCharset::utf8},           {"ANSI_X3.4-1968", TerminalCharset::ascii},
+        {"ISO-8859-1", TerminalCharset::ascii},    {"UTF-16", TerminalCharset::ascii},
+        {"", TerminalCharset::ascii},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codeset);
+        EXPECT_EQ(c.charset, charsetForCodeset(c.codeset));
+    }
+}
+
+TEST(LayoutFor, PictureLegendOrNotice) {
+    const struct {
+        int lines, columns;
+        bool fits, legend;
+    } cases[] = {
+        {8, 40, true, false},   {9, 40, true, true},    {24, 80, true, true},
+        {8, 200, true, false},  {7, 40, false, false},  {8, 39, false, false},
+        {6, 30, false, false},  {0, 0, false, false},   {100, 39, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.lines));
+        TerminalLayout layout = layoutFor(c.lines, c.columns);
+        EXPECT_EQ(c.fits, layout.fits);
+        EXPECT_EQ(c.legend, layout.legend);
+    }
+}
+
+TEST(CursorSpot, ClampedToThePicture) {
+    const struct {
+        std::uint8_t column, row;
+        int expectedColumn, expectedRow;
+    } cases[] = {
+        {0, 0, 0, 0},   {36, 7, 36, 7},  {39, 7, 39, 7}, {40, 3, 39, 3},
+        {5, 8, 5, 7},   {255, 255, 39, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + "," + std::to_string(c.row));
+        VideoMemory v{};
+        clearVideo(v);
+        v.cursorColumn = c.column;
+        v.cursorRow = c.row;
+        CellSpot spot = cursorSpot(v);
+        EXPECT_EQ(c.expectedColumn, spot.column);
+        EXPECT_EQ(c.expectedRow, spot.row);
+    }
+}
+
+VideoMemory screenWith(std::initializer_list<std::pair<int, std::string_view>> rows) {
+    VideoMemory v{};
+    clearVideo(v);
+    for (const auto& [row, text] : rows)
+        std::memcpy(v.cells[row], text.data(), std::min<std::size_t>(text.size(), 40));
+    return v;
+}
+
+TEST(PlainScreenText, EightLinesWithoutTrailingBlanks) {
+    const struct {
+        TerminalCharset charset;
+        const char* expected;
+    } cases[] = {
+        {TerminalCharset::utf8, "╔══╗\n║ KWANTO ║\n\n\n\n\n\n<┘\n"},
+        {TerminalCharset::ascii, "+==+\n| KWANTO |\n\n\n\n\n\n<+\n"},
+    };
+    VideoMemory v = screenWith({{0, "\xC9\xCD\xCD\xBB   "}, {1, "\xBA KWANTO \xBA"}, {7, "<\xD9"}});
+    v.cells[3][39] = 0; // shown as a blank
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        EXPECT_EQ(c.expected, plainScreenText(v, c.charset).view());
+    }
+}
+
+TEST(PlainScreenText, FullRowsKeepEveryCell) {
+    VideoMemory v{};
+    for (auto& row : v.cells)
+        for (auto& cell : row) cell = 0xDB; // full block, three bytes in UTF-8
+    ScreenText text = plainScreenText(v, TerminalCharset::utf8);
+    EXPECT_EQ(8u * (40u * 3u + 1u), text.view().size());
+    ScreenText ascii = plainScreenText(v, TerminalCharset::ascii);
+    EXPECT_EQ(8u * 41u, ascii.view().size());
+    EXPECT_EQ(std::string(40, '#') + "\n", ascii.view().substr(0, 41));
+}
+
+} // namespace

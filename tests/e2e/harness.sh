@@ -1,0 +1,214 @@
+# Real-terminal tests: each tests/e2e/NAME.test.sh sources this file and drives
+# the built program in a detached tmux session of exactly 40x8.
+#
+# CTest runs a case with KWANTO_BIN (the program), KWANTO_SOURCE_DIR (the
+# repository) and E2E_DIR (this folder) set. Every case gets its own tmux
+# server (private socket, no configuration file) and a fresh temporary
+# working directory $E2E_WORK, with drive C: at $E2E_WORK/C; both are removed
+# on every way out. Sanitizer reports go to log files in the temporary
+# directory, and a case with such a log fails.
+#
+# A case in a few lines:
+#   source "$E2E_DIR/harness.sh"
+#   copy_fixture KLNE3B_.SDF          # from tests/e2e/fixtures/ into $E2E_WORK
+#   start_kwanto                      # or: start_kwanto KWANTO_PRN=file:out.txt
+#   wait_for "Kiezen cijferlijst:"    # polls the screen, fails after 10 s
+#   send_keys n e Enter               # tmux key names: Enter Escape BSpace Up F7 M-m ...
+#   expect_screen <<'EOF'             # all 8 rows; trailing blanks do not count
+#   ...8 rows...
+#   EOF
+#   expect_screen_file banner.txt     # the same from tests/e2e/screens/banner.txt
+#   send_keys j
+#   wait_exit 0                       # the program ended with this exit status
+#
+# start_in_shell runs the program from a shell inside the pane, which prints
+# "TTY=OK" (or "TTY=CHANGED") and "EXIT=<status>" after the program, so a case
+# can see what the program left in the terminal.
+
+set -euo pipefail
+
+: "${KWANTO_BIN:?KWANTO_BIN must name the built program}"
+: "${E2E_DIR:?E2E_DIR must name the tests/e2e folder}"
+
+E2E_NAME=$(basename "$0" .test.sh)
+E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/kwanto-e2e-$E2E_NAME.XXXXXX")
+E2E_WORK=$E2E_TMP/work
+E2E_SOCKET="kwanto-e2e-$E2E_NAME-$$"
+E2E_TIMEOUT=${E2E_TIMEOUT:-10}
+E2E_SESSION=e2e
+mkdir -p "$E2E_WORK/C"
+
+tmx() { tmux -u -L "$E2E_SOCKET" -f /dev/null "$@"; }
+
+# The current screen, as capture-pane prints it, trailing blanks removed from
+# every row and always exactly 8 rows.
+screen_now() { tmx capture-pane -p -t "$E2E_SESSION" | _e2e_rows; }
+
+# Standard input as 8 rows without trailing blanks.
+_e2e_rows() {
+    awk '{ sub(/[ \t]+$/, ""); if (NR <= 8) print } END { for (i = NR + 1; i <= 8; i++) print "" }'
+}
+
+# The pane's text including what scrolled off the top (up to 100 rows).
+pane_history() { tmx capture-pane -p -S -100 -t "$E2E_SESSION" | sed 's/[[:space:]]*$//'; }
+
+fail() {
+    echo "FAIL ($E2E_NAME): $*" >&2
+    echo "---- screen ----" >&2
+    screen_now >&2 || true
+    echo "----------------" >&2
+    exit 1
+}
+
+_e2e_sanitizer_logs() {
+    local found=0 log
+    for log in "$E2E_TMP"/asan.* "$E2E_TMP"/ubsan.*; do
+        [ -e "$log" ] || continue
+        found=1
+        echo "---- sanitizer report $log ----" >&2
+        cat "$log" >&2
+    done
+    return $found
+}
+
+_e2e_cleanup() {
+    local status=$?
+    trap - EXIT
+    if ! _e2e_sanitizer_logs; then
+        echo "FAIL ($E2E_NAME): the sanitizers reported errors" >&2
+        status=1
+    fi
+    tmx kill-server >/dev/null 2>&1 || true
+    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"
+    rm -rf "$E2E_TMP"
+    exit $status
+}
+trap _e2e_cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Copies a file or folder from tests/e2e/fixtures/ (or any path) into the
+# working directory, optionally under another name.
+copy_fixture() {
+    local from=$1 to=${2:-$(basename "$1")}
+    [ -e "$from" ] || from=$E2E_DIR/fixtures/$1
+    mkdir -p "$(dirname "$E2E_WORK/$to")"
+    cp -R "$from" "$E2E_WORK/$to"
+}
+
+# The environment every run gets; extra NAME=value words come last and win.
+_e2e_env() {
+    printf '%s\n' \
+        LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color \
+        "KWANTO_DRIVE_C=$E2E_WORK/C" \
+        "ASAN_OPTIONS=log_path=$E2E_TMP/asan:detect_leaks=1" \
+        "UBSAN_OPTIONS=log_path=$E2E_TMP/ubsan:print_stacktrace=1:halt_on_error=1" \
+        "$@"
+}
+
+# Starts a command in the 40x8 session; remain-on-exit is set before the
+# command runs, so a quick end is still seen.
+_e2e_start() {
+    tmx start-server \; \
+        set-option -g status off \; \
+        set-option -g remain-on-exit on \; \
+        set-option -g default-terminal tmux-256color \; \
+        new-session -d -s "$E2E_SESSION" -x 40 -y 8 -c "$E2E_WORK" "$@"
+}
+
+# start_kwanto [NAME=value ...]: the program with extra environment.
+start_kwanto() {
+    [ -x "$KWANTO_BIN" ] || fail "no program at $KWANTO_BIN"
+    local env
+    mapfile -t env < <(_e2e_env "$@")
+    _e2e_start env "${env[@]}" "$KWANTO_BIN"
+}
+
+# start_in_shell [NAME=value ...]: the program run by a shell in the pane,
+# which then reports whether the terminal modes are as before and the status.
+start_in_shell() {
+    [ -x "$KWANTO_BIN" ] || fail "no program at $KWANTO_BIN"
+    local env
+    mapfile -t env < <(_e2e_env "$@")
+    _e2e_start env "${env[@]}" sh -c '
+        before=$(stty -g)
+        "$0"
+        status=$?
+        if [ "$(stty -g)" = "$before" ]; then echo TTY=OK; else echo TTY=CHANGED; fi
+        echo "EXIT=$status"' "$KWANTO_BIN"
+}
+
+send_keys() { tmx send-keys -t "$E2E_SESSION" "$@"; }
+
+# Resizes the terminal the program runs in.
+resize_terminal() { tmx resize-window -t "$E2E_SESSION" -x "$1" -y "$2"; }
+
+# The process id of the program (the pane's process, or its child when it runs
+# from a shell).
+kwanto_pid() {
+    local pane child
+    pane=$(tmx display -p -t "$E2E_SESSION" '#{pane_pid}')
+    if [ "$(cat "/proc/$pane/comm")" = "$(basename "$KWANTO_BIN" | cut -c1-15)" ]; then
+        echo "$pane"
+        return
+    fi
+    child=$(cat "/proc/$pane/task/$pane/children")
+    [ -n "$child" ] || fail "the program is not running"
+    echo "${child%% *}"
+}
+
+# Polls until cmd succeeds or the timeout passes.
+_e2e_poll() {
+    local deadline=$((SECONDS + E2E_TIMEOUT))
+    while ! "$@"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.05
+    done
+}
+
+_e2e_screen_has() { local s; s=$(screen_now) && [[ $s == *"$1"* ]]; }
+_e2e_history_has() { local s; s=$(pane_history) && [[ $s == *"$1"* ]]; }
+
+# wait_for TEXT: until the screen shows the text.
+wait_for() { _e2e_poll _e2e_screen_has "$1" || fail "the screen never showed \"$1\""; }
+
+# wait_for_output TEXT: until the pane shows the text, also above the screen.
+wait_for_output() { _e2e_poll _e2e_history_has "$1" || fail "the pane never showed \"$1\""; }
+
+_e2e_expected=
+_e2e_screen_is() { [ "$(screen_now)" = "$_e2e_expected" ]; }
+
+# expect_screen: until the screen is the 8 rows given on standard input
+# (trailing blanks do not count); fails with a diff.
+expect_screen() {
+    _e2e_expected=$(_e2e_rows)
+    if ! _e2e_poll _e2e_screen_is; then
+        diff -u <(printf '%s\n' "$_e2e_expected") <(screen_now) >&2 || true
+        fail "the screen is not as expected"
+    fi
+}
+
+# expect_screen_file NAME: the same with tests/e2e/screens/NAME.
+expect_screen_file() { expect_screen <"$E2E_DIR/screens/$1"; }
+
+_e2e_pane_dead() { [ "$(tmx display -p -t "$E2E_SESSION" '#{pane_dead}')" = 1 ]; }
+
+# wait_exit STATUS: until the program has ended, then checks its exit status.
+wait_exit() {
+    _e2e_poll _e2e_pane_dead || fail "the program did not end"
+    local status
+    status=$(tmx display -p -t "$E2E_SESSION" '#{pane_dead_status}')
+    [ "$status" = "$1" ] || fail "exit status \"$status\", expected $1"
+}
+
+# wait_killed SIGNAL: until the program has ended by the signal (a number).
+wait_killed() {
+    _e2e_poll _e2e_pane_dead || fail "the program did not end"
+    local signal
+    signal=$(tmx display -p -t "$E2E_SESSION" '#{pane_dead_signal}')
+    [ "$signal" = "$1" ] || fail "ended by signal \"$signal\", expected $1"
+}
+
+# The program is still running.
+expect_alive() { ! _e2e_pane_dead || fail "the program has ended"; }

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# `cmake --install` into a scratch prefix gives the programs, the compressed
+# man pages, the README and the demo class, and nothing else; the installed
+# programs run from there.
+set -euo pipefail
+: "${KWANTO_BUILD_DIR:?}" "${KWANTO_SOURCE_DIR:?}" "${KWANTO_PROGRAMS:?}" "${KWANTO_CMAKE:=cmake}"
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+prefix=$tmp/prefix
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$KWANTO_CMAKE" --install "$KWANTO_BUILD_DIR" --prefix "$prefix" >"$tmp/install.log" ||
+    { cat "$tmp/install.log"; fail "cmake --install"; }
+
+# What the source tree says must be there.
+expected=()
+for program in $KWANTO_PROGRAMS; do expected+=("bin/$program"); done
+for page in "$KWANTO_SOURCE_DIR"/man/*.1; do
+    expected+=("share/man/man1/$(basename "$page").gz")
+done
+expected+=("share/doc/kwanto/README.md")
+for list in "$KWANTO_SOURCE_DIR"/examples/*.SDF; do
+    [ -e "$list" ] && expected+=("share/doc/kwanto/examples/$(basename "$list")")
+done
+
+printf '%s\n' "${expected[@]}" | sort >"$tmp/expected"
+(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort) >"$tmp/installed"
+diff -u "$tmp/expected" "$tmp/installed" || fail "installed files differ from the expected list"
+
+for program in $KWANTO_PROGRAMS; do
+    [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
+done
+for page in "$KWANTO_SOURCE_DIR"/man/*.1; do
+    gzip -dc "$prefix/share/man/man1/$(basename "$page").gz" | cmp -s - "$page" ||
+        fail "installed $(basename "$page") is not the source page"
+done
+cmp -s "$KWANTO_SOURCE_DIR/README.md" "$prefix/share/doc/kwanto/README.md" || fail "README differs"
+for list in "$KWANTO_SOURCE_DIR"/examples/*.SDF; do
+    [ -e "$list" ] || continue
+    cmp -s "$list" "$prefix/share/doc/kwanto/examples/$(basename "$list")" ||
+        fail "installed $(basename "$list") differs from examples/"
+done
+
+built=$("$KWANTO_BUILD_DIR/kwanto" --version)
+installed=$("$prefix/bin/kwanto" --version) || fail "installed kwanto --version failed"
+[ "$installed" = "$built" ] || fail "installed kwanto --version says '$installed', built says '$built'"
+echo "ok: ${#expected[@]} files installed under the prefix"
