@@ -27,17 +27,21 @@ constexpr std::string_view defaultAux = "/dev/ttyS0";
 constexpr unsigned parportPrinterMajor = 6;
 constexpr unsigned usbPrinterMajor = 180;
 
-constexpr std::uint8_t statusReady = 0x90;    // selected, not busy
+constexpr std::uint8_t statusReady = 0x90;     // selected, not busy
 constexpr std::uint8_t statusNoPrinter = 0x30; // selected bit and paper out
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
 
 // The device part of a name (before a colon or an extension), uppercased into
 // buf; empty when it is too long to be a device.
 std::string_view deviceBase(std::string_view name, char (&buf)[5]) {
     std::string_view base = name.substr(0, name.find_first_of(".:"));
-    if (base.size() > 4) return {};
-    for (std::size_t i = 0; i < base.size(); ++i) buf[i] = upper(base[i]);
+    if (base.size() > 4)
+        return {};
+    for (std::size_t i = 0; i < base.size(); ++i)
+        buf[i] = upper(base[i]);
     return {buf, base.size()};
 }
 
@@ -68,15 +72,20 @@ bool needsShell(std::string_view line) {
 // The command line split at blanks into argv, in buf; false when it has no
 // word or too many.
 bool splitWords(std::string_view line, char (&buf)[4096], char* (&argv)[64]) {
-    if (!hostPath(line, buf)) return false;
+    if (!hostPath(line, buf))
+        return false;
     std::size_t n = 0;
     char* p = buf;
     while (*p != '\0') {
-        while (*p == ' ' || *p == '\t') *p++ = '\0';
-        if (*p == '\0') break;
-        if (n + 1 >= std::size(argv)) return false;
+        while (*p == ' ' || *p == '\t')
+            *p++ = '\0';
+        if (*p == '\0')
+            break;
+        if (n + 1 >= std::size(argv))
+            return false;
         argv[n++] = p;
-        while (*p != '\0' && *p != ' ' && *p != '\t') ++p;
+        while (*p != '\0' && *p != ' ' && *p != '\t')
+            ++p;
     }
     argv[n] = nullptr;
     return n > 0;
@@ -96,24 +105,29 @@ bool commandFound(std::string_view line) {
         // What a shell line runs shows only when it runs; the shell must be there.
         return isExecutableFile("/bin/sh");
     }
-    if (!splitWords(line, buf, argv)) return false;
+    if (!splitWords(line, buf, argv))
+        return false;
     std::string_view program = argv[0];
-    if (program.find('/') != std::string_view::npos) return isExecutableFile(argv[0]);
+    if (program.find('/') != std::string_view::npos)
+        return isExecutableFile(argv[0]);
     const char* path = std::getenv("PATH");
     std::string_view dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
     while (true) {
         std::size_t colon = dirs.find(':');
         std::string_view dir = dirs.substr(0, colon);
-        if (dir.empty()) dir = ".";
+        if (dir.empty())
+            dir = ".";
         char full[4096];
         if (dir.size() + 1 + program.size() < sizeof full) {
             std::memcpy(full, dir.data(), dir.size());
             full[dir.size()] = '/';
             std::memcpy(full + dir.size() + 1, program.data(), program.size());
             full[dir.size() + 1 + program.size()] = '\0';
-            if (isExecutableFile(full)) return true;
+            if (isExecutableFile(full))
+                return true;
         }
-        if (colon == std::string_view::npos) return false;
+        if (colon == std::string_view::npos)
+            return false;
         dirs.remove_prefix(colon + 1);
     }
 }
@@ -129,14 +143,16 @@ std::uint8_t openCommand(std::string_view line, int& fd) {
     char* shellArgv[4] = {shell, dashC, buf, nullptr};
     char** args = argv;
     if (needsShell(line)) {
-        if (!hostPath(line, buf)) return dosError::fileNotFound;
+        if (!hostPath(line, buf))
+            return dosError::fileNotFound;
         args = shellArgv;
     } else if (!splitWords(line, buf, argv)) {
         return dosError::fileNotFound;
     }
 
     int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) return dosErrorFromErrno(errno, true);
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        return dosErrorFromErrno(errno, true);
 
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attr;
@@ -152,9 +168,9 @@ std::uint8_t openCommand(std::string_view line, int& fd) {
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, static_cast<short>(POSIX_SPAWN_SETSIGDEF |
-                                                       POSIX_SPAWN_SETSIGMASK |
-                                                       POSIX_SPAWN_SETPGROUP));
+    posix_spawnattr_setflags(
+        &attr,
+        static_cast<short>(POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP));
     pid_t child = -1;
     int err = posix_spawnp(&child, args[0], &actions, &attr, args, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -174,7 +190,8 @@ std::uint8_t openCommand(std::string_view line, int& fd) {
 
 void setRawSerial(int fd) {
     termios t;
-    if (tcgetattr(fd, &t) != 0) return;
+    if (tcgetattr(fd, &t) != 0)
+        return;
     speed_t speed = cfgetospeed(&t); // keep the speed the port is set to (stty)
     cfmakeraw(&t);
     t.c_cflag |= CLOCAL | CREAD;
@@ -187,13 +204,16 @@ void setRawSerial(int fd) {
 // without carrier, a FIFO without reader) and creates or empties a file.
 std::uint8_t openPath(std::string_view text, int& fd) {
     char path[4096];
-    if (!hostPath(text, path)) return dosError::pathNotFound;
+    if (!hostPath(text, path))
+        return dosError::pathNotFound;
     struct stat st;
     bool node = stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
     int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
-    if (!node) flags |= O_CREAT | O_TRUNC;
+    if (!node)
+        flags |= O_CREAT | O_TRUNC;
     int f = open(path, flags, 0666);
-    if (f < 0) return dosErrorFromErrno(errno, true);
+    if (f < 0)
+        return dosErrorFromErrno(errno, true);
     fcntl(f, F_SETFL, fcntl(f, F_GETFL) & ~O_NONBLOCK);
     if (isatty(f)) {
         setRawSerial(f);
@@ -208,7 +228,8 @@ std::uint8_t openPath(std::string_view text, int& fd) {
 bool isDeviceName(std::string_view name) {
     char b[5] = {};
     std::string_view u = deviceBase(name, b);
-    if (u == "PRN" || u == "AUX" || u == "NUL" || u == "CON") return true;
+    if (u == "PRN" || u == "AUX" || u == "NUL" || u == "CON")
+        return true;
     return u.size() == 4 && (u.substr(0, 3) == "LPT" || u.substr(0, 3) == "COM") && b[3] >= '1' &&
            b[3] <= '9';
 }
@@ -235,7 +256,8 @@ DeviceTarget parseDeviceSetting(std::string_view setting) {
 
 std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
     fd = -1;
-    if (openDevice.fd >= 0) return dosError::tooManyOpenFiles;
+    if (openDevice.fd >= 0)
+        return dosError::tooManyOpenFiles;
     char b[5] = {};
     std::string_view u = deviceBase(name, b);
     DeviceTarget target;
@@ -250,7 +272,8 @@ std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
 
     openDevice = OpenDevice{};
     std::uint8_t result = target.command ? openCommand(target.text, fd) : openPath(target.text, fd);
-    if (result != 0) return result;
+    if (result != 0)
+        return result;
     // A reader that goes away (a command, a FIFO) fails the write instead of
     // ending the program.
     struct sigaction ignore = {};
@@ -263,19 +286,23 @@ std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
 
 std::uint8_t closeDeviceOutput(int fd) {
     if (fd < 0 || fd != openDevice.fd) {
-        if (fd >= 0) close(fd);
+        if (fd >= 0)
+            close(fd);
         return 0;
     }
     std::uint8_t result = 0;
-    if (openDevice.serial) tcdrain(fd);
-    if (close(fd) != 0 && errno != EINTR) result = dosErrorFromErrno(errno, true);
+    if (openDevice.serial)
+        tcdrain(fd);
+    if (close(fd) != 0 && errno != EINTR)
+        result = dosErrorFromErrno(errno, true);
     if (openDevice.child > 0) {
         int status = 0;
         pid_t r;
         do {
             r = waitpid(openDevice.child, &status, 0);
         } while (r < 0 && errno == EINTR);
-        if (r < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) result = dosError::writeFault;
+        if (r < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            result = dosError::writeFault;
     }
     sigaction(SIGPIPE, &openDevice.oldPipe, nullptr);
     openDevice = OpenDevice{};
@@ -297,7 +324,8 @@ bool parsePrinterStatus(std::string_view text, std::uint8_t& status) {
         base = 16;
         text.remove_prefix(2);
     }
-    if (text.empty() || text.size() > 8) return false;
+    if (text.empty() || text.size() > 8)
+        return false;
     unsigned value = 0;
     for (char c : text) {
         unsigned digit;
@@ -309,31 +337,40 @@ bool parsePrinterStatus(std::string_view text, std::uint8_t& status) {
             return false;
         value = value * base + digit;
     }
-    if (value > 255) return false;
+    if (value > 255)
+        return false;
     status = static_cast<std::uint8_t>(value);
     return true;
 }
 
 std::uint8_t targetStatus(DeviceTarget target) {
-    if (target.command) return commandFound(target.text) ? statusReady : statusNoPrinter;
+    if (target.command)
+        return commandFound(target.text) ? statusReady : statusNoPrinter;
 
     char path[4096];
-    if (!hostPath(target.text, path)) return statusNoPrinter;
+    if (!hostPath(target.text, path))
+        return statusNoPrinter;
     struct stat st;
     if (stat(path, &st) != 0) {
         // A file that does not exist yet is ready when its folder takes it.
-        if (errno != ENOENT) return statusNoPrinter;
+        if (errno != ENOENT)
+            return statusNoPrinter;
         char* slash = std::strrchr(path, '/');
-        if (slash == path) return access("/", W_OK | X_OK) == 0 ? statusReady : statusNoPrinter;
-        if (slash == nullptr) return access(".", W_OK | X_OK) == 0 ? statusReady : statusNoPrinter;
+        if (slash == path)
+            return access("/", W_OK | X_OK) == 0 ? statusReady : statusNoPrinter;
+        if (slash == nullptr)
+            return access(".", W_OK | X_OK) == 0 ? statusReady : statusNoPrinter;
         *slash = '\0';
         return access(path, W_OK | X_OK) == 0 ? statusReady : statusNoPrinter;
     }
-    if (S_ISDIR(st.st_mode)) return statusNoPrinter;
-    if (S_ISREG(st.st_mode)) return access(path, W_OK) == 0 ? statusReady : statusNoPrinter;
+    if (S_ISDIR(st.st_mode))
+        return statusNoPrinter;
+    if (S_ISREG(st.st_mode))
+        return access(path, W_OK) == 0 ? statusReady : statusNoPrinter;
 
     int fd = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return statusNoPrinter;
+    if (fd < 0)
+        return statusNoPrinter;
     std::uint8_t status = statusReady;
     // Only the printer drivers are asked: the request number means other
     // things to other drivers.
@@ -346,9 +383,11 @@ std::uint8_t targetStatus(DeviceTarget target) {
 }
 
 std::uint8_t printerPortStatus(std::uint16_t port) {
-    if (port != 0) return statusNoPrinter;
+    if (port != 0)
+        return statusNoPrinter;
     const char* forced = std::getenv("KWANTO_PRN_STATUS");
     std::uint8_t status;
-    if (forced != nullptr && parsePrinterStatus(forced, status)) return status;
+    if (forced != nullptr && parsePrinterStatus(forced, status))
+        return status;
     return targetStatus(parseDeviceSetting(prnSetting()));
 }

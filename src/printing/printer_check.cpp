@@ -24,12 +24,14 @@ const struct {
 } // namespace
 
 bool printerReady(std::uint8_t status) {
-    return (status & (printerBit::timeOut | printerBit::transferError | printerBit::noPaper)) == 0 &&
+    return (status & (printerBit::timeOut | printerBit::transferError | printerBit::noPaper)) ==
+               0 &&
            (status & printerBit::selected) != 0;
 }
 
 bool waitForPrinter() {
-    if (printerSettings.deviceName.view() != "PRN") return true;
+    if (printerSettings.deviceName.view() != "PRN")
+        return true;
     while (true) {
         titleScreen();
         writeLine("PRINTERMELDING:");
@@ -38,10 +40,13 @@ bool waitForPrinter() {
         intr(0x17);
         std::uint8_t printerStatus = regs.ah();
         for (const auto& m : statusMessages)
-            if (((printerStatus & m.mask) != 0) == m.whenSet) writeLine(m.message);
-        if (printerReady(printerStatus)) return true;
+            if (((printerStatus & m.mask) != 0) == m.whenSet)
+                writeLine(m.message);
+        if (printerReady(printerStatus))
+            return true;
         ui.lastKey = ask(join({"Druk op ", enterSign, " voor een nieuwe poging"}));
-        if (ui.lastKey == 27) return false;
+        if (ui.lastKey == 27)
+            return false;
     }
 }
 
@@ -52,7 +57,8 @@ bool openPrinterOutput() {
         ui.errorCode = dosError::pathNotFound;
     else
         ui.errorCode = openTextOutput(printerSettings.deviceName);
-    if (ui.errorCode == 0) return true;
+    if (ui.errorCode == 0)
+        return true;
     writeLine(join({"Fout nr. ", gradeText(ui.errorCode)}));
     ui.lastKey = readKey();
     return false;

@@ -10,10 +10,17 @@ PrinterSettings printerSettings = {0, 66, 2, 5, 1, {}, "PRN", "\r\n"};
 
 bool lineEndOfCode(std::uint8_t code, FixedString<3>& lineEnd) {
     switch (code) {
-    case 0: lineEnd = "\r"; return true;
-    case 1: lineEnd = "\r\n"; return true;
-    case 2: lineEnd = "\r\n\n"; return true;
-    default: return false;
+    case 0:
+        lineEnd = "\r";
+        return true;
+    case 1:
+        lineEnd = "\r\n";
+        return true;
+    case 2:
+        lineEnd = "\r\n\n";
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -36,19 +43,24 @@ void readPrinterSettings() {
     seekByte(settingsOffset::deviceName);
     s.deviceName.clear();
     // A name without its zero byte ends with the file: past the end reads 0.
-    for (std::uint8_t b = readByte(); b != 0; b = readByte()) s.deviceName.append(static_cast<char>(b));
+    for (std::uint8_t b = readByte(); b != 0; b = readByte())
+        s.deviceName.append(static_cast<char>(b));
 
     seekByte(settingsOffset::portKind);
     s.portKind = readByte();
-    if (s.portKind == 0) s.deviceName = "PRN";
-    if (s.portKind == 1) s.deviceName = "AUX";
+    if (s.portKind == 0)
+        s.deviceName = "PRN";
+    if (s.portKind == 1)
+        s.deviceName = "AUX";
 
     seekByte(settingsOffset::pageLength);
     s.pageLength = readByte();
     std::uint8_t length = readByte();
-    if (length > 128) length = 128; // the file's area holds no more
+    if (length > 128)
+        length = 128; // the file's area holds no more
     s.initString.clear();
-    for (std::uint8_t i = 0; i < length; ++i) s.initString.append(static_cast<char>(readByte()));
+    for (std::uint8_t i = 0; i < length; ++i)
+        s.initString.append(static_cast<char>(readByte()));
 
     seekByte(settingsOffset::lineEnd);
     lineEndOfCode(readByte(), s.lineEnd);

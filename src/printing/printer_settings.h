@@ -16,9 +16,9 @@
 struct PrinterSettings {
     std::uint8_t portKind; // 0 parallel printer (PRN), 1 serial port (AUX), 2+ the named output
     std::uint8_t pageLength;
-    std::uint8_t topMargin;    // line ends after the page-break mark
+    std::uint8_t topMargin; // line ends after the page-break mark
     std::uint8_t bottomMargin;
-    std::uint8_t leftMargin; // blanks in front of every report line, at most 50 count
+    std::uint8_t leftMargin;     // blanks in front of every report line, at most 50 count
     FixedString<128> initString; // the first report line
     FixedString<80> deviceName;  // the DOS device or file that receives the report
     FixedString<3> lineEnd;      // ends every report line

@@ -76,13 +76,18 @@ struct Change {
 
 std::uint8_t byteValue(std::string_view option, std::string_view text) {
     unsigned value = 0;
-    if (text.empty() || text.size() > 3) fail(std::string(option) + " needs a number from 0 to 255, not '" + std::string(text) + "'");
+    if (text.empty() || text.size() > 3)
+        fail(std::string(option) + " needs a number from 0 to 255, not '" + std::string(text) +
+             "'");
     for (char c : text) {
         if (c < '0' || c > '9')
-            fail(std::string(option) + " needs a number from 0 to 255, not '" + std::string(text) + "'");
+            fail(std::string(option) + " needs a number from 0 to 255, not '" + std::string(text) +
+                 "'");
         value = value * 10 + static_cast<unsigned>(c - '0');
     }
-    if (value > 255) fail(std::string(option) + " needs a number from 0 to 255, not '" + std::string(text) + "'");
+    if (value > 255)
+        fail(std::string(option) + " needs a number from 0 to 255, not '" + std::string(text) +
+             "'");
     return static_cast<std::uint8_t>(value);
 }
 
@@ -94,13 +99,15 @@ std::string initBytes(std::string_view text) {
             out += text[i];
             continue;
         }
-        if (i + 1 >= text.size()) fail("--init: a backslash at the end; write \\\\ for one");
+        if (i + 1 >= text.size())
+            fail("--init: a backslash at the end; write \\\\ for one");
         char e = text[++i];
         if (e == 'e') {
             out += '\x1b';
         } else if (e == '\\') {
             out += '\\';
-        } else if (e == 'x' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+        } else if (e == 'x' && i + 2 < text.size() &&
+                   std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
                    std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
             out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
             i += 2;
@@ -122,8 +129,9 @@ Change parseOptions(int argc, char** argv) {
             std::cout << usage;
             std::exit(0);
         }
-        static constexpr std::string_view known[] = {"--port", "--device", "--page-length", "--top",
-                                                     "--bottom", "--left", "--init", "--line-end"};
+        static constexpr std::string_view known[] = {"--port", "--device",  "--page-length",
+                                                     "--top",  "--bottom",  "--left",
+                                                     "--init", "--line-end"};
         std::string_view bare = opt.substr(0, opt.find('='));
         if (std::find(std::begin(known), std::end(known), bare) == std::end(known))
             fail("unknown option " + std::string(opt) + " (see --help)");
@@ -132,21 +140,28 @@ Change parseOptions(int argc, char** argv) {
             value = opt.substr(eq + 1);
             opt = opt.substr(0, eq);
         } else if (opt.substr(0, 2) == "--") {
-            if (i + 1 >= argc) fail(std::string(opt) + " needs a value (see --help)");
+            if (i + 1 >= argc)
+                fail(std::string(opt) + " needs a value (see --help)");
             value = argv[++i];
         } else {
             fail("unexpected argument '" + std::string(opt) + "' (see --help)");
         }
 
         if (opt == "--port") {
-            if (value == "parallel") change.port = 0;
-            else if (value == "serial") change.port = 1;
-            else if (value == "file") change.port = 2;
-            else fail("--port takes parallel, serial or file, not '" + std::string(value) + "'");
+            if (value == "parallel")
+                change.port = 0;
+            else if (value == "serial")
+                change.port = 1;
+            else if (value == "file")
+                change.port = 2;
+            else
+                fail("--port takes parallel, serial or file, not '" + std::string(value) + "'");
         } else if (opt == "--device") {
-            if (value.empty()) fail("--device needs a name");
+            if (value.empty())
+                fail("--device needs a name");
             if (value.size() > maxName)
-                fail("--device: the name has " + std::to_string(value.size()) + " characters; at most 80 fit");
+                fail("--device: the name has " + std::to_string(value.size()) +
+                     " characters; at most 80 fit");
             for (char c : value)
                 if (static_cast<unsigned char>(c) < 32 || c == 127)
                     fail("--device: the name holds a control character");
@@ -162,10 +177,14 @@ Change parseOptions(int argc, char** argv) {
         } else if (opt == "--init") {
             change.init = initBytes(value);
         } else if (opt == "--line-end") {
-            if (value == "cr") change.lineEnd = 0;
-            else if (value == "crlf") change.lineEnd = 1;
-            else if (value == "crlflf") change.lineEnd = 2;
-            else fail("--line-end takes cr, crlf or crlflf, not '" + std::string(value) + "'");
+            if (value == "cr")
+                change.lineEnd = 0;
+            else if (value == "crlf")
+                change.lineEnd = 1;
+            else if (value == "crlflf")
+                change.lineEnd = 2;
+            else
+                fail("--line-end takes cr, crlf or crlflf, not '" + std::string(value) + "'");
         } else {
             fail("unknown option " + std::string(opt) + " (see --help)");
         }
@@ -187,7 +206,8 @@ fs::path entryIn(const fs::path& dir, const std::string& name) {
 
 std::optional<fs::path> driveC() {
     const char* c = std::getenv("KWANTO_DRIVE_C");
-    if (c == nullptr || *c == '\0') return std::nullopt;
+    if (c == nullptr || *c == '\0')
+        return std::nullopt;
     return fs::path(c);
 }
 
@@ -197,7 +217,8 @@ fs::path settingsPath(const fs::path& drive) {
 
 std::optional<std::string> readAll(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
-    if (!in) return std::nullopt;
+    if (!in)
+        return std::nullopt;
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -224,7 +245,8 @@ std::string shown(std::string_view bytes) {
 
 std::string envSetting(const char* name, const char* fallback) {
     const char* v = std::getenv(name);
-    if (v == nullptr || *v == '\0') return std::string(fallback) + "  (default; set " + name + " to change)";
+    if (v == nullptr || *v == '\0')
+        return std::string(fallback) + "  (default; set " + name + " to change)";
     return std::string(v) + "  (from " + name + ")";
 }
 
@@ -249,39 +271,49 @@ void show() {
     } else {
         std::cout << "  settings file  " << path.string() << "\n";
         const std::string& b = *file;
-        auto at = [&](std::size_t i) { return i < b.size() ? static_cast<std::uint8_t>(b[i]) : std::uint8_t{0}; };
+        auto at = [&](std::size_t i) {
+            return i < b.size() ? static_cast<std::uint8_t>(b[i]) : std::uint8_t{0};
+        };
         name.clear();
         for (std::size_t i = nameOffset; at(i) != 0; ++i)
-            if (name.size() < maxName) name += static_cast<char>(at(i));
+            if (name.size() < maxName)
+                name += static_cast<char>(at(i));
         port = at(portOffset);
         page = at(pageOffset);
         std::size_t len = std::min<std::size_t>(at(initOffset), maxInit);
-        for (std::size_t i = 0; i < len; ++i) init += static_cast<char>(at(initOffset + 1 + i));
+        for (std::size_t i = 0; i < len; ++i)
+            init += static_cast<char>(at(initOffset + 1 + i));
         lineEndCode = at(lineEndOffset);
         top = at(topOffset);
         bottom = at(bottomOffset);
         left = at(leftOffset);
         if (b.size() < settingsSize)
-            std::cout << "                 (" << b.size() << " bytes: the bytes past its end count as 0)\n";
+            std::cout << "                 (" << b.size()
+                      << " bytes: the bytes past its end count as 0)\n";
     }
-    const char* portName = port == 0 ? "parallel (PRN)" : port == 1 ? "serial (AUX)" : "file or device";
+    const char* portName = port == 0   ? "parallel (PRN)"
+                           : port == 1 ? "serial (AUX)"
+                                       : "file or device";
     std::string device = port == 0 ? "PRN" : port == 1 ? "AUX" : name;
     std::cout << "  port           " << portName << " (kind " << int(port) << ")\n";
-    std::cout << "  output         " << (device.empty() ? "(no name: printing fails)" : shown(device)) << "\n";
+    std::cout << "  output         "
+              << (device.empty() ? "(no name: printing fails)" : shown(device)) << "\n";
     if (port >= 2 && !device.empty())
-        std::cout << "                 (a bare name is a file in the current directory of kwanto)\n";
+        std::cout
+            << "                 (a bare name is a file in the current directory of kwanto)\n";
     int perPage = page - top - bottom;
     std::cout << "  page length    " << int(page) << " lines";
     if (perPage > 0)
         std::cout << " (a page-break mark every " << perPage << " report lines)\n";
     else
         std::cout << " (no page breaks)\n";
-    std::cout << "  margins        top " << int(top) << ", bottom " << int(bottom) << ", left " << int(left)
-              << (left > 50 ? " (50 count)" : "") << "\n";
+    std::cout << "  margins        top " << int(top) << ", bottom " << int(bottom) << ", left "
+              << int(left) << (left > 50 ? " (50 count)" : "") << "\n";
     std::cout << "  init text      " << (init.empty() ? "(none)" : shown(init)) << "\n";
     const char* ends[] = {"CR", "CR LF", "CR LF LF"};
     std::cout << "  line end       "
-              << (lineEndCode <= 2 ? ends[lineEndCode] : "code " + std::to_string(lineEndCode) + ": none set, CR LF")
+              << (lineEndCode <= 2 ? ends[lineEndCode]
+                                   : "code " + std::to_string(lineEndCode) + ": none set, CR LF")
               << "\n";
     std::cout << "PRN goes to      " << envSetting("KWANTO_PRN", "|lp") << "\n";
     std::cout << "AUX goes to      " << envSetting("KWANTO_AUX", "/dev/ttyS0") << "\n";
@@ -295,15 +327,18 @@ void show() {
 void saveSafely(const fs::path& target, const std::string& bytes) {
     std::error_code ec;
     fs::create_directories(target.parent_path(), ec);
-    if (ec) fail("cannot create the folder " + target.parent_path().string() + ": " + ec.message());
+    if (ec)
+        fail("cannot create the folder " + target.parent_path().string() + ": " + ec.message());
     mode_t mode = 0644;
     struct stat st;
-    if (stat(target.c_str(), &st) == 0) mode = st.st_mode & 07777;
+    if (stat(target.c_str(), &st) == 0)
+        mode = st.st_mode & 07777;
     std::string tmpl = (target.parent_path() / ".PERMDATA.XXXXXX").string();
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     int fd = mkstemp(name.data());
-    if (fd < 0) fail("cannot write in " + target.parent_path().string() + ": " + std::strerror(errno));
+    if (fd < 0)
+        fail("cannot write in " + target.parent_path().string() + ": " + std::strerror(errno));
     auto abandon = [&](const std::string& why) {
         close(fd);
         unlink(name.data());
@@ -312,11 +347,14 @@ void saveSafely(const fs::path& target, const std::string& bytes) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) abandon(std::strerror(errno));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            abandon(std::strerror(errno));
         done += static_cast<std::size_t>(n);
     }
-    if (fchmod(fd, mode) != 0 || fsync(fd) != 0) abandon(std::strerror(errno));
+    if (fchmod(fd, mode) != 0 || fsync(fd) != 0)
+        abandon(std::strerror(errno));
     if (close(fd) != 0) {
         unlink(name.data());
         fail("cannot write " + target.string() + ": " + std::strerror(errno));
@@ -335,11 +373,13 @@ void saveSafely(const fs::path& target, const std::string& bytes) {
 
 void apply(const Change& c) {
     std::optional<fs::path> drive = driveC();
-    if (!drive) fail("KWANTO_DRIVE_C is not set: it names the folder that stands for drive C:");
+    if (!drive)
+        fail("KWANTO_DRIVE_C is not set: it names the folder that stands for drive C:");
     fs::path path = settingsPath(*drive);
     std::optional<std::string> old = readAll(path);
     std::string bytes = old.value_or("");
-    if (bytes.size() < settingsSize) bytes.resize(settingsSize, '\0');
+    if (bytes.size() < settingsSize)
+        bytes.resize(settingsSize, '\0');
     if (!old) {
         // A new file starts from the layout kwanto uses without one, so that
         // setting only the output gives a sound report.
@@ -350,7 +390,8 @@ void apply(const Change& c) {
         bytes[leftOffset] = 1;
     }
     auto put = [&](std::size_t at, std::optional<std::uint8_t> v) {
-        if (v) bytes[at] = static_cast<char>(*v);
+        if (v)
+            bytes[at] = static_cast<char>(*v);
     };
     put(portOffset, c.port);
     put(pageOffset, c.pageLength);

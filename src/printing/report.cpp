@@ -23,20 +23,26 @@ constexpr char formFeed = 12;
 
 std::uint8_t trimmedLength(std::string_view text) {
     std::size_t n = text.size();
-    while (n > 0 && text[n - 1] == ' ') --n;
+    while (n > 0 && text[n - 1] == ' ')
+        --n;
     return static_cast<std::uint8_t>(n);
 }
 
 // Characters from..from+count-1 of a text (counted from 1), as far as it has
 // them.
 std::string_view part(std::string_view text, std::size_t from, std::size_t count) {
-    if (from > text.size()) return {};
+    if (from > text.size())
+        return {};
     return text.substr(from - 1, count);
 }
 
-char workLetter(std::uint8_t w) { return static_cast<char>(64 + w); }
+char workLetter(std::uint8_t w) {
+    return static_cast<char>(64 + w);
+}
 
-void writeLineEnd() { writeOut(printerSettings.lineEnd); }
+void writeLineEnd() {
+    writeOut(printerSettings.lineEnd);
+}
 
 // Every report line starts here: the page break when the page is full, then
 // the left margin and the text (its first 50 characters).
@@ -45,7 +51,8 @@ void startReportLine(const FixedString<50>& text) {
     if (pageLineCount == linesPerPage) {
         writeLineEnd();
         writeOutChar('*');
-        for (std::uint8_t i = 0; i < printerSettings.topMargin; ++i) writeLineEnd();
+        for (std::uint8_t i = 0; i < printerSettings.topMargin; ++i)
+            writeLineEnd();
         pageLineCount = 0;
     }
     writeOut(fill(printerSettings.leftMargin, ' '));
@@ -59,7 +66,8 @@ void writeReportLine(const FixedString<50>& text) {
 
 void writeRule(std::uint8_t count) {
     startReportLine({});
-    for (std::uint8_t i = 0; i < count; ++i) writeOutChar('=');
+    for (std::uint8_t i = 0; i < count; ++i)
+        writeOutChar('=');
     writeLineEnd();
 }
 
@@ -69,13 +77,15 @@ void computeLayout() {
     for (std::uint8_t s = 1; s <= studentCount(); ++s) {
         std::uint8_t l = trimmedLength(student(s).label);
         std::uint8_t n = trimmedLength(student(s).name);
-        if (l > labelWidth) labelWidth = l;
-        if (n > nameWidth) nameWidth = n;
+        if (l > labelWidth)
+            labelWidth = l;
+        if (n > nameWidth)
+            nameWidth = n;
     }
     ruleLength = static_cast<std::uint8_t>(nameWidth + labelWidth + 18 + 6 * workCount());
     pageLineCount = 0;
-    linesPerPage = printerSettings.pageLength - printerSettings.topMargin -
-                   printerSettings.bottomMargin;
+    linesPerPage =
+        printerSettings.pageLength - printerSettings.topMargin - printerSettings.bottomMargin;
 }
 
 void writeHeader() {
@@ -142,7 +152,8 @@ void writeStudentRow(std::uint8_t s) {
 }
 
 void writeClassLine() {
-    startReportLine(join({"GEM KLAS :", fill(static_cast<std::uint8_t>(nameWidth + labelWidth), ' ')}));
+    startReportLine(
+        join({"GEM KLAS :", fill(static_cast<std::uint8_t>(nameWidth + labelWidth), ' ')}));
     for (std::uint8_t w = 1; w <= workCount(); ++w) {
         currentWork() = w;
         writeOut(weightedAverage(ListKind::works, 2));
@@ -171,15 +182,18 @@ void reportCloseFailure(std::uint8_t error) {
 
 void printGradeList() {
     readPrinterSettings();
-    if (!confirmPrinterOutput()) return;
-    if (!waitForPrinter() || !openPrinterOutput()) return;
+    if (!confirmPrinterOutput())
+        return;
+    if (!waitForPrinter() || !openPrinterOutput())
+        return;
 
     computeLayout();
     writeHeader();
     writeRule(ruleLength);
     writeColumnHeadings();
     writeRule(ruleLength);
-    for (std::uint8_t s = 1; s <= studentCount(); ++s) writeStudentRow(s);
+    for (std::uint8_t s = 1; s <= studentCount(); ++s)
+        writeStudentRow(s);
     writeRule(ruleLength);
     writeClassLine();
     writeRule(ruleLength < 50 ? 50 : ruleLength);
@@ -193,5 +207,6 @@ void printGradeList() {
                           std::string_view(ff, 1), printerSettings.lineEnd}));
     ui.lastKey = ' ';
     ui.errorCode = closeTextWrite();
-    if (ui.errorCode != 0) reportCloseFailure(ui.errorCode);
+    if (ui.errorCode != 0)
+        reportCloseFailure(ui.errorCode);
 }

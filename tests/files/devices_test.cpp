@@ -21,10 +21,11 @@ TEST(IsDeviceName, TheDosDeviceNames) {
         std::string_view name;
         bool device;
     } cases[] = {
-        {"PRN", true},      {"prn", true},      {"Aux", true},    {"NUL", true},   {"CON", true},
-        {"LPT1", true},     {"lpt9", true},     {"COM3", true},   {"PRN:", true},  {"AUX.TXT", true},
-        {"LPT0", false},    {"COM", false},     {"PRNX", false},  {"PR", false},   {"", false},
-        {"LIJST.TXT", false}, {"C:\\PRN", false}, {"PRINTER", false},
+        {"PRN", true},      {"prn", true},      {"Aux", true},   {"NUL", true},
+        {"CON", true},      {"LPT1", true},     {"lpt9", true},  {"COM3", true},
+        {"PRN:", true},     {"AUX.TXT", true},  {"LPT0", false}, {"COM", false},
+        {"PRNX", false},    {"PR", false},      {"", false},     {"LIJST.TXT", false},
+        {"C:\\PRN", false}, {"PRINTER", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,9 +77,9 @@ TEST(PrinterStatusSetting, DecimalOrHexByte) {
         bool valid;
         std::uint8_t status;
     } cases[] = {
-        {"144", true, 0x90}, {"0x90", true, 0x90}, {"0X1f", true, 0x1F}, {"0", true, 0},
-        {"255", true, 255},  {"0xff", true, 255},  {"256", false, 0},    {"0x100", false, 0},
-        {"", false, 0},      {"0x", false, 0},     {"12a", false, 0},    {"-1", false, 0},
+        {"144", true, 0x90}, {"0x90", true, 0x90}, {"0X1f", true, 0x1F},      {"0", true, 0},
+        {"255", true, 255},  {"0xff", true, 255},  {"256", false, 0},         {"0x100", false, 0},
+        {"", false, 0},      {"0x", false, 0},     {"12a", false, 0},         {"-1", false, 0},
         {" 1", false, 0},    {"0x9g", false, 0},   {"99999999999", false, 0},
     };
     for (const auto& c : cases) {
@@ -109,7 +110,7 @@ TEST(DeviceSetting, PathOrCommand) {
 }
 
 class DeviceTest : public testing::Test {
-protected:
+  protected:
     fs::path dir;
     void SetUp() override {
         char tmpl[] = "/tmp/kwanto-dev-XXXXXX";
@@ -134,7 +135,8 @@ protected:
         int fd = -1;
         std::uint8_t opened = openDeviceOutput(name, fd);
         EXPECT_EQ(0, opened);
-        if (opened != 0) return opened;
+        if (opened != 0)
+            return opened;
         EXPECT_EQ(static_cast<ssize_t>(text.size()), write(fd, text.data(), text.size()));
         return closeDeviceOutput(fd);
     }
@@ -186,7 +188,7 @@ TEST_F(DeviceTest, CommandsAndTheirExitStatus) {
         std::string_view written;
     } cases[] = {
         {"|cat > " + out.string(), 0, "report\r\n"}, // a shell line
-        {"|tee " + out.string(), 0, "report\r\n"},  // run directly
+        {"|tee " + out.string(), 0, "report\r\n"},   // run directly
         {"|false", dosError::writeFault, ""},
         {"|sh -c 'cat > " + out.string() + "; exit 3'", dosError::writeFault, "report\r\n"},
     };
@@ -207,7 +209,8 @@ TEST_F(DeviceTest, ACommandThatStopsReadingFailsTheWriteNotTheProgram) {
     ASSERT_EQ(0, openDeviceOutput("PRN", fd));
     std::string block(1 << 16, 'x');
     bool failed = false;
-    for (int i = 0; i < 64 && !failed; ++i) failed = write(fd, block.data(), block.size()) < 0;
+    for (int i = 0; i < 64 && !failed; ++i)
+        failed = write(fd, block.data(), block.size()) < 0;
     EXPECT_TRUE(failed);
     EXPECT_EQ(0, closeDeviceOutput(fd));
     // Afterwards SIGPIPE is as it was.

@@ -24,10 +24,10 @@ namespace printtest {
 namespace fs = std::filesystem;
 
 // A text at full width, filled on the right with c, as the loader stores it.
-template <std::size_t N>
-FixedString<N> padded(std::string_view text, char c = ' ') {
+template <std::size_t N> FixedString<N> padded(std::string_view text, char c = ' ') {
     FixedString<N> t(text);
-    while (t.size() < N) t.append(c);
+    while (t.size() < N)
+        t.append(c);
     return t;
 }
 
@@ -62,7 +62,7 @@ inline void exampleList() {
 }
 
 class PrintTest : public ScreenTest {
-protected:
+  protected:
     fs::path dir;
     fs::path oldDir;
 
@@ -99,15 +99,16 @@ protected:
     }
 
     // Settings for a named output (port kind 2) with the given layout bytes.
-    void settingsForFile(std::string_view name, std::uint8_t pageLength = 66, std::uint8_t lineEnd = 1,
-                         std::uint8_t top = 2, std::uint8_t bottom = 5, std::uint8_t left = 1,
-                         std::string_view init = "") {
-        writeSettingsFile({{508, std::string(name) + '\0'},
-                           {591, "\x02"},
-                           {592, std::string(1, static_cast<char>(pageLength))},
-                           {593, std::string(1, static_cast<char>(init.size())) + std::string(init)},
-                           {722, std::string{static_cast<char>(lineEnd), static_cast<char>(top),
-                                             static_cast<char>(bottom), static_cast<char>(left)}}});
+    void settingsForFile(std::string_view name, std::uint8_t pageLength = 66,
+                         std::uint8_t lineEnd = 1, std::uint8_t top = 2, std::uint8_t bottom = 5,
+                         std::uint8_t left = 1, std::string_view init = "") {
+        writeSettingsFile(
+            {{508, std::string(name) + '\0'},
+             {591, "\x02"},
+             {592, std::string(1, static_cast<char>(pageLength))},
+             {593, std::string(1, static_cast<char>(init.size())) + std::string(init)},
+             {722, std::string{static_cast<char>(lineEnd), static_cast<char>(top),
+                               static_cast<char>(bottom), static_cast<char>(left)}}});
     }
 };
 

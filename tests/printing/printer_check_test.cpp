@@ -11,7 +11,7 @@ using printtest::PrintTest;
 using V = std::vector<std::string>;
 
 class PrinterCheckTest : public PrintTest {
-protected:
+  protected:
     void forceStatus(const char* status) { setenv("KWANTO_PRN_STATUS", status, 1); }
 };
 
@@ -21,10 +21,12 @@ std::vector<std::string> linesOf(const std::string& screen) {
     std::stringstream in(screen);
     std::string row;
     for (int r = 0; std::getline(in, row); ++r) {
-        if (r < 1 || r > 6) continue;
+        if (r < 1 || r > 6)
+            continue;
         std::string inner = row.substr(3, 37); // after "║", three bytes in UTF-8
         inner.erase(inner.find_last_not_of(' ') + 1);
-        if (!inner.empty()) rows.push_back(inner);
+        if (!inner.empty())
+            rows.push_back(inner);
     }
     return rows;
 }
@@ -45,7 +47,8 @@ TEST_F(PrinterCheckTest, StatusMessagesInTheirOrder) {
         {"0xD6", true, {"PRINTERMELDING:"}}, // bits 1, 2, 6 and 7 are not looked at
         {"0x00", false, {"PRINTERMELDING:", "Printer off-line"}},
         {"0x30", false, {"PRINTERMELDING:", "Geen papier/Geen printer"}},
-        {"0x29", false,
+        {"0x29",
+         false,
          {"PRINTERMELDING:", "Printer time-out", "Fout in overdracht", "Printer off-line",
           "Geen papier/Geen printer"}},
         {"0x11", false, {"PRINTERMELDING:", "Printer time-out"}},

@@ -30,7 +30,8 @@ Lines split(const std::string& text, std::string_view lineEnd) {
         lines.push_back(text.substr(from, at - from));
         from = at + lineEnd.size();
     }
-    if (from < text.size()) lines.push_back(text.substr(from) + "<no line end>");
+    if (from < text.size())
+        lines.push_back(text.substr(from) + "<no line end>");
     return lines;
 }
 
@@ -41,7 +42,7 @@ std::string replaceAll(std::string text, std::string_view from, std::string_view
 }
 
 class ReportTest : public PrintTest {
-protected:
+  protected:
     void SetUp() override {
         PrintTest::SetUp();
         printtest::exampleList();
@@ -87,7 +88,8 @@ TEST_F(ReportTest, TheExampleByteForByte) {
         "\f",
     };
     std::string expected;
-    for (const char* row : rows) expected += dotted(row) + "\r\n";
+    for (const char* row : rows)
+        expected += dotted(row) + "\r\n";
 
     // No settings file: the defaults, to PRN, which goes to a file here.
     currentStudent() = 2;
@@ -117,7 +119,8 @@ Lines withMarks(const Lines& plain, int linesPerPage, std::uint8_t top) {
                 continue;
             }
             out.push_back("*");
-            for (int k = 1; k < top; ++k) out.push_back("");
+            for (int k = 1; k < top; ++k)
+                out.push_back("");
         }
         out.push_back(plain[i]);
     }
@@ -129,10 +132,11 @@ TEST_F(ReportTest, PageBreaks) {
     ASSERT_EQ(24u, plain.size());
     const struct {
         std::uint8_t pageLength, top, bottom;
-    } cases[] = {{12, 2, 5}, {12, 0, 5}, {10, 3, 1}, {8, 1, 1}, {66, 2, 5}, {7, 2, 5}, {3, 2, 5},
-                 {0, 0, 0}};
+    } cases[] = {{12, 2, 5}, {12, 0, 5}, {10, 3, 1}, {8, 1, 1},
+                 {66, 2, 5}, {7, 2, 5},  {3, 2, 5},  {0, 0, 0}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << int(c.pageLength) << "/" << int(c.top) << "/" << int(c.bottom));
+        SCOPED_TRACE(testing::Message()
+                     << int(c.pageLength) << "/" << int(c.top) << "/" << int(c.bottom));
         int perPage = c.pageLength - c.top - c.bottom;
         Lines expected = perPage > 0 ? withMarks(plain, perPage, c.top) : plain;
         EXPECT_EQ(expected, split(report(c.pageLength, 1, c.top, c.bottom), "\r\n"));
@@ -176,7 +180,8 @@ TEST_F(ReportTest, OnlyALowercaseXGoesWithoutAverages) {
     const struct {
         const char* label;
         const char* rowEnd;
-    } cases[] = {{"x7", "55       xxx   x"}, {"X7", "55       5.50  6"}, {"7x", "55       5.50  6"}};
+    } cases[] = {
+        {"x7", "55       xxx   x"}, {"X7", "55       5.50  6"}, {"7x", "55       5.50  6"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         student(2).label = padded<20>(c.label);
@@ -189,13 +194,16 @@ TEST_F(ReportTest, OnlyALowercaseXGoesWithoutAverages) {
 
 TEST_F(ReportTest, WorksTwentySevenToThirty) {
     workCount() = 30;
-    for (std::uint8_t w = 3; w <= 30; ++w) work(w) = {padded<20>("W"), 1, "01/02/24"};
+    for (std::uint8_t w = 3; w <= 30; ++w)
+        work(w) = {padded<20>("W"), 1, "01/02/24"};
     Lines lines = reportLines();
     const std::string& codes = lines.at(8);
     EXPECT_EQ("Z    [    \\    ]    ^    GEM AFR", codes.substr(codes.size() - 32));
     EXPECT_EQ(" " + std::string(211, '='), lines.at(7)); // 13 + 18 + 6 x 30
     const char letters[] = "[\\]^";
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(std::string("   ") + letters[k] + "   W", lines.at(static_cast<std::size_t>(45 + k)).substr(0, 8));
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(std::string("   ") + letters[k] + "   W",
+                  lines.at(static_cast<std::size_t>(45 + k)).substr(0, 8));
 }
 
 TEST_F(ReportTest, WeightsZeroAnd255) {
@@ -236,8 +244,9 @@ TEST_F(ReportTest, WideLabelsAndNamesCutTheHeadings) {
         EXPECT_EQ(" WERKCODE:" + std::string(c.codesPad, ' ') + "A    B    GEM AFR", lines.at(8));
         EXPECT_EQ(" DATUM   :" + std::string(c.datesPad, ' ') + "1209 0310 ", lines.at(10));
         const std::string& row = lines.at(12);
-        EXPECT_EQ(" " + std::string(c.label) + (std::strlen(c.label) < 20 ? " " : "") + c.name,
-                  row.substr(0, 1 + std::strlen(c.label) + (std::strlen(c.label) < 20 ? 1 : 0) + 20));
+        EXPECT_EQ(
+            " " + std::string(c.label) + (std::strlen(c.label) < 20 ? " " : "") + c.name,
+            row.substr(0, 1 + std::strlen(c.label) + (std::strlen(c.label) < 20 ? 1 : 0) + 20));
     }
 }
 

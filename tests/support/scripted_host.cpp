@@ -4,7 +4,6 @@
 #include <stdexcept>
 
 #include "app/flow.h"
-#include "console/platform/bios.h"
 #include "console/platform/cp437.h"
 #include "console/platform/keyboard.h"
 
@@ -77,9 +76,6 @@ const std::vector<Cursor>& cursors() {
 }
 const std::string& exitScreen() {
     return atExit;
-}
-std::string currentScreen() {
-    return screenText(video);
 }
 
 std::string screenText(const VideoMemory& screen) {
