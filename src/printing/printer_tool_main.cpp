@@ -40,7 +40,8 @@ const char* const usage =
     "\n"
     "Without options it shows the settings and where they come from. With options\n"
     "it writes them into the system settings file C:\\SYSTEM\\PERMDATA.DAT, that is\n"
-    "$KWANTO_DRIVE_C/SYSTEM/PERMDATA.DAT, creating the file and its folder when\n"
+    "$KWANTO_DRIVE_C/SYSTEM/PERMDATA.DAT (KWANTO_DRIVE_C defaults to\n"
+    "$XDG_DATA_HOME/kwanto/C, or ~/.local/share/kwanto/C), creating the file and its folder when\n"
     "needed and keeping every other byte of an existing file. A new file starts\n"
     "from the defaults: page length 66, margins 2, 5 and 1, CR LF line ends.\n"
     "\n"
@@ -204,11 +205,15 @@ fs::path entryIn(const fs::path& dir, const std::string& name) {
     return dir / name;
 }
 
+// The folder that stands for drive C:, as kwanto finds it.
 std::optional<fs::path> driveC() {
     const char* c = std::getenv("KWANTO_DRIVE_C");
-    if (c == nullptr || *c == '\0')
-        return std::nullopt;
-    return fs::path(c);
+    if (c != nullptr && *c != '\0') return fs::path(c);
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && *data == '/') return fs::path(data) / "kwanto" / "C";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0') return fs::path(home) / ".local" / "share" / "kwanto" / "C";
+    return std::nullopt;
 }
 
 fs::path settingsPath(const fs::path& drive) {
@@ -263,7 +268,7 @@ void show() {
     std::uint8_t port = 0, page = 66, top = 2, bottom = 5, left = 1, lineEndCode = 1;
     std::string name = "PRN", init;
     if (!drive) {
-        std::cout << "  settings file  none: KWANTO_DRIVE_C is not set, so there is no drive C:\n"
+        std::cout << "  settings file  none: neither KWANTO_DRIVE_C nor HOME is set, so there is no drive C:\n"
                   << "                 (the defaults of the parallel printer apply)\n";
     } else if (!file) {
         std::cout << "  settings file  " << path.string() << " not found\n"
