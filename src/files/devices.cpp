@@ -200,6 +200,10 @@ void setRawSerial(int fd) {
     tcsetattr(fd, TCSANOW, &t);
 }
 
+// A path under /dev names a device: one that is not there (a printer that is
+// switched off or unplugged) is never created as a file.
+bool isDevicePath(const char* path) { return std::strncmp(path, "/dev/", 5) == 0; }
+
 // Opens a device node for writing without waiting on it (a serial line
 // without carrier, a FIFO without reader) and creates or empties a file.
 std::uint8_t openPath(std::string_view text, int& fd) {
@@ -207,13 +211,16 @@ std::uint8_t openPath(std::string_view text, int& fd) {
     if (!hostPath(text, path))
         return dosError::pathNotFound;
     struct stat st;
-    bool node = stat(path, &st) == 0 && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    bool exists = stat(path, &st) == 0;
+    bool node = exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    if (!exists && isDevicePath(path))
+        return dosError::driveNotReady;
     int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
     if (!node)
         flags |= O_CREAT | O_TRUNC;
     int f = open(path, flags, 0666);
     if (f < 0)
-        return dosErrorFromErrno(errno, true);
+        return node ? deviceErrorFromErrno(errno) : dosErrorFromErrno(errno, true);
     fcntl(f, F_SETFL, fcntl(f, F_GETFL) & ~O_NONBLOCK);
     if (isatty(f)) {
         setRawSerial(f);
@@ -294,7 +301,7 @@ std::uint8_t closeDeviceOutput(int fd) {
     if (openDevice.serial)
         tcdrain(fd);
     if (close(fd) != 0 && errno != EINTR)
-        result = dosErrorFromErrno(errno, true);
+        result = deviceErrorFromErrno(errno);
     if (openDevice.child > 0) {
         int status = 0;
         pid_t r;
@@ -352,8 +359,9 @@ std::uint8_t targetStatus(DeviceTarget target) {
         return statusNoPrinter;
     struct stat st;
     if (stat(path, &st) != 0) {
-        // A file that does not exist yet is ready when its folder takes it.
-        if (errno != ENOENT)
+        // A file that does not exist yet is ready when its folder takes it;
+        // a device that is not there is no printer.
+        if (errno != ENOENT || isDevicePath(path))
             return statusNoPrinter;
         char* slash = std::strrchr(path, '/');
         if (slash == path)

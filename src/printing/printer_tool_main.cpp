@@ -57,6 +57,7 @@ const char* const usage =
     "                               characters; \\e is ESC, \\xHH a byte, \\\\ a backslash\n"
     "  --line-end cr|crlf|crlflf    the end of every report line\n"
     "  --help                       show this help\n"
+    "  --version                    show the version\n"
     "\n"
     "A page breaks when page length - top - bottom lines are printed; 0 or less\n"
     "means no page breaks. Where PRN and AUX go is set in the environment:\n"
@@ -128,6 +129,10 @@ Change parseOptions(int argc, char** argv) {
         std::string_view value;
         if (opt == "--help" || opt == "-h") {
             std::cout << usage;
+            std::exit(0);
+        }
+        if (opt == "--version") {
+            std::cout << "kwanto-printer " KWANTO_VERSION "\n";
             std::exit(0);
         }
         static constexpr std::string_view known[] = {"--port", "--device",  "--page-length",

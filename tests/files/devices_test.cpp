@@ -174,6 +174,9 @@ TEST_F(DeviceTest, DevicesThatAreNotThere) {
     int fd = 5;
     EXPECT_NE(0, openDeviceOutput("PRN", fd));
     EXPECT_EQ(-1, fd);
+    setenv("KWANTO_PRN", "/dev/kwanto-no-such-printer", 1);
+    EXPECT_EQ(dosError::driveNotReady, openDeviceOutput("PRN", fd));
+    EXPECT_FALSE(fs::exists("/dev/kwanto-no-such-printer"));
     for (std::string_view name : {"CON", "LPT2", "COM4"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(dosError::driveNotReady, openDeviceOutput(name, fd));
@@ -238,6 +241,7 @@ TEST_F(DeviceTest, StatusOfTheTargets) {
         {false, dir / "missing" / "new.txt", 0x30},
         {false, dir / "sub", 0x30},
         {false, "/dev/null", 0x90},
+        {false, "/dev/kwanto-no-such-printer", 0x30}, // never made a file
         {true, "cat", 0x90},
         {true, "/bin/cat -u", 0x90},
         {true, "kwanto-no-such-command -x", 0x30},
