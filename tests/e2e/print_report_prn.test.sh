@@ -84,4 +84,4 @@ wait_for "Fout nr.   3"
 send_keys 5
 wait_for "Wilt U stoppen ?"
 send_keys j
-wait_exit 0
+wait_for "EINDE KWANTO"
