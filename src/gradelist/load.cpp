@@ -36,8 +36,13 @@ void readStudentSection() {
         }
         StudentRecord& s = student(++studentCount());
         s.label = padded<20>(field);
-        s.name = padded<20>(readField());
-        s.extra = padded<7>(readField());
+        // A line that ends in a comma has an empty last field. The writer
+        // ends a line so when a list without works has a blank extra, so the
+        // text fields after it stay empty instead of taking the next line's.
+        bool ended = fieldEndedLine();
+        s.name = padded<20>(ended ? FixedString<50>() : readField());
+        ended = ended || fieldEndedLine();
+        s.extra = padded<7>(ended ? FixedString<50>() : readField());
         std::uint8_t column = 0;
         while (!textEoln() && ui.errorCode == 0) {
             ++column;

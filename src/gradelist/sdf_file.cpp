@@ -8,6 +8,8 @@
 
 namespace {
 
+bool endedLine = false;
+
 bool startsWith(std::string_view text, std::string_view start) {
     return text.substr(0, start.size()) == start;
 }
@@ -61,9 +63,14 @@ FixedString<50> readField() {
     for (;;) {
         std::uint8_t c = readTextChar();
         if (c >= 32 && c != '"' && c != ',') field.append(static_cast<char>(c));
-        if (c == ',' || textEoln()) return field;
+        if (c == ',' || textEoln()) {
+            endedLine = c == ',' && textEoln();
+            return field;
+        }
     }
 }
+
+bool fieldEndedLine() { return endedLine; }
 
 std::uint8_t readHeaderSection() {
     FixedString<50> field = readField();

@@ -15,6 +15,9 @@
 // (the rest of a longer field is read and dropped). The CR LF of a line end is
 // left for the next field, which drops it.
 FixedString<50> readField();
+// The last field read ended with a comma right before the end of its line:
+// the line's last field is empty.
+bool fieldEndedLine();
 
 // The file's header section up to and with its first field starting with
 // "---": header texts, `updated` and the works. 0, or 3 when the file ends
