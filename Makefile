@@ -4,9 +4,10 @@
 BUILD   ?= build
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE   ?= cmake
+CPACK   ?= cpack
 SCRATCH ?= $(CURDIR)/.scratch
 
-.PHONY: all build run test bench clean
+.PHONY: all build run test bench package clean
 
 all: build
 
@@ -24,6 +25,13 @@ test:
 	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DWERROR=ON -DKWANTO_TESTS=ON
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# The Debian package from a release build: $(BUILD)/kwanto_<version>_<arch>.deb.
+# Its dependencies are computed from the binaries by dpkg-shlibdeps.
+package: build
+	@command -v dpkg-shlibdeps >/dev/null || \
+		{ echo "make package needs dpkg-shlibdeps: install the Debian package dpkg-dev"; exit 1; }
+	cd $(BUILD) && $(CPACK) -G DEB
 
 bench:
 	@echo "no benchmarks yet"

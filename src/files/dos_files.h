@@ -19,13 +19,21 @@ constexpr std::uint8_t accessDenied = 5, invalidHandle = 6, insufficientMemory =
 constexpr std::uint8_t invalidDrive = 15, notSameDevice = 17, writeProtected = 19;
 constexpr std::uint8_t driveNotReady = 21, outOfPaper = 28, writeFault = 29, readFault = 30;
 constexpr std::uint8_t generalFailure = 31, sharingViolation = 32, diskFull = 39;
+constexpr std::uint8_t fileExists = 80;
 } // namespace dosError
 
 // The one table from host errors (errno) to DOS error numbers; `writing` tells
 // a failed write (disk full, write fault) from a failed read.
 std::uint8_t dosErrorFromErrno(int err, bool writing);
+// The same table for a character device: out of paper, not ready, write fault.
+std::uint8_t deviceErrorFromErrno(int err);
 
-// Text reading.
+// A bare file name in the current directory: no drive, no directory and no
+// character that DOS refuses in a name (* ? " < > | : or a control character).
+bool isPlainFileName(std::string_view name);
+
+// Text reading. Only regular files are opened. Character 26 ends the text as
+// the physical end does: reads stop there.
 std::uint8_t openTextRead(std::string_view name);
 // The next character; at the end of the file 26, and the position stays.
 std::uint8_t readTextChar();

@@ -18,6 +18,7 @@
 #   ...8 rows...
 #   EOF
 #   expect_screen_file banner.txt     # the same from tests/e2e/screens/banner.txt
+#   expect_cursor 36 7                # the terminal's cursor (column, row)
 #   send_keys j
 #   wait_exit 0                       # the program ended with this exit status
 #
@@ -119,6 +120,7 @@ _e2e_start() {
 
 # start_kwanto [NAME=value ...]: the program with extra environment.
 start_kwanto() {
+    [ -x "$KWANTO_BIN" ] || fail "no program at $KWANTO_BIN"
     local env
     mapfile -t env < <(_e2e_env "$@")
     _e2e_start env "${env[@]}" "$KWANTO_BIN"
@@ -127,6 +129,7 @@ start_kwanto() {
 # start_in_shell [NAME=value ...]: the program run by a shell in the pane,
 # which then reports whether the terminal modes are as before and the status.
 start_in_shell() {
+    [ -x "$KWANTO_BIN" ] || fail "no program at $KWANTO_BIN"
     local env
     mapfile -t env < <(_e2e_env "$@")
     _e2e_start env "${env[@]}" sh -c '
@@ -145,13 +148,15 @@ resize_terminal() { tmx resize-window -t "$E2E_SESSION" -x "$1" -y "$2"; }
 # The process id of the program (the pane's process, or its child when it runs
 # from a shell).
 kwanto_pid() {
-    local pane
+    local pane child
     pane=$(tmx display -p -t "$E2E_SESSION" '#{pane_pid}')
-    if [ "$(ps -o comm= -p "$pane")" = "$(basename "$KWANTO_BIN" | cut -c1-15)" ]; then
+    if [ "$(cat "/proc/$pane/comm")" = "$(basename "$KWANTO_BIN" | cut -c1-15)" ]; then
         echo "$pane"
-    else
-        ps -o pid= --ppid "$pane" | awk 'NR == 1 { print $1 }'
+        return
     fi
+    child=$(cat "/proc/$pane/task/$pane/children")
+    [ -n "$child" ] || fail "the program is not running"
+    echo "${child%% *}"
 }
 
 # Polls until cmd succeeds or the timeout passes.
@@ -187,6 +192,16 @@ expect_screen() {
 
 # expect_screen_file NAME: the same with tests/e2e/screens/NAME.
 expect_screen_file() { expect_screen <"$E2E_DIR/screens/$1"; }
+
+_e2e_cursor=
+_e2e_cursor_is() { [ "$(tmx display -p -t "$E2E_SESSION" '#{cursor_x} #{cursor_y}')" = "$_e2e_cursor" ]; }
+
+# expect_cursor COLUMN ROW: until the terminal's cursor stands there.
+expect_cursor() {
+    _e2e_cursor="$1 $2"
+    _e2e_poll _e2e_cursor_is ||
+        fail "cursor at $(tmx display -p -t "$E2E_SESSION" '#{cursor_x} #{cursor_y}'), expected $1 $2"
+}
 
 _e2e_pane_dead() { [ "$(tmx display -p -t "$E2E_SESSION" '#{pane_dead}')" = 1 ]; }
 

@@ -1,5 +1,6 @@
 # A terminal smaller than 40x8 shows a notice to enlarge it; the picture comes
-# back once the terminal is large enough again.
+# back once the terminal is large enough again, with a key legend below it
+# when there is room.
 source "$E2E_DIR/harness.sh"
 
 start_kwanto
@@ -9,5 +10,9 @@ wait_for "Venster te klein."
 wait_for "40 x 8 tekens groot."
 send_keys Enter # not taken while the picture cannot be seen
 resize_terminal 40 8
+expect_screen_file banner.txt
+# In a larger terminal the picture stays at the top left, a key legend below.
+resize_terminal 50 10
+wait_for_output "<┘=Enter  Esc=terug"
 expect_screen_file banner.txt
 expect_alive

@@ -1,11 +1,14 @@
 #include "console/platform/bios.h"
 
 #include "console/platform/host.h"
+#include "files/devices.h"
 
 RegisterBlock regs;
 VideoMemory video;
 
 namespace {
+
+bool keyboardStopped = false;
 
 void advanceCursor() {
     if (video.cursorColumn < 255) ++video.cursorColumn;
@@ -42,9 +45,18 @@ void keyboardService() {
         regs.flags |= carryFlag;
         return;
     }
-    HostKey key = hostWaitKey(video);
+    HostKey key = keyboardStopped ? HostKey{27, 0x01} : hostWaitKey(video);
     regs.setAl(key.ascii);
     regs.setAh(key.scan);
+}
+
+// Function 0x01 initialises printer port DX and returns its status in AH.
+void printerService() {
+    if (regs.ah() != 0x01) {
+        regs.flags |= carryFlag;
+        return;
+    }
+    regs.setAh(printerPortStatus(regs.dx));
 }
 
 void dosService() {
@@ -71,6 +83,7 @@ void intr(std::uint8_t number) {
     switch (number) {
     case 0x10: videoService(); break;
     case 0x16: keyboardService(); break;
+    case 0x17: printerService(); break;
     case 0x21: dosService(); break;
     default: regs.flags |= carryFlag;
     }
@@ -90,7 +103,10 @@ void consoleWrite(std::string_view text) {
     }
 }
 
+void stopKeyboard() { keyboardStopped = true; }
+
 void resetMachine() {
+    keyboardStopped = false;
     regs = RegisterBlock{};
     clearVideo(video);
 }

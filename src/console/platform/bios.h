@@ -7,6 +7,7 @@
 //                  0x02 set cursor (DL column, DH row), 0x03 read cursor,
 //                  0x0A write AL CX times from the cursor without moving it
 //   0x16 keyboard: AH 0x00 wait for a key: AL character code, AH scan code
+//   0x17 printer:  AH 0x01 initialise port DX, status in AH (files/devices.h)
 //   0x21 DOS:      AH 0x2A today's date: CX year, DH month, DL day
 //                  AH 0x4C end the program with return code AL
 //
@@ -30,5 +31,9 @@ void intr(std::uint8_t number);
 // scrolls: what falls outside the screen is dropped.
 void consoleWrite(std::string_view text);
 
-// Registers, screen and cursor as at power-on.
+// From now on the keyboard service answers every wait at once with Esc: the
+// program is being stopped and nobody is there to press a key.
+void stopKeyboard();
+
+// Registers, screen and cursor as at power-on (the keyboard answers again).
 void resetMachine();

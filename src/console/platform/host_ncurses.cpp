@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <cwchar>
+#include <iterator>
 #include <fcntl.h>
 #include <langinfo.h>
 #include <ncurses.h>
@@ -53,6 +54,25 @@ alignas(16) char crashStack[64 * 1024];
 VideoMemory drawn{};
 bool drawnValid = false;
 int drawnLines = -1, drawnColumns = -1;
+
+// Sequences that terminals send for keys whose terminfo entry names another
+// (the terminal's cursor-key mode, or a TERM of a related terminal). Home and
+// End differ most.
+constexpr struct {
+    const char* sequence;
+    int code;
+} otherSequences[] = {
+    {"\033[H", KEY_HOME},  {"\033[F", KEY_END},   {"\033OH", KEY_HOME},  {"\033OF", KEY_END},
+    {"\033[1~", KEY_HOME}, {"\033[4~", KEY_END},  {"\033[7~", KEY_HOME}, {"\033[8~", KEY_END},
+    {"\033[A", KEY_UP},    {"\033[B", KEY_DOWN},  {"\033[C", KEY_RIGHT}, {"\033[D", KEY_LEFT},
+    {"\033OA", KEY_UP},    {"\033OB", KEY_DOWN},  {"\033OC", KEY_RIGHT}, {"\033OD", KEY_LEFT},
+    {"\033OP", KEY_F(1)},  {"\033OQ", KEY_F(2)},  {"\033OR", KEY_F(3)},  {"\033OS", KEY_F(4)},
+    {"\033[[A", KEY_F(1)}, {"\033[[B", KEY_F(2)}, {"\033[[C", KEY_F(3)}, {"\033[[D", KEY_F(4)},
+    {"\033[[E", KEY_F(5)}, {"\033[15~", KEY_F(5)}, {"\033[17~", KEY_F(6)}, {"\033[18~", KEY_F(7)},
+    {"\033[19~", KEY_F(8)}, {"\033[20~", KEY_F(9)}, {"\033[21~", KEY_F(10)},
+    {"\033[23~", KEY_F(11)}, {"\033[24~", KEY_F(12)},
+    {"\033[2~", KEY_IC},   {"\033[3~", KEY_DC},   {"\033[5~", KEY_PPAGE}, {"\033[6~", KEY_NPAGE},
+};
 
 // ---- Signals ------------------------------------------------------------------
 
@@ -133,16 +153,7 @@ void start() {
     keypad(stdscr, TRUE);
     set_escdelay(25);
     curs_set(1);
-    // Home and End as terminals send them when their terminfo entry says
-    // otherwise.
-    define_key("\033[H", KEY_HOME);
-    define_key("\033[F", KEY_END);
-    define_key("\033OH", KEY_HOME);
-    define_key("\033OF", KEY_END);
-    define_key("\033[1~", KEY_HOME);
-    define_key("\033[4~", KEY_END);
-    define_key("\033[7~", KEY_HOME);
-    define_key("\033[8~", KEY_END);
+    for (const auto& k : otherSequences) define_key(k.sequence, k.code);
 
     appendReset("sgr0");
     appendReset("cnorm");

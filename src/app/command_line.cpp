@@ -1,0 +1,116 @@
+#include "app/command_line.h"
+
+#include <unistd.h>
+
+namespace {
+
+void put(std::string_view text, std::FILE* to) { std::fwrite(text.data(), 1, text.size(), to); }
+
+bool isInfoOption(std::string_view arg) { return arg == "--help" || arg == "--version"; }
+
+} // namespace
+
+const CommandInfo kwantoCommand = {
+    "kwanto",
+    "KWANTO " KWANTO_VERSION,
+    R"(Usage: kwanto [--help | --version]
+
+KWANTO keeps the grade list of one class in one subject: works with their
+weightings and dates, and one grade per student and work. Grades are typed
+while the weighted averages of the student and of the class follow; a grade
+report goes to the printer; a changed list is written back when it is left.
+It draws a 40x8 screen in the terminal; its texts are Dutch.
+
+It works on the grade lists KL*.SDF of the current directory: the file
+KL + subject + class + .SDF, chosen by typing the subject (2 characters) and
+the class (3 characters); a blank stands as _ in the name.
+
+Keys:
+  Enter               accept the field or answer, go on
+  Esc                 leave the current screen
+  Backspace, Delete   remove the character before or under the cursor
+  Left, Right         move the cursor within a field
+  Up, PgUp, F7        the previous student or work
+  Down, PgDn, Alt+M   the next student or work
+  j                   yes, at the questions
+
+Environment:
+  KWANTO_DRIVE_C     the directory that stands for drive C:; the printer
+                     setup is read from its SYSTEM/PERMDATA.DAT
+                     (default $XDG_DATA_HOME/kwanto/C, ~/.local/share/kwanto/C)
+  KWANTO_PRN         where the printer PRN goes: a device or file path,
+                     or |command (default |lp)
+  KWANTO_AUX         where the serial port AUX goes (default /dev/ttyS0)
+  KWANTO_PRN_STATUS  a fixed printer status byte, decimal or 0x hex
+                     (default: the printer's own status)
+
+Options:
+  --help     show this text and exit
+  --version  show the program's name and version and exit
+
+Exit status: 0 when the program ends, 2 for a wrong argument or when
+standard input or output is not a terminal. See kwanto(1).
+)",
+    "[--help | --version]",
+};
+
+int handleInfoOption(const CommandInfo& command, int argc, const char* const* argv,
+                     std::FILE* out) {
+    if (argc != 2 || !isInfoOption(argv[1])) return -1;
+    if (std::string_view(argv[1]) == "--help") {
+        put(command.help, out);
+    } else {
+        put(command.version, out);
+        put("\n", out);
+    }
+    std::fflush(out);
+    return 0;
+}
+
+int usageError(const CommandInfo& command, std::string_view problem, std::string_view argument,
+               std::FILE* err) {
+    put(command.name, err);
+    put(": ", err);
+    put(problem, err);
+    put(" '", err);
+    for (char c : argument) {
+        auto byte = static_cast<unsigned char>(c);
+        std::fputc(byte < 32 || byte == 127 ? '?' : c, err);
+    }
+    put("'; usage: ", err);
+    put(command.name, err);
+    put(" ", err);
+    put(command.synopsis, err);
+    put("\n", err);
+    std::fflush(err);
+    return usageExitCode;
+}
+
+int handleCommandLine(const CommandInfo& command, int argc, const char* const* argv,
+                      std::FILE* out, std::FILE* err) {
+    if (argc <= 1) return -1;
+    int done = handleInfoOption(command, argc, argv, out);
+    if (done >= 0) return done;
+    // The first argument that is wrong on its own, or the one after a valid
+    // option (--help and --version take nothing more).
+    int bad = isInfoOption(argv[1]) ? 2 : 1;
+    std::string_view arg = argv[bad];
+    bool option = arg.size() > 1 && arg[0] == '-' && !isInfoOption(arg);
+    return usageError(command, option ? "unknown option" : "unexpected argument", arg, err);
+}
+
+bool checkTerminal(const CommandInfo& command, int inFd, int outFd, std::FILE* err) {
+    bool inTty = isatty(inFd) == 1;
+    bool outTty = isatty(outFd) == 1;
+    if (inTty && outTty) return true;
+    put(command.name, err);
+    put(!inTty && !outTty ? ": standard input and output are not a terminal"
+        : !inTty          ? ": standard input is not a terminal"
+                          : ": standard output is not a terminal",
+        err);
+    put("; it runs full-screen in a terminal (see ", err);
+    put(command.name, err);
+    put(" --help)\n", err);
+    std::fflush(err);
+    return false;
+}

@@ -1,0 +1,45 @@
+#pragma once
+// What a command of this package does with its arguments before it takes the
+// terminal: --help and --version print to standard output and end the run,
+// anything else is a usage error. The full-screen program also refuses to
+// start when standard input or output is not a terminal, so that it never
+// draws into a pipe or a file.
+
+#include <cstdio>
+#include <string_view>
+
+struct CommandInfo {
+    std::string_view name;     // the command as it is typed, for messages
+    std::string_view version;  // the line --version prints
+    std::string_view help;     // the text --help prints
+    std::string_view synopsis; // the arguments it takes, for the usage line
+};
+
+// The grade-list program.
+extern const CommandInfo kwantoCommand;
+
+// Exit codes besides 0: a wrong argument, or no terminal to run in.
+constexpr int usageExitCode = 2;
+
+// Looks at the arguments of a command that takes none besides --help and
+// --version. Returns -1 when the command is to run; otherwise the exit code,
+// after the help or version text went to `out` (0) or a one-line usage error
+// to `err` (usageExitCode).
+int handleCommandLine(const CommandInfo& command, int argc, const char* const* argv,
+                      std::FILE* out, std::FILE* err);
+
+// --help or --version as the only argument: prints and gives 0. Otherwise -1,
+// and nothing is printed; a command with options of its own calls this first.
+int handleInfoOption(const CommandInfo& command, int argc, const char* const* argv,
+                     std::FILE* out);
+
+// The one-line usage error for `argument`: "<name>: <problem> '<argument>'"
+// and a pointer to --help. Control characters of the argument are shown as
+// '?', so that a stray escape sequence cannot reach the terminal. Gives
+// usageExitCode.
+int usageError(const CommandInfo& command, std::string_view problem, std::string_view argument,
+               std::FILE* err);
+
+// True when both descriptors are terminals. Otherwise says so in one line on
+// `err` and gives false; the caller then ends with usageExitCode.
+bool checkTerminal(const CommandInfo& command, int inFd, int outFd, std::FILE* err);

@@ -1,0 +1,44 @@
+#pragma once
+// The host calls through which the file layer reaches the Linux file system,
+// each behind one small wrapper: open, read, write, lseek, fsync, close,
+// fstat, lstat, fchmod, fchown and rename. Name lookups in directories and the
+// removal of the file layer's own temporary files go to the host directly.
+//
+// The wrappers count their calls, so a test can plan a fault on call number k
+// (counted from 1 after hostFaults::reset): the call then fails with a chosen
+// errno without reaching the host (EINTR included), or a write writes only
+// part of its bytes. With nothing planned every wrapper is the plain call.
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+
+namespace hostCalls {
+int open(const char* path, int flags, mode_t mode = 0);
+ssize_t read(int fd, void* buffer, std::size_t count);
+ssize_t write(int fd, const void* buffer, std::size_t count);
+off_t lseek(int fd, off_t offset, int whence);
+int fsync(int fd);
+int close(int fd);
+int fstat(int fd, struct stat* status);
+int lstat(const char* path, struct stat* status);
+int fchmod(int fd, mode_t mode);
+int fchown(int fd, uid_t owner, gid_t group);
+int rename(const char* from, const char* to);
+} // namespace hostCalls
+
+namespace hostFaults {
+// Forgets every planned fault and counts from 0 again.
+void reset();
+// Call number `call` fails with errno `err` (it does not reach the host).
+void failCall(unsigned call, int err);
+// Call number `call`, when it is a write of two bytes or more, writes only
+// the first half of them.
+void shortWrite(unsigned call);
+// Calls made since the last reset.
+unsigned calls();
+// The wrapper's name of call number `call` ("open", "write", ...), for the
+// first 4096 calls after a reset; "" for others.
+const char* callName(unsigned call);
+} // namespace hostFaults

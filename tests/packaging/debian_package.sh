@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# CPack builds the Debian package from this build tree into a scratch
+# directory; unpacked with dpkg-deb, the programs run from there, the package
+# holds the man pages, README and demo class, and its dependencies were
+# computed from the binaries. Skipped (77) without dpkg-deb or dpkg-shlibdeps.
+set -euo pipefail
+: "${KWANTO_BUILD_DIR:?}" "${KWANTO_SOURCE_DIR:?}" "${KWANTO_PROGRAMS:?}" "${KWANTO_CPACK:=cpack}"
+
+for tool in dpkg-deb dpkg-shlibdeps; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (Debian package dpkg-dev)"
+        exit 77
+    fi
+done
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$KWANTO_CPACK" -G DEB --config "$KWANTO_BUILD_DIR/CPackConfig.cmake" -B "$tmp/out" \
+    >"$tmp/cpack.log" 2>&1 || { cat "$tmp/cpack.log"; fail "cpack"; }
+packages=("$tmp"/out/*.deb)
+[ ${#packages[@]} -eq 1 ] && [ -f "${packages[0]}" ] || fail "cpack made no single .deb"
+deb=${packages[0]}
+
+[ "$(dpkg-deb -f "$deb" Package)" = kwanto ] || fail "package name"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+# Every library the program is linked with comes from some package; the field
+# must name the C library's and the curses library's.
+grep -q 'libc6' <<<"$depends" || fail "Depends does not name libc6"
+grep -q 'libncursesw\|libtinfo' <<<"$depends" || fail "Depends does not name the curses library"
+
+dpkg-deb -x "$deb" "$tmp/root"
+for program in $KWANTO_PROGRAMS; do
+    [ -x "$tmp/root/usr/bin/$program" ] || fail "usr/bin/$program missing"
+done
+for page in "$KWANTO_SOURCE_DIR"/man/*.1; do
+    [ -f "$tmp/root/usr/share/man/man1/$(basename "$page").gz" ] || fail "man page $(basename "$page")"
+done
+[ -f "$tmp/root/usr/share/doc/kwanto/README.md" ] || fail "README missing"
+if [ -d "$KWANTO_SOURCE_DIR/examples" ]; then
+    while read -r file; do
+        [ -f "$tmp/root/usr/share/doc/kwanto/examples/$file" ] || fail "examples/$file missing"
+    done < <(cd "$KWANTO_SOURCE_DIR/examples" && find . -type f | sed 's|^\./||')
+fi
+
+built=$("$KWANTO_BUILD_DIR/kwanto" --version)
+unpacked=$("$tmp/root/usr/bin/kwanto" --version) || fail "unpacked kwanto --version failed"
+[ "$unpacked" = "$built" ] || fail "unpacked kwanto --version says '$unpacked'"
+echo "ok: kwanto --version: $unpacked"
+if [[ " $KWANTO_PROGRAMS " == *" kwanto-printer "* ]]; then
+    help=$("$tmp/root/usr/bin/kwanto-printer" --help) || fail "unpacked kwanto-printer --help failed"
+    grep -q 'kwanto-printer' <<<"$help" || fail "kwanto-printer --help does not name the command"
+    echo "ok: kwanto-printer --help"
+fi

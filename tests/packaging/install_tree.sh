@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# `cmake --install` into a scratch prefix gives the programs, the compressed
+# man pages, the README and the demo (examples/), and nothing else; the installed
+# programs run from there.
+set -euo pipefail
+: "${KWANTO_BUILD_DIR:?}" "${KWANTO_SOURCE_DIR:?}" "${KWANTO_PROGRAMS:?}" "${KWANTO_CMAKE:=cmake}"
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+prefix=$tmp/prefix
+fail() { echo "FAIL: $*"; exit 1; }
+
+"$KWANTO_CMAKE" --install "$KWANTO_BUILD_DIR" --prefix "$prefix" >"$tmp/install.log" ||
+    { cat "$tmp/install.log"; fail "cmake --install"; }
+
+# What the source tree says must be there.
+expected=()
+for program in $KWANTO_PROGRAMS; do expected+=("bin/$program"); done
+for page in "$KWANTO_SOURCE_DIR"/man/*.1; do
+    expected+=("share/man/man1/$(basename "$page").gz")
+done
+expected+=("share/doc/kwanto/README.md")
+# The demo: every file under examples/, at the same place below the doc folder.
+examples=()
+if [ -d "$KWANTO_SOURCE_DIR/examples" ]; then
+    mapfile -t examples < <(cd "$KWANTO_SOURCE_DIR/examples" && find . -type f | sed 's|^\./||')
+fi
+for file in "${examples[@]}"; do expected+=("share/doc/kwanto/examples/$file"); done
+
+printf '%s\n' "${expected[@]}" | sort >"$tmp/expected"
+(cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort) >"$tmp/installed"
+diff -u "$tmp/expected" "$tmp/installed" || fail "installed files differ from the expected list"
+
+for program in $KWANTO_PROGRAMS; do
+    [ -x "$prefix/bin/$program" ] || fail "bin/$program is not executable"
+done
+for page in "$KWANTO_SOURCE_DIR"/man/*.1; do
+    gzip -dc "$prefix/share/man/man1/$(basename "$page").gz" | cmp -s - "$page" ||
+        fail "installed $(basename "$page") is not the source page"
+done
+cmp -s "$KWANTO_SOURCE_DIR/README.md" "$prefix/share/doc/kwanto/README.md" || fail "README differs"
+for file in "${examples[@]}"; do
+    cmp -s "$KWANTO_SOURCE_DIR/examples/$file" "$prefix/share/doc/kwanto/examples/$file" ||
+        fail "installed examples/$file differs from the source"
+done
+
+built=$("$KWANTO_BUILD_DIR/kwanto" --version)
+installed=$("$prefix/bin/kwanto" --version) || fail "installed kwanto --version failed"
+[ "$installed" = "$built" ] || fail "installed kwanto --version says '$installed', built says '$built'"
+if [[ " $KWANTO_PROGRAMS " == *" kwanto-printer "* ]]; then
+    "$prefix/bin/kwanto-printer" --help >"$tmp/help" || fail "installed kwanto-printer --help failed"
+    cmp -s "$tmp/help" <("$KWANTO_BUILD_DIR/kwanto-printer" --help) ||
+        fail "installed kwanto-printer --help differs from the built one"
+fi
+echo "ok: ${#expected[@]} files installed under the prefix"

@@ -1,0 +1,32 @@
+#pragma once
+// File tests run in a fresh temporary directory that is also the current
+// directory; drive C: is its subdirectory "drive".
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/fixtures.h"
+
+class TempDirTest : public ScreenTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string dir;   // the temporary directory, absolute
+    std::string drive; // dir + "/drive"
+
+private:
+    std::string oldCwd;
+    std::string oldDrive;
+    bool hadDrive = false;
+};
+
+// Whole files as bytes.
+void writeFile(const std::string& path, std::string_view bytes);
+std::string readFile(const std::string& path);
+bool fileExists(const std::string& path);
+// The names in a directory, sorted, without "." and "..".
+std::vector<std::string> dirEntries(const std::string& path);
