@@ -267,3 +267,29 @@ TEST_F(DeviceTest, PortZeroIsPrnAndTheSettingReplacesItsStatus) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(DeviceCommand, RunsWithoutTheTerminalAndWithSigpipeAtItsDefault) {
+    char tmpl[] = "/tmp/kwanto-cmd-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    const fs::path out = fs::path(tmpl) / "seen.txt";
+    // The command's session is its own (sid = pid), it has no terminal, and
+    // SIGPIPE (signal 13) is not ignored in it.
+    const std::string probe =
+        "|echo $$ $(ps -o sid= -p $$) $(ps -o tty= -p $$) $(grep SigIgn /proc/$$/status) > ";
+    setenv("KWANTO_PRN", (probe + out.string()).c_str(), 1);
+    int fd = -1;
+    ASSERT_EQ(0, openDeviceOutput("PRN", fd));
+    EXPECT_EQ(0, closeDeviceOutput(fd));
+    std::ifstream in(out);
+    std::string pid, sid, tty, label, ignored;
+    in >> pid >> sid >> tty >> label >> ignored;
+    EXPECT_EQ(pid, sid);
+    EXPECT_EQ("?", tty);
+    EXPECT_EQ(0u, std::stoull(ignored, nullptr, 16) & (1u << (13 - 1)));
+    fs::remove_all(tmpl);
+    unsetenv("KWANTO_PRN");
+}
+
+} // namespace
