@@ -4,11 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 namespace {
 
-enum class Fault : unsigned char { none, fail, shortWrite };
+enum class Fault : unsigned char { none, fail, shortWrite, kill };
 
 struct PlannedFault {
     unsigned call;
@@ -36,6 +37,7 @@ Fault nextCall(const char* name) {
     for (std::size_t i = 0; i < plannedCount; ++i) {
         if (planned[i].call != callCounter) continue;
         if (planned[i].fault == Fault::fail) errno = planned[i].err;
+        if (planned[i].fault == Fault::kill) ::kill(::getpid(), SIGKILL);
         return planned[i].fault;
     }
     return Fault::none;
@@ -120,6 +122,8 @@ void reset() {
 void failCall(unsigned call, int err) { plan(call, Fault::fail, err); }
 
 void shortWrite(unsigned call) { plan(call, Fault::shortWrite, 0); }
+
+void killAt(unsigned call) { plan(call, Fault::kill, 0); }
 
 unsigned calls() { return callCounter; }
 

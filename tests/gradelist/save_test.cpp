@@ -259,6 +259,15 @@ TEST_F(Save, EveryFailingHostCallOfASaveIsShownAndLosesNothing) {
             EXPECT_TRUE(ui.modified);
             EXPECT_TRUE(readFile("KLNE3B_.SDF") == (k <= renameAt ? old : fresh))
                 << "the file is neither the old list nor the whole new one";
+
+            // The next save, without a fault, writes the list, and it loads back.
+            ASSERT_EQ("returned", save(""));
+            EXPECT_EQ(0, ui.errorCode);
+            EXPECT_FALSE(ui.modified);
+            EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
+            ASSERT_EQ("returned", load());
+            EXPECT_EQ(0, ui.errorCode);
+            EXPECT_EQ(changed, listText());
         }
     }
 
@@ -272,6 +281,8 @@ TEST_F(Save, EveryFailingHostCallOfASaveIsShownAndLosesNothing) {
 TEST_F(Save, InterruptedAndShortWritesOfASaveWriteTheWholeList) {
     largestList();
     ui.modified = true;
+    // Calls are counted over an existing file, as in the walk below.
+    writeFile("KLNE3B_.SDF", "old");
     hostFaults::reset();
     ASSERT_EQ("returned", save(""));
     const std::string whole = readFile("KLNE3B_.SDF");
@@ -290,7 +301,10 @@ TEST_F(Save, InterruptedAndShortWritesOfASaveWriteTheWholeList) {
             hostFaults::reset();
             EXPECT_EQ("returned", outcome);
             EXPECT_FALSE(ui.modified);
+            EXPECT_EQ(0, ui.errorCode);
+            EXPECT_TRUE(script::screens().empty()) << "a message was shown";
             EXPECT_TRUE(readFile("KLNE3B_.SDF") == whole);
+            EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
         }
     }
 }
