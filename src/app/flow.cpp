@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::uint8_t keyEnter = 13, keyEsc = 27;
+constexpr std::uint8_t keyEsc = 27;
 
 void startBanner() {
     titleScreen();

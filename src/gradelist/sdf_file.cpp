@@ -35,8 +35,12 @@ void storeHeaderText(std::uint8_t tag, std::string_view field) {
     headerText(tag) = value;
 }
 
-// A WERK, WEGING or DATUM line after its tag field; returns the last field
-// read. Columns beyond the works table are read and ignored.
+// A WERK, WEGING or DATUM line after its tag field. Columns beyond the works
+// table are read and ignored. Returns the field that the header rules go on
+// with: the second empty column when the line has no work columns (with no
+// works it reaches into the next line, where it is the next tag or the
+// separator); else nothing, since a work's title or date is never a tag or the
+// separator, also when it starts like one ("DATUM 2", "---").
 FixedString<50> readWorkLine(std::uint8_t tag, std::string_view tagField) {
     gradeList.updated = afterColon(tagField);
     FixedString<50> field = readField();
@@ -53,7 +57,7 @@ FixedString<50> readWorkLine(std::uint8_t tag, std::string_view tagField) {
         // The largest filled column of the three lines, so no work is lost.
         if (column > workCount()) workCount() = column;
     }
-    return field;
+    return column == 0 ? field : FixedString<50>();
 }
 
 } // namespace

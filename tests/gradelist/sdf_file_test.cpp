@@ -107,6 +107,10 @@ TEST_F(SdfReading, HeaderSectionRules) {
          {0, "", "", "", " 5/ 3/93", 0, "1"}},
         {"WERK:,,,A,B\r\nDATUM:01/01/01,,,x,y,z\r\n" + sep, {0, "", "", "", "01/01/01", 3, ""}},
         {"WERK:,,,A,,C,\r\n" + sep, {0, "", "", "", "", 3, ""}},
+        // a work's title or date that starts like a tag or the separator
+        {"WERK:,,,A,---\r\nWEGING:,,,1,2\r\nDATUM:01/01/01,,,x,DATUM\r\n" + sep + "1",
+         {0, "", "", "", "01/01/01", 2, "1"}},
+        {"WERK:,,,SCHOOL:X\r\n" + sep, {0, "", "", "", "", 1, ""}},
         {"SCHOOL:Oost\r\nCURSUS:1993\r\n", {3, "Oost", "1993", "", "  /  /  ", 0, ""}},
         {"", {3, "", "", "", "  /  /  ", 0, ""}},
         {"\r\r\r\r", {3, "", "", "", "  /  /  ", 0, ""}},
