@@ -205,20 +205,32 @@ expect_cursor() {
 
 _e2e_pane_dead() { [ "$(tmx display -p -t "$E2E_SESSION" '#{pane_dead}')" = 1 ]; }
 
+# The pane's end as "status signal". tmux marks the pane dead when its
+# terminal closes and has the status once it has reaped the process; a tmux
+# built with utempter can miss that SIGCHLD, so it is sent the signal again.
+_e2e_end=
+_e2e_pane_ended() {
+    _e2e_end=$(tmx display -p -t "$E2E_SESSION" '#{pane_dead}:#{pane_dead_status} #{pane_dead_signal}')
+    case $_e2e_end in
+    "1: ")
+        kill -s CHLD "$(tmx display -p '#{pid}')" 2>/dev/null || true
+        return 1
+        ;;
+    1:*) _e2e_end=${_e2e_end#1:} ;;
+    *) return 1 ;;
+    esac
+}
+
 # wait_exit STATUS: until the program has ended, then checks its exit status.
 wait_exit() {
-    _e2e_poll _e2e_pane_dead || fail "the program did not end"
-    local status
-    status=$(tmx display -p -t "$E2E_SESSION" '#{pane_dead_status}')
-    [ "$status" = "$1" ] || fail "exit status \"$status\", expected $1"
+    _e2e_poll _e2e_pane_ended || fail "the program did not end"
+    [ "$_e2e_end" = "$1 " ] || fail "the program ended with \"$_e2e_end\" (status signal), expected status $1"
 }
 
 # wait_killed SIGNAL: until the program has ended by the signal (a number).
 wait_killed() {
-    _e2e_poll _e2e_pane_dead || fail "the program did not end"
-    local signal
-    signal=$(tmx display -p -t "$E2E_SESSION" '#{pane_dead_signal}')
-    [ "$signal" = "$1" ] || fail "ended by signal \"$signal\", expected $1"
+    _e2e_poll _e2e_pane_ended || fail "the program did not end"
+    [ "$_e2e_end" = " $1" ] || fail "the program ended with \"$_e2e_end\" (status signal), expected signal $1"
 }
 
 # The program is still running.
