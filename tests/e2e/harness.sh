@@ -24,7 +24,11 @@
 #
 # start_in_shell runs the program from a shell inside the pane, which prints
 # "TTY=OK" (or "TTY=CHANGED") and "EXIT=<status>" after the program, so a case
-# can see what the program left in the terminal.
+# can see what the program left in the terminal (wait_for_output also looks at
+# the rows scrolled off the top; pane_history prints them).
+# Also: resize_terminal COLUMNS LINES, kwanto_pid (for kill), wait_killed
+# SIGNAL-NUMBER, expect_alive, fail MESSAGE (shows the screen). Polls time out
+# after $E2E_TIMEOUT seconds (10).
 
 set -euo pipefail
 
