@@ -1,28 +1,401 @@
 #include "files/devices.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
 #include "files/dos_files.h"
 
-// Until the printer side is wired to the host, device names are recognised
-// but not reachable: opening one reports that the device is not ready.
+extern char** environ;
+
+namespace {
+
+constexpr std::string_view defaultPrn = "|lp";
+constexpr std::string_view defaultAux = "/dev/ttyS0";
+
+// Character device majors of the Linux printer drivers.
+constexpr unsigned parportPrinterMajor = 6;
+constexpr unsigned usbPrinterMajor = 180;
+
+constexpr std::uint8_t statusReady = 0x90;     // selected, not busy
+constexpr std::uint8_t statusNoPrinter = 0x30; // selected bit and paper out
+
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+// The device part of a name (before a colon or an extension), uppercased into
+// buf; empty when it is too long to be a device.
+std::string_view deviceBase(std::string_view name, char (&buf)[5]) {
+    std::string_view base = name.substr(0, name.find_first_of(".:"));
+    if (base.size() > 4)
+        return {};
+    for (std::size_t i = 0; i < base.size(); ++i)
+        buf[i] = upper(base[i]);
+    return {buf, base.size()};
+}
+
+// A NUL-terminated copy of a host path; false when it does not fit.
+bool hostPath(std::string_view text, char (&buf)[4096]) {
+    if (text.empty() || text.size() >= sizeof buf || text.find('\0') != std::string_view::npos)
+        return false;
+    std::memcpy(buf, text.data(), text.size());
+    buf[text.size()] = '\0';
+    return true;
+}
+
+// The one device output that is open, and what is behind it.
+struct OpenDevice {
+    int fd = -1;
+    pid_t child = -1; // the command reading the pipe, or -1
+    bool serial = false;
+    struct sigaction oldPipe = {};
+} openDevice;
+
+// --- Commands ---
+
+// Characters after which a command line needs a shell to mean what it says.
+bool needsShell(std::string_view line) {
+    return line.find_first_of("|&;<>()$`\\\"'*?[]#~=%{}!\n") != std::string_view::npos;
+}
+
+// The command line split at blanks into argv, in buf; false when it has no
+// word or too many.
+bool splitWords(std::string_view line, char (&buf)[4096], char* (&argv)[64]) {
+    if (!hostPath(line, buf))
+        return false;
+    std::size_t n = 0;
+    char* p = buf;
+    while (*p != '\0') {
+        while (*p == ' ' || *p == '\t')
+            *p++ = '\0';
+        if (*p == '\0')
+            break;
+        if (n + 1 >= std::size(argv))
+            return false;
+        argv[n++] = p;
+        while (*p != '\0' && *p != ' ' && *p != '\t')
+            ++p;
+    }
+    argv[n] = nullptr;
+    return n > 0;
+}
+
+bool isExecutableFile(const char* path) {
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISREG(st.st_mode) && access(path, X_OK) == 0;
+}
+
+// The program of a command line can be found: a path that is executable, or
+// a name in one of the PATH directories.
+bool commandFound(std::string_view line) {
+    char buf[4096];
+    char* argv[64];
+    if (needsShell(line)) {
+        // What a shell line runs shows only when it runs; the shell must be there.
+        return isExecutableFile("/bin/sh");
+    }
+    if (!splitWords(line, buf, argv))
+        return false;
+    std::string_view program = argv[0];
+    if (program.find('/') != std::string_view::npos)
+        return isExecutableFile(argv[0]);
+    const char* path = std::getenv("PATH");
+    std::string_view dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+    while (true) {
+        std::size_t colon = dirs.find(':');
+        std::string_view dir = dirs.substr(0, colon);
+        if (dir.empty())
+            dir = ".";
+        char full[4096];
+        if (dir.size() + 1 + program.size() < sizeof full) {
+            std::memcpy(full, dir.data(), dir.size());
+            full[dir.size()] = '/';
+            std::memcpy(full + dir.size() + 1, program.data(), program.size());
+            full[dir.size() + 1 + program.size()] = '\0';
+            if (isExecutableFile(full))
+                return true;
+        }
+        if (colon == std::string_view::npos)
+            return false;
+        dirs.remove_prefix(colon + 1);
+    }
+}
+
+// Starts the command with its standard input on a new pipe and its output
+// on /dev/null (never on the terminal, which shows the program's screen). The
+// command runs in its own process group, so it cannot read the terminal's
+// keys, and with SIGPIPE at its default.
+std::uint8_t openCommand(std::string_view line, int& fd) {
+    char buf[4096];
+    char* argv[64];
+    char shell[] = "/bin/sh", dashC[] = "-c";
+    char* shellArgv[4] = {shell, dashC, buf, nullptr};
+    char** args = argv;
+    if (needsShell(line)) {
+        if (!hostPath(line, buf))
+            return dosError::fileNotFound;
+        args = shellArgv;
+    } else if (!splitWords(line, buf, argv)) {
+        return dosError::fileNotFound;
+    }
+
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0)
+        return dosErrorFromErrno(errno, true);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attr;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    posix_spawnattr_init(&attr);
+    sigset_t defaults, none;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attr, &defaults);
+    posix_spawnattr_setsigmask(&attr, &none);
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(
+        &attr,
+        static_cast<short>(POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP));
+    pid_t child = -1;
+    int err = posix_spawnp(&child, args[0], &actions, &attr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attr);
+    close(pipeFds[0]);
+    if (err != 0) {
+        close(pipeFds[1]);
+        return dosErrorFromErrno(err, false);
+    }
+
+    openDevice.child = child;
+    fd = pipeFds[1];
+    return 0;
+}
+
+// --- Paths ---
+
+void setRawSerial(int fd) {
+    termios t;
+    if (tcgetattr(fd, &t) != 0)
+        return;
+    speed_t speed = cfgetospeed(&t); // keep the speed the port is set to (stty)
+    cfmakeraw(&t);
+    t.c_cflag |= CLOCAL | CREAD;
+    cfsetospeed(&t, speed);
+    cfsetispeed(&t, speed);
+    tcsetattr(fd, TCSANOW, &t);
+}
+
+// A path under /dev names a device: one that is not there (a printer that is
+// switched off or unplugged) is never created as a file.
+bool isDevicePath(const char* path) { return std::strncmp(path, "/dev/", 5) == 0; }
+
+// Opens a device node for writing without waiting on it (a serial line
+// without carrier, a FIFO without reader) and creates or empties a file.
+std::uint8_t openPath(std::string_view text, int& fd) {
+    char path[4096];
+    if (!hostPath(text, path))
+        return dosError::pathNotFound;
+    struct stat st;
+    bool exists = stat(path, &st) == 0;
+    bool node = exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
+    if (!exists && isDevicePath(path))
+        return dosError::driveNotReady;
+    int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+    if (!node)
+        flags |= O_CREAT | O_TRUNC;
+    int f = open(path, flags, 0666);
+    if (f < 0)
+        return node ? deviceErrorFromErrno(errno) : dosErrorFromErrno(errno, true);
+    fcntl(f, F_SETFL, fcntl(f, F_GETFL) & ~O_NONBLOCK);
+    if (isatty(f)) {
+        setRawSerial(f);
+        openDevice.serial = true;
+    }
+    fd = f;
+    return 0;
+}
+
+} // namespace
 
 bool isDeviceName(std::string_view name) {
-    auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-    std::size_t end = name.find_first_of(".:");
-    std::string_view base = name.substr(0, end);
     char b[5] = {};
-    if (base.size() < 3 || base.size() > 4) return false;
-    for (std::size_t i = 0; i < base.size(); ++i) b[i] = upper(base[i]);
-    std::string_view u(b, base.size());
-    if (u == "PRN" || u == "AUX" || u == "NUL" || u == "CON") return true;
-    return base.size() == 4 && (u.substr(0, 3) == "LPT" || u.substr(0, 3) == "COM") && b[3] >= '1' &&
+    std::string_view u = deviceBase(name, b);
+    if (u == "PRN" || u == "AUX" || u == "NUL" || u == "CON")
+        return true;
+    return u.size() == 4 && (u.substr(0, 3) == "LPT" || u.substr(0, 3) == "COM") && b[3] >= '1' &&
            b[3] <= '9';
 }
 
-std::uint8_t openDeviceOutput(std::string_view, int& fd) {
-    fd = -1;
-    return dosError::driveNotReady;
+std::string_view prnSetting() {
+    const char* s = std::getenv("KWANTO_PRN");
+    return s != nullptr && *s != '\0' ? std::string_view(s) : defaultPrn;
 }
 
-std::uint8_t closeDeviceOutput(int) { return 0; }
+std::string_view auxSetting() {
+    const char* s = std::getenv("KWANTO_AUX");
+    return s != nullptr && *s != '\0' ? std::string_view(s) : defaultAux;
+}
 
-std::uint8_t printerPortStatus(std::uint16_t) { return 0x30; }
+DeviceTarget parseDeviceSetting(std::string_view setting) {
+    if (!setting.empty() && setting.front() == '|') {
+        setting.remove_prefix(1);
+        while (!setting.empty() && (setting.front() == ' ' || setting.front() == '\t'))
+            setting.remove_prefix(1);
+        return {true, setting};
+    }
+    return {false, setting};
+}
+
+std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
+    fd = -1;
+    if (openDevice.fd >= 0)
+        return dosError::tooManyOpenFiles;
+    char b[5] = {};
+    std::string_view u = deviceBase(name, b);
+    DeviceTarget target;
+    if (u == "PRN" || u == "LPT1")
+        target = parseDeviceSetting(prnSetting());
+    else if (u == "AUX" || u == "COM1")
+        target = parseDeviceSetting(auxSetting());
+    else if (u == "NUL")
+        target = {false, "/dev/null"};
+    else
+        return dosError::driveNotReady; // CON is the screen; other ports are not fitted
+
+    openDevice = OpenDevice{};
+    std::uint8_t result = target.command ? openCommand(target.text, fd) : openPath(target.text, fd);
+    if (result != 0)
+        return result;
+    // A reader that goes away (a command, a FIFO) fails the write instead of
+    // ending the program.
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, &openDevice.oldPipe);
+    openDevice.fd = fd;
+    return 0;
+}
+
+std::uint8_t closeDeviceOutput(int fd) {
+    if (fd < 0 || fd != openDevice.fd) {
+        if (fd >= 0)
+            close(fd);
+        return 0;
+    }
+    std::uint8_t result = 0;
+    if (openDevice.serial)
+        tcdrain(fd);
+    if (close(fd) != 0 && errno != EINTR)
+        result = deviceErrorFromErrno(errno);
+    if (openDevice.child > 0) {
+        int status = 0;
+        pid_t r;
+        do {
+            r = waitpid(openDevice.child, &status, 0);
+        } while (r < 0 && errno == EINTR);
+        if (r < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            result = dosError::writeFault;
+    }
+    sigaction(SIGPIPE, &openDevice.oldPipe, nullptr);
+    openDevice = OpenDevice{};
+    return result;
+}
+
+std::uint8_t biosStatusFromParallel(int lpStatus) {
+    return static_cast<std::uint8_t>((lpStatus & 0xF8) ^ 0x48);
+}
+
+std::uint8_t biosStatusFromUsb(int lpStatus) {
+    return static_cast<std::uint8_t>(((lpStatus & (LP_PERRORP | LP_POUTPA | LP_PSELECD)) ^ 0x08) |
+                                     0x80);
+}
+
+bool parsePrinterStatus(std::string_view text, std::uint8_t& status) {
+    unsigned base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty() || text.size() > 8)
+        return false;
+    unsigned value = 0;
+    for (char c : text) {
+        unsigned digit;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<unsigned>(c - '0');
+        else if (base == 16 && upper(c) >= 'A' && upper(c) <= 'F')
+            digit = static_cast<unsigned>(upper(c) - 'A' + 10);
+        else
+            return false;
+        value = value * base + digit;
+    }
+    if (value > 255)
+        return false;
+    status = static_cast<std::uint8_t>(value);
+    return true;
+}
+
+std::uint8_t targetStatus(DeviceTarget target) {
+    if (target.command)
+        return commandFound(target.text) ? statusReady : statusNoPrinter;
+
+    char path[4096];
+    if (!hostPath(target.text, path))
+        return statusNoPrinter;
+    struct stat st;
+    if (stat(path, &st) != 0) {
+        // A file that does not exist yet is ready when its folder takes it;
+        // a device that is not there is no printer.
+        if (errno != ENOENT || isDevicePath(path))
+            return statusNoPrinter;
+        char* slash = std::strrchr(path, '/');
+        if (slash == path)
+            return access("/", W_OK | X_OK) == 0 ? statusReady : statusNoPrinter;
+        if (slash == nullptr)
+            return access(".", W_OK | X_OK) == 0 ? statusReady : statusNoPrinter;
+        *slash = '\0';
+        return access(path, W_OK | X_OK) == 0 ? statusReady : statusNoPrinter;
+    }
+    if (S_ISDIR(st.st_mode))
+        return statusNoPrinter;
+    if (S_ISREG(st.st_mode))
+        return access(path, W_OK) == 0 ? statusReady : statusNoPrinter;
+
+    int fd = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return statusNoPrinter;
+    std::uint8_t status = statusReady;
+    // Only the printer drivers are asked: the request number means other
+    // things to other drivers.
+    unsigned m = S_ISCHR(st.st_mode) ? major(st.st_rdev) : 0;
+    int lp = 0;
+    if ((m == parportPrinterMajor || m == usbPrinterMajor) && ioctl(fd, LPGETSTATUS, &lp) == 0)
+        status = m == parportPrinterMajor ? biosStatusFromParallel(lp) : biosStatusFromUsb(lp);
+    close(fd);
+    return status;
+}
+
+std::uint8_t printerPortStatus(std::uint16_t port) {
+    if (port != 0)
+        return statusNoPrinter;
+    const char* forced = std::getenv("KWANTO_PRN_STATUS");
+    std::uint8_t status;
+    if (forced != nullptr && parsePrinterStatus(forced, status))
+        return status;
+    return targetStatus(parseDeviceSetting(prnSetting()));
+}

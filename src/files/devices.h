@@ -1,6 +1,13 @@
 #pragma once
-// The DOS character devices on the Linux host: PRN (the printer) goes where
-// KWANTO_PRN says, AUX (the serial port) where KWANTO_AUX says.
+// The DOS character devices on the Linux host: PRN (the printer, also LPT1)
+// goes where KWANTO_PRN says, AUX (the serial port, also COM1) where
+// KWANTO_AUX says, NUL to /dev/null.
+//
+// A setting is a host path (a printer device such as /dev/usb/lp0, a serial
+// port, or a file, which is created or emptied) or "|command", whose standard
+// input receives what is written. Defaults: PRN "|lp" (the print spooler),
+// AUX /dev/ttyS0. A serial port is put in raw mode, so the bytes reach the
+// printer unchanged.
 
 #include <cstdint>
 #include <string_view>
@@ -10,14 +17,46 @@
 bool isDeviceName(std::string_view name);
 
 // Opens the device for output and gives the descriptor to write to; 0 or a
-// DOS error number.
+// DOS error number. A command's output is a pipe. SIGPIPE is ignored while a
+// device is open, so a reader that goes away shows up as a failed write.
 std::uint8_t openDeviceOutput(std::string_view name, int& fd);
 
 // Closes a device output opened above: 0, or a DOS error number when the
-// device or the command behind it reported a failure.
+// device or the command behind it reported a failure (a command that exits
+// with a status other than 0 gives a write fault).
 std::uint8_t closeDeviceOutput(int fd);
 
 // The status byte of printer port `port` as the BIOS printer service returns
 // it in AH after initialising the port (0x01 time-out, 0x08 transfer error,
-// 0x10 selected, 0x20 out of paper, 0x80 not busy).
+// 0x10 selected, 0x20 out of paper, 0x80 not busy). Port 0 is PRN: a printer
+// device reports its own status, a file is ready when it can be written, a
+// command when it is found on PATH; KWANTO_PRN_STATUS replaces the byte.
+// Other ports have no printer.
 std::uint8_t printerPortStatus(std::uint16_t port);
+
+// --- The pieces of the above, for the companion tool and the tests ---
+
+// Where a device setting sends the output.
+struct DeviceTarget {
+    bool command;          // "|command": the text is the command line
+    std::string_view text; // the path or the command line
+};
+
+// The setting's text as found in the environment, or the default.
+std::string_view prnSetting();
+std::string_view auxSetting();
+DeviceTarget parseDeviceSetting(std::string_view setting);
+
+// The BIOS status from the status register that LPGETSTATUS gives: the PC
+// BIOS passes the register with bits 3 (error) and 6 (acknowledge) inverted
+// and the unused low three bits cleared. A USB printer class device reports
+// only the error, paper-out and selected bits; it is never busy to us.
+std::uint8_t biosStatusFromParallel(int lpStatus);
+std::uint8_t biosStatusFromUsb(int lpStatus);
+
+// KWANTO_PRN_STATUS: a byte in decimal or with 0x in hex. False for anything
+// else (the status then comes from the printer).
+bool parsePrinterStatus(std::string_view text, std::uint8_t& status);
+
+// The status that a setting's target gives without KWANTO_PRN_STATUS.
+std::uint8_t targetStatus(DeviceTarget target);

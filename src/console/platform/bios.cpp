@@ -1,6 +1,7 @@
 #include "console/platform/bios.h"
 
 #include "console/platform/host.h"
+#include "files/devices.h"
 
 RegisterBlock regs;
 VideoMemory video;
@@ -47,6 +48,15 @@ void keyboardService() {
     regs.setAh(key.scan);
 }
 
+// Function 0x01 initialises printer port DX and returns its status in AH.
+void printerService() {
+    if (regs.ah() != 0x01) {
+        regs.flags |= carryFlag;
+        return;
+    }
+    regs.setAh(printerPortStatus(regs.dx));
+}
+
 void dosService() {
     switch (regs.ah()) {
     case 0x2A: {
@@ -71,6 +81,7 @@ void intr(std::uint8_t number) {
     switch (number) {
     case 0x10: videoService(); break;
     case 0x16: keyboardService(); break;
+    case 0x17: printerService(); break;
     case 0x21: dosService(); break;
     default: regs.flags |= carryFlag;
     }

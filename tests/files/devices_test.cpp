@@ -1,0 +1,269 @@
+#include "files/devices.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "files/dos_files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(IsDeviceName, TheDosDeviceNames) {
+    const struct {
+        std::string_view name;
+        bool device;
+    } cases[] = {
+        {"PRN", true},      {"prn", true},      {"Aux", true},   {"NUL", true},
+        {"CON", true},      {"LPT1", true},     {"lpt9", true},  {"COM3", true},
+        {"PRN:", true},     {"AUX.TXT", true},  {"LPT0", false}, {"COM", false},
+        {"PRNX", false},    {"PR", false},      {"", false},     {"LIJST.TXT", false},
+        {"C:\\PRN", false}, {"PRINTER", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.device, isDeviceName(c.name));
+    }
+}
+
+TEST(PrinterStatusConversion, ParallelRegisterToBiosBits) {
+    const struct {
+        int reg;
+        std::uint8_t bios;
+    } cases[] = {
+        {0xD8, 0x90}, // not busy, acknowledge idle, selected, no error: ready
+        {0xDF, 0x90}, // the low three bits are not passed on
+        {0x58, 0x10}, // busy
+        {0xF8, 0xB0}, // paper out
+        {0xD0, 0x98}, // error line active
+        {0xC8, 0x80}, // not selected
+        {0x98, 0xD0}, // acknowledge active
+        {0x00, 0x48},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reg);
+        EXPECT_EQ(c.bios, biosStatusFromParallel(c.reg));
+    }
+}
+
+TEST(PrinterStatusConversion, UsbPortStatusToBiosBits) {
+    const struct {
+        int reg;
+        std::uint8_t bios;
+    } cases[] = {
+        {0x18, 0x90}, // selected, no error: ready, never busy
+        {0x38, 0xB0}, // paper out
+        {0x10, 0x98}, // error
+        {0x08, 0x80}, // not selected
+        {0xFF, 0xB0}, // only the three bits count
+        {0x00, 0x88},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reg);
+        EXPECT_EQ(c.bios, biosStatusFromUsb(c.reg));
+    }
+}
+
+TEST(PrinterStatusSetting, DecimalOrHexByte) {
+    const struct {
+        std::string_view text;
+        bool valid;
+        std::uint8_t status;
+    } cases[] = {
+        {"144", true, 0x90}, {"0x90", true, 0x90}, {"0X1f", true, 0x1F},      {"0", true, 0},
+        {"255", true, 255},  {"0xff", true, 255},  {"256", false, 0},         {"0x100", false, 0},
+        {"", false, 0},      {"0x", false, 0},     {"12a", false, 0},         {"-1", false, 0},
+        {" 1", false, 0},    {"0x9g", false, 0},   {"99999999999", false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::uint8_t status = 7;
+        EXPECT_EQ(c.valid, parsePrinterStatus(c.text, status));
+        EXPECT_EQ(c.valid ? c.status : 7, status);
+    }
+}
+
+TEST(DeviceSetting, PathOrCommand) {
+    const struct {
+        std::string_view setting;
+        bool command;
+        std::string_view text;
+    } cases[] = {
+        {"|lp", true, "lp"},
+        {"| lpr -P kantoor -l", true, "lpr -P kantoor -l"},
+        {"/dev/usb/lp0", false, "/dev/usb/lp0"},
+        {"rapport.txt", false, "rapport.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        DeviceTarget t = parseDeviceSetting(c.setting);
+        EXPECT_EQ(c.command, t.command);
+        EXPECT_EQ(c.text, t.text);
+    }
+}
+
+class DeviceTest : public testing::Test {
+  protected:
+    fs::path dir;
+    void SetUp() override {
+        char tmpl[] = "/tmp/kwanto-dev-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(tmpl));
+        dir = tmpl;
+        unsetenv("KWANTO_PRN_STATUS");
+    }
+    void TearDown() override {
+        fs::remove_all(dir);
+        unsetenv("KWANTO_PRN");
+        unsetenv("KWANTO_AUX");
+        unsetenv("KWANTO_PRN_STATUS");
+    }
+    static std::string readFile(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // Opens the device, writes the text and closes it: the close's result.
+    static std::uint8_t writeDevice(std::string_view name, std::string_view text) {
+        int fd = -1;
+        std::uint8_t opened = openDeviceOutput(name, fd);
+        EXPECT_EQ(0, opened);
+        if (opened != 0)
+            return opened;
+        EXPECT_EQ(static_cast<ssize_t>(text.size()), write(fd, text.data(), text.size()));
+        return closeDeviceOutput(fd);
+    }
+};
+
+TEST_F(DeviceTest, DefaultSettings) {
+    unsetenv("KWANTO_PRN");
+    unsetenv("KWANTO_AUX");
+    EXPECT_EQ("|lp", prnSetting());
+    EXPECT_EQ("/dev/ttyS0", auxSetting());
+    setenv("KWANTO_PRN", "", 1);
+    EXPECT_EQ("|lp", prnSetting());
+}
+
+TEST_F(DeviceTest, PrnAndAuxToFilesThatAreEmptiedFirst) {
+    const fs::path prn = dir / "prn.txt", aux = dir / "aux.txt";
+    std::ofstream(prn) << "old contents, longer than the new";
+    setenv("KWANTO_PRN", prn.c_str(), 1);
+    setenv("KWANTO_AUX", aux.c_str(), 1);
+    for (std::string_view name : {"PRN", "lpt1", "PRN:"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(0, writeDevice(name, "AB\r\n\f"));
+        EXPECT_EQ("AB\r\n\f", readFile(prn));
+    }
+    for (std::string_view name : {"AUX", "com1"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(0, writeDevice(name, "\x80\xff"));
+        EXPECT_EQ("\x80\xff", readFile(aux));
+    }
+    EXPECT_EQ(0, writeDevice("NUL", "gone"));
+}
+
+TEST_F(DeviceTest, DevicesThatAreNotThere) {
+    setenv("KWANTO_PRN", (dir / "no" / "such" / "dir").c_str(), 1);
+    int fd = 5;
+    EXPECT_NE(0, openDeviceOutput("PRN", fd));
+    EXPECT_EQ(-1, fd);
+    setenv("KWANTO_PRN", "/dev/kwanto-no-such-printer", 1);
+    EXPECT_EQ(dosError::driveNotReady, openDeviceOutput("PRN", fd));
+    EXPECT_FALSE(fs::exists("/dev/kwanto-no-such-printer"));
+    for (std::string_view name : {"CON", "LPT2", "COM4"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(dosError::driveNotReady, openDeviceOutput(name, fd));
+    }
+}
+
+TEST_F(DeviceTest, CommandsAndTheirExitStatus) {
+    const fs::path out = dir / "out.txt";
+    const struct {
+        std::string setting;
+        std::uint8_t closed;
+        std::string_view written;
+    } cases[] = {
+        {"|cat > " + out.string(), 0, "report\r\n"}, // a shell line
+        {"|tee " + out.string(), 0, "report\r\n"},   // run directly
+        {"|false", dosError::writeFault, ""},
+        {"|sh -c 'cat > " + out.string() + "; exit 3'", dosError::writeFault, "report\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        fs::remove(out);
+        setenv("KWANTO_PRN", c.setting.c_str(), 1);
+        EXPECT_EQ(c.closed, writeDevice("PRN", "report\r\n"));
+        if (!c.written.empty()) {
+            EXPECT_EQ(c.written, readFile(out));
+        }
+    }
+}
+
+TEST_F(DeviceTest, ACommandThatStopsReadingFailsTheWriteNotTheProgram) {
+    setenv("KWANTO_PRN", "|true", 1);
+    int fd = -1;
+    ASSERT_EQ(0, openDeviceOutput("PRN", fd));
+    std::string block(1 << 16, 'x');
+    bool failed = false;
+    for (int i = 0; i < 64 && !failed; ++i)
+        failed = write(fd, block.data(), block.size()) < 0;
+    EXPECT_TRUE(failed);
+    EXPECT_EQ(0, closeDeviceOutput(fd));
+    // Afterwards SIGPIPE is as it was.
+    struct sigaction now = {};
+    sigaction(SIGPIPE, nullptr, &now);
+    EXPECT_EQ(SIG_DFL, now.sa_handler);
+}
+
+TEST_F(DeviceTest, ACommandThatIsNotThere) {
+    setenv("KWANTO_PRN", "|kwanto-no-such-command", 1);
+    int fd = -1;
+    EXPECT_EQ(dosError::fileNotFound, openDeviceOutput("PRN", fd));
+}
+
+TEST_F(DeviceTest, StatusOfTheTargets) {
+    fs::create_directories(dir / "sub");
+    std::ofstream(dir / "exists.txt") << "x";
+    const struct {
+        bool command;
+        std::string text;
+        std::uint8_t status;
+    } cases[] = {
+        {false, dir / "new.txt", 0x90},
+        {false, dir / "exists.txt", 0x90},
+        {false, dir / "missing" / "new.txt", 0x30},
+        {false, dir / "sub", 0x30},
+        {false, "/dev/null", 0x90},
+        {false, "/dev/kwanto-no-such-printer", 0x30}, // never made a file
+        {true, "cat", 0x90},
+        {true, "/bin/cat -u", 0x90},
+        {true, "kwanto-no-such-command -x", 0x30},
+        {true, "/no/such/program", 0x30},
+        {true, "", 0x30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.status, targetStatus({c.command, c.text}));
+    }
+}
+
+TEST_F(DeviceTest, PortZeroIsPrnAndTheSettingReplacesItsStatus) {
+    setenv("KWANTO_PRN", (dir / "new.txt").c_str(), 1);
+    EXPECT_EQ(0x90, printerPortStatus(0));
+    EXPECT_EQ(0x30, printerPortStatus(1));
+    setenv("KWANTO_PRN_STATUS", "0x29", 1);
+    EXPECT_EQ(0x29, printerPortStatus(0));
+    setenv("KWANTO_PRN_STATUS", "nonsense", 1);
+    EXPECT_EQ(0x90, printerPortStatus(0));
+    setenv("KWANTO_PRN", "|kwanto-no-such-command", 1);
+    EXPECT_EQ(0x30, printerPortStatus(0));
+}
+
+} // namespace
