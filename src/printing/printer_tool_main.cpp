@@ -40,13 +40,13 @@ const char* const usage =
     "\n"
     "Without options it shows the settings and where they come from. With options\n"
     "it writes them into the system settings file C:\\SYSTEM\\PERMDATA.DAT, that is\n"
-    "$KWANTO_DRIVE_C/SYSTEM/PERMDATA.DAT (KWANTO_DRIVE_C defaults to\n"
-    "$XDG_DATA_HOME/kwanto/C, or ~/.local/share/kwanto/C), creating the file and its folder when\n"
+    "$KWANTO_DRIVE_C/SYSTEM/PERMDATA.DAT, creating the file and its folder when\n"
     "needed and keeping every other byte of an existing file. A new file starts\n"
     "from the defaults: page length 66, margins 2, 5 and 1, CR LF line ends.\n"
     "\n"
     "  --port parallel|serial|file  where the report goes: PRN (the printer), AUX\n"
-    "                               (the serial port) or the output named by --device\n"
+    "                               (the serial port) or the output named by\n"
+    "                               --device\n"
     "  --device NAME                the file or device for --port file, at most 80\n"
     "                               characters (LIJST.TXT, C:\\RAPPORT\\KLAS.TXT, PRN)\n"
     "  --page-length N              lines on a page, 0-255\n"
@@ -54,25 +54,41 @@ const char* const usage =
     "  --bottom N                   lines left free at the foot of a page, 0-255\n"
     "  --left N                     blanks in front of every line, 0-255 (50 count)\n"
     "  --init TEXT                  the printer's initialisation text, at most 128\n"
-    "                               characters; \\e is ESC, \\xHH a byte, \\\\ a backslash\n"
+    "                               characters; \\e is ESC, \\xHH a byte, \\\\ a\n"
+    "                               backslash\n"
     "  --line-end cr|crlf|crlflf    the end of every report line\n"
-    "  --help                       show this help\n"
-    "  --version                    show the version\n"
+    "  --help                       show this help and exit\n"
+    "  --version                    show the name and version and exit\n"
     "\n"
     "A page breaks when page length - top - bottom lines are printed; 0 or less\n"
-    "means no page breaks. Where PRN and AUX go is set in the environment:\n"
-    "KWANTO_PRN (default |lp, the print spooler; a path such as /dev/usb/lp0 or a\n"
-    "file; |command to pipe the report into a command), KWANTO_AUX (default\n"
-    "/dev/ttyS0) and KWANTO_PRN_STATUS (a status byte for printers that report\n"
-    "nonsense, for example 0x90 for ready).\n";
+    "means no page breaks.\n"
+    "\n"
+    "Environment:\n"
+    "  KWANTO_DRIVE_C     the directory that stands for drive C:\n"
+    "                     (default $XDG_DATA_HOME/kwanto/C, ~/.local/share/kwanto/C)\n"
+    "  KWANTO_PRN         where PRN goes: a device such as /dev/usb/lp0, a file, or\n"
+    "                     |command to pipe the report into a command (default |lp,\n"
+    "                     the print spooler)\n"
+    "  KWANTO_AUX         where AUX goes (default /dev/ttyS0)\n"
+    "  KWANTO_PRN_STATUS  a status byte for printers that report nonsense, for\n"
+    "                     example 0x90 for ready (default: the printer's own status)\n"
+    "\n"
+    "Exit status: 0 when the settings were shown or written, 2 for a wrong option\n"
+    "or value or a settings file that cannot be written. See kwanto-printer(1).\n";
 
 struct Change {
     std::optional<std::uint8_t> port, pageLength, lineEnd, top, bottom, left;
     std::optional<std::string> device, init;
 };
 
+// One line on standard error, then exit code 2. Control characters (from an
+// argument quoted in the message) are shown as '?', so that a stray escape
+// sequence cannot reach the terminal.
 [[noreturn]] void fail(const std::string& message) {
-    std::cerr << "kwanto-printer: " << message << "\n";
+    std::string line = message;
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    std::cerr << "kwanto-printer: " << line << "\n";
     std::exit(2);
 }
 
@@ -132,7 +148,7 @@ Change parseOptions(int argc, char** argv) {
             std::exit(0);
         }
         if (opt == "--version") {
-            std::cout << "kwanto-printer " KWANTO_VERSION "\n";
+            std::cout << "kwanto-printer (KWANTO " KWANTO_VERSION ")\n";
             std::exit(0);
         }
         static constexpr std::string_view known[] = {"--port", "--device",  "--page-length",

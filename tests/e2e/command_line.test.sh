@@ -2,10 +2,15 @@
 # --version and --help print and end with 0; a wrong argument, or standard
 # input or output that is not a terminal, gives one line on standard error
 # and exit status 2 and leaves the terminal alone (no screen drawn, the modes
-# as before, nothing on a redirected standard output).
+# as before, nothing on a redirected standard output). The same for the
+# companion command kwanto-printer, which needs no terminal.
 source "$E2E_DIR/harness.sh"
 
-# Runs `kwanto WORDS` in a fresh pane (the words go into the shell's command
+printer_tool=$(dirname "$KWANTO_BIN")/kwanto-printer
+[ -x "$printer_tool" ] || fail "no kwanto-printer beside kwanto"
+program=$KWANTO_BIN
+
+# Runs `$program WORDS` in a fresh pane (the words go into the shell's command
 # line as they are, so redirections work); the shell then reports whether the
 # terminal modes are as before and the exit status.
 run_in_pane() {
@@ -17,7 +22,7 @@ run_in_pane() {
         eval "\"\$0\" $1"
         status=$?
         if [ "$(stty -g)" = "$before" ]; then echo TTY=OK; else echo TTY=CHANGED; fi
-        echo "EXIT=$status"' "$KWANTO_BIN" "$*"
+        echo "EXIT=$status"' "$program" "$*"
     wait_for_output "EXIT="
     _e2e_poll _e2e_pane_dead || fail "the shell did not end"
 }
@@ -87,3 +92,46 @@ set -e
 [ $status -eq 2 ] || fail "in a pipe: exit status $status"
 [ -z "$out" ] || fail "in a pipe: standard output got \"$out\""
 [ "$(wc -l <"$E2E_TMP/err")" -eq 1 ] || fail "in a pipe: not one line: $(cat "$E2E_TMP/err")"
+
+# --- kwanto-printer ---
+program=$printer_tool
+export KWANTO_DRIVE_C=$E2E_WORK/C
+settings=$KWANTO_DRIVE_C/SYSTEM/PERMDATA.DAT
+
+tool_help=$("$printer_tool" --help)
+for word in "Usage: kwanto-printer" --port --line-end --version KWANTO_DRIVE_C \
+    '$XDG_DATA_HOME/kwanto/C' "~/.local/share/kwanto/C" KWANTO_PRN "|lp" KWANTO_AUX /dev/ttyS0 \
+    KWANTO_PRN_STATUS "the printer's own status"; do
+    [[ $tool_help == *"$word"* ]] || fail "kwanto-printer --help does not mention $word"
+done
+[ "$("$printer_tool" --help | awk 'length($0) > 79' | wc -l)" -eq 0 ] ||
+    fail "kwanto-printer --help has lines wider than 79 characters"
+tool_version=$("$printer_tool" --version)
+[ "$tool_version" = "kwanto-printer ($version)" ] ||
+    fail "kwanto-printer --version printed \"$tool_version\""
+
+run_in_pane --version
+expect_report 0
+[ "$(program_text)" = "$(squeezed <<<"$tool_version")" ] ||
+    fail "the pane shows more than the version: $(pane_lines)"
+
+# Wrong arguments: one line on standard error, nothing on standard output,
+# no settings file written; control characters never reach the terminal.
+for args in --bogus extra "--top" "--top 256" "--port usb" "--device" $'--\e[2J\a'; do
+    set +e
+    # shellcheck disable=SC2086 # the words are meant to be split
+    out=$("$printer_tool" $args 2>"$E2E_TMP/err")
+    status=$?
+    set -e
+    [ $status -eq 2 ] || fail "kwanto-printer $args: exit status $status"
+    [ -z "$out" ] || fail "kwanto-printer $args: standard output got \"$out\""
+    [ "$(wc -l <"$E2E_TMP/err")" -eq 1 ] || fail "kwanto-printer $args: not one line: $(cat "$E2E_TMP/err")"
+    grep -q '^kwanto-printer: ' "$E2E_TMP/err" || fail "kwanto-printer $args: $(cat "$E2E_TMP/err")"
+    ! grep -q $'[\x01-\x1f\x7f]' "$E2E_TMP/err" || fail "kwanto-printer $args: control characters"
+    [ ! -e "$settings" ] || fail "kwanto-printer $args wrote the settings file"
+done
+
+run_in_pane --bogus
+expect_report 2
+[ "$(program_text)" = "$("$printer_tool" --bogus 2>&1 | squeezed)" ] ||
+    fail "kwanto-printer --bogus: the pane shows more than the usage line: $(pane_lines)"

@@ -18,6 +18,7 @@
 #   ...8 rows...
 #   EOF
 #   expect_screen_file banner.txt     # the same from tests/e2e/screens/banner.txt
+#   expect_cursor 36 7                # the terminal's cursor (column, row)
 #   send_keys j
 #   wait_exit 0                       # the program ended with this exit status
 #
@@ -191,6 +192,16 @@ expect_screen() {
 
 # expect_screen_file NAME: the same with tests/e2e/screens/NAME.
 expect_screen_file() { expect_screen <"$E2E_DIR/screens/$1"; }
+
+_e2e_cursor=
+_e2e_cursor_is() { [ "$(tmx display -p -t "$E2E_SESSION" '#{cursor_x} #{cursor_y}')" = "$_e2e_cursor" ]; }
+
+# expect_cursor COLUMN ROW: until the terminal's cursor stands there.
+expect_cursor() {
+    _e2e_cursor="$1 $2"
+    _e2e_poll _e2e_cursor_is ||
+        fail "cursor at $(tmx display -p -t "$E2E_SESSION" '#{cursor_x} #{cursor_y}'), expected $1 $2"
+}
 
 _e2e_pane_dead() { [ "$(tmx display -p -t "$E2E_SESSION" '#{pane_dead}')" = 1 ]; }
 

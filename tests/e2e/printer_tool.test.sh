@@ -22,7 +22,7 @@ check() { # what expected actual
 bytes() { od -A n -t u1 -j "$1" -N "$2" "$file" | tr -s ' \n' ' ' | sed 's/^ //;s/ $//'; }
 
 "$tool" --help | grep -q -- '--line-end' || { echo "FAIL: --help"; failures=$((failures + 1)); }
-check "--version" "kwanto-printer 1.0" "$("$tool" --version)"
+check "--version" "kwanto-printer (KWANTO 1.0)" "$("$tool" --version)"
 
 # Without a file: the defaults, and nothing is created.
 out="$("$tool")"

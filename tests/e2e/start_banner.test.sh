@@ -4,6 +4,7 @@ source "$E2E_DIR/harness.sh"
 start_kwanto
 wait_for "als leraren agenda"
 expect_screen_file banner.txt
+expect_cursor 36 7 # just after the prompt on the message line
 send_keys Enter
 # What follows the banner is the list choice, or the end when there is none.
 _banner_left() { _e2e_pane_dead || _e2e_screen_has "Kiezen cijferlijst:"; }

@@ -39,10 +39,11 @@ for page in "$KWANTO_SOURCE_DIR"/man/*.1; do
     [ -f "$tmp/root/usr/share/man/man1/$(basename "$page").gz" ] || fail "man page $(basename "$page")"
 done
 [ -f "$tmp/root/usr/share/doc/kwanto/README.md" ] || fail "README missing"
-for list in "$KWANTO_SOURCE_DIR"/examples/*.SDF; do
-    [ -e "$list" ] || continue
-    [ -f "$tmp/root/usr/share/doc/kwanto/examples/$(basename "$list")" ] || fail "$(basename "$list")"
-done
+if [ -d "$KWANTO_SOURCE_DIR/examples" ]; then
+    while read -r file; do
+        [ -f "$tmp/root/usr/share/doc/kwanto/examples/$file" ] || fail "examples/$file missing"
+    done < <(cd "$KWANTO_SOURCE_DIR/examples" && find . -type f | sed 's|^\./||')
+fi
 
 built=$("$KWANTO_BUILD_DIR/kwanto" --version)
 unpacked=$("$tmp/root/usr/bin/kwanto" --version) || fail "unpacked kwanto --version failed"

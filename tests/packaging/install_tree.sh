@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # `cmake --install` into a scratch prefix gives the programs, the compressed
-# man pages, the README and the demo class, and nothing else; the installed
+# man pages, the README and the demo (examples/), and nothing else; the installed
 # programs run from there.
 set -euo pipefail
 : "${KWANTO_BUILD_DIR:?}" "${KWANTO_SOURCE_DIR:?}" "${KWANTO_PROGRAMS:?}" "${KWANTO_CMAKE:=cmake}"
@@ -20,9 +20,12 @@ for page in "$KWANTO_SOURCE_DIR"/man/*.1; do
     expected+=("share/man/man1/$(basename "$page").gz")
 done
 expected+=("share/doc/kwanto/README.md")
-for list in "$KWANTO_SOURCE_DIR"/examples/*.SDF; do
-    [ -e "$list" ] && expected+=("share/doc/kwanto/examples/$(basename "$list")")
-done
+# The demo: every file under examples/, at the same place below the doc folder.
+examples=()
+if [ -d "$KWANTO_SOURCE_DIR/examples" ]; then
+    mapfile -t examples < <(cd "$KWANTO_SOURCE_DIR/examples" && find . -type f | sed 's|^\./||')
+fi
+for file in "${examples[@]}"; do expected+=("share/doc/kwanto/examples/$file"); done
 
 printf '%s\n' "${expected[@]}" | sort >"$tmp/expected"
 (cd "$prefix" && find . -type f -o -type l | sed 's|^\./||' | sort) >"$tmp/installed"
@@ -36,13 +39,17 @@ for page in "$KWANTO_SOURCE_DIR"/man/*.1; do
         fail "installed $(basename "$page") is not the source page"
 done
 cmp -s "$KWANTO_SOURCE_DIR/README.md" "$prefix/share/doc/kwanto/README.md" || fail "README differs"
-for list in "$KWANTO_SOURCE_DIR"/examples/*.SDF; do
-    [ -e "$list" ] || continue
-    cmp -s "$list" "$prefix/share/doc/kwanto/examples/$(basename "$list")" ||
-        fail "installed $(basename "$list") differs from examples/"
+for file in "${examples[@]}"; do
+    cmp -s "$KWANTO_SOURCE_DIR/examples/$file" "$prefix/share/doc/kwanto/examples/$file" ||
+        fail "installed examples/$file differs from the source"
 done
 
 built=$("$KWANTO_BUILD_DIR/kwanto" --version)
 installed=$("$prefix/bin/kwanto" --version) || fail "installed kwanto --version failed"
 [ "$installed" = "$built" ] || fail "installed kwanto --version says '$installed', built says '$built'"
+if [[ " $KWANTO_PROGRAMS " == *" kwanto-printer "* ]]; then
+    "$prefix/bin/kwanto-printer" --help >"$tmp/help" || fail "installed kwanto-printer --help failed"
+    cmp -s "$tmp/help" <("$KWANTO_BUILD_DIR/kwanto-printer" --help) ||
+        fail "installed kwanto-printer --help differs from the built one"
+fi
 echo "ok: ${#expected[@]} files installed under the prefix"
