@@ -1,11 +1,21 @@
 #include "app/flow.h"
 
+#include "console/format.h"
 #include "console/frame.h"
+#include "console/line_editor.h"
+#include "console/platform/bios.h"
 #include "console/screen_access.h"
 #include "console/ui_state.h"
+#include "editing/add_work.h"
+#include "editing/grade_entry.h"
 #include "gradelist/gradelist.h"
+#include "gradelist/load.h"
+#include "gradelist/save.h"
+#include "printing/report.h"
 
 namespace {
+
+constexpr std::uint8_t keyEsc = 27;
 
 void startBanner() {
     titleScreen();
@@ -17,6 +27,74 @@ void startBanner() {
     gotoXY(10, 5);
     writeText("als leraren agenda");
     ui.lastKey = ask(enterSign);
+}
+
+// Subject and class, then the load. Whatever key ends an edit, the text is
+// taken: the list choice is left only by loading.
+void listChoice() {
+    titleScreen();
+    writeText("Kiezen cijferlijst:");
+    writeLineEnd();
+    writeLineEnd();
+    writeAtLineStart("Geef het vak : ");
+    gradeList.subject = fileNamePart(editLine(gradeList.subject));
+    writeLineEnd();
+    writeAtLineStart("Geef de klas : ");
+    ui.editCursor = 0;
+    gradeList.classCode = fileNamePart(editLine(gradeList.classCode));
+    gradeList.fileName = join<12>({"KL", gradeList.subject, gradeList.classCode, ".SDF"});
+    loadGradeList();
+}
+
+const std::string_view menuLines[5] = {
+    "1. Werk invoeren/wijzigen",        "2. Cijfers van een leerling wijzigen",
+    "3. Cijfers van een klas wijzigen", "4. Printen cijferlijst",
+    "5. Stoppen/andere lijst",
+};
+
+void mainMenu() {
+    for (;;) {
+        titleScreen();
+        for (std::string_view line : menuLines)
+            writeLine(line);
+        ui.lastKey = ask("Maak een keuze");
+        if (ui.lastKey == '2' || ui.lastKey == '3' || ui.lastKey == '4') {
+            for (ListKind k : {ListKind::students, ListKind::works}) {
+                if (countOf(k) != 0)
+                    continue;
+                ui.lastKey = ask(join({"Nog geen ", kindName(k), " aanwezig"}));
+                ui.lastKey = '5';
+            }
+        }
+        switch (ui.lastKey) {
+        case '1':
+            addWork();
+            break;
+        case '2':
+        case '3':
+            gradeEntry();
+            break;
+        case '4':
+            printGradeList();
+            break;
+        case keyEsc:
+            ui.lastKey = '5';
+            break;
+        default:
+            break;
+        }
+        if (ui.lastKey == '5')
+            return;
+    }
+}
+
+[[noreturn]] void closingScreen() {
+    titleScreen();
+    writeText("Bedankt voor het gebruik");
+    writeLineEnd();
+    writeLine("en veel succes in de klas!");
+    writeLine("EINDE KWANTO");
+    exitProgram(0);
 }
 
 } // namespace
@@ -32,7 +110,24 @@ void startState() {
 void runProgram() {
     startState();
     startBanner();
-    exitProgram(0);
+    for (;;) {
+        do {
+            listChoice();
+        } while (ui.errorCode != 0);
+        mainMenu();
+        if (ui.modified) {
+            saveGradeList();
+            titleScreen();
+        }
+        ui.lastKey = ask("Wilt U stoppen ?");
+        if (ui.lastKey == 'J')
+            closingScreen();
+    }
 }
 
-void saveBeforeStop() {}
+void saveBeforeStop() {
+    // Nobody is there to answer: every key wait from now on gives Esc at once.
+    stopKeyboard();
+    if (ui.modified && studentCount() > 0)
+        saveGradeList();
+}

@@ -24,7 +24,11 @@
 #
 # start_in_shell runs the program from a shell inside the pane, which prints
 # "TTY=OK" (or "TTY=CHANGED") and "EXIT=<status>" after the program, so a case
-# can see what the program left in the terminal.
+# can see what the program left in the terminal (wait_for_output also looks at
+# the rows scrolled off the top; pane_history prints them).
+# Also: resize_terminal COLUMNS LINES, kwanto_pid (for kill), wait_killed
+# SIGNAL-NUMBER, expect_alive, fail MESSAGE (shows the screen). Polls time out
+# after $E2E_TIMEOUT seconds (10).
 
 set -euo pipefail
 
@@ -205,20 +209,32 @@ expect_cursor() {
 
 _e2e_pane_dead() { [ "$(tmx display -p -t "$E2E_SESSION" '#{pane_dead}')" = 1 ]; }
 
+# The pane's end as "status signal". tmux marks the pane dead when its
+# terminal closes and has the status once it has reaped the process; a tmux
+# built with utempter can miss that SIGCHLD, so it is sent the signal again.
+_e2e_end=
+_e2e_pane_ended() {
+    _e2e_end=$(tmx display -p -t "$E2E_SESSION" '#{pane_dead}:#{pane_dead_status} #{pane_dead_signal}')
+    case $_e2e_end in
+    "1: ")
+        kill -s CHLD "$(tmx display -p '#{pid}')" 2>/dev/null || true
+        return 1
+        ;;
+    1:*) _e2e_end=${_e2e_end#1:} ;;
+    *) return 1 ;;
+    esac
+}
+
 # wait_exit STATUS: until the program has ended, then checks its exit status.
 wait_exit() {
-    _e2e_poll _e2e_pane_dead || fail "the program did not end"
-    local status
-    status=$(tmx display -p -t "$E2E_SESSION" '#{pane_dead_status}')
-    [ "$status" = "$1" ] || fail "exit status \"$status\", expected $1"
+    _e2e_poll _e2e_pane_ended || fail "the program did not end"
+    [ "$_e2e_end" = "$1 " ] || fail "the program ended with \"$_e2e_end\" (status signal), expected status $1"
 }
 
 # wait_killed SIGNAL: until the program has ended by the signal (a number).
 wait_killed() {
-    _e2e_poll _e2e_pane_dead || fail "the program did not end"
-    local signal
-    signal=$(tmx display -p -t "$E2E_SESSION" '#{pane_dead_signal}')
-    [ "$signal" = "$1" ] || fail "ended by signal \"$signal\", expected $1"
+    _e2e_poll _e2e_pane_ended || fail "the program did not end"
+    [ "$_e2e_end" = " $1" ] || fail "the program ended with \"$_e2e_end\" (status signal), expected signal $1"
 }
 
 # The program is still running.

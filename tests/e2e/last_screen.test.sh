@@ -5,8 +5,14 @@ source "$E2E_DIR/harness.sh"
 start_in_shell
 wait_for "als leraren agenda"
 send_keys Enter
+wait_for "Kiezen cijferlijst:"
+send_keys Enter
+wait_for "Geef de klas : "
+send_keys Enter
+wait_for "niet gevonden"
+send_keys Escape
 wait_for_output "EXIT=0"
 wait_for_output "TTY=OK"
-expected=$(sed 's/[[:space:]]*$//' "$E2E_DIR/screens/banner.txt"; echo TTY=OK; echo EXIT=0)
+expected=$(sed 's/[[:space:]]*$//' "$E2E_DIR/screens/load_error.txt"; echo TTY=OK; echo EXIT=0)
 [ "$(pane_history | grep -A 9 -m 1 -F 'KWANTO 1.0')" = "$expected" ] ||
     fail "the last screen is not above the shell's output: $(pane_history)"

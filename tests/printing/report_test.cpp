@@ -297,3 +297,28 @@ TEST_F(ReportTest, ToACommandAndItsExitStatus) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ReportTest, OnlyPrnInCapitalsFromTheSettingsWaitsForThePrinter) {
+    setenv("KWANTO_PRN_STATUS", "0x00", 1); // off-line
+    const struct {
+        const char* name;
+        bool asked;
+    } cases[] = {{"PRN", true}, {"prn", false}, {"Prn", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir / "prn.out");
+        writeSettingsFile({{508, c.name}, {591, "\x02"}, {592, "\x42"}, {722, "\x01"}});
+        script::start("J{Esc}");
+        EXPECT_EQ("returned", runScripted(printGradeList));
+        bool asked = script::screens().size() == 2 &&
+                     script::screens()[1].find("PRINTERMELDING:") != std::string::npos;
+        EXPECT_EQ(c.asked, asked);
+        EXPECT_EQ(c.asked ? 27 : ' ', ui.lastKey);
+        // Either way the name is the printer device: printed there, or nothing.
+        EXPECT_EQ(!c.asked, fs::exists(dir / "prn.out"));
+    }
+}
+
+} // namespace

@@ -8,6 +8,8 @@ VideoMemory video;
 
 namespace {
 
+bool keyboardStopped = false;
+
 void advanceCursor() {
     if (video.cursorColumn < 255) ++video.cursorColumn;
 }
@@ -43,7 +45,7 @@ void keyboardService() {
         regs.flags |= carryFlag;
         return;
     }
-    HostKey key = hostWaitKey(video);
+    HostKey key = keyboardStopped ? HostKey{27, 0x01} : hostWaitKey(video);
     regs.setAl(key.ascii);
     regs.setAh(key.scan);
 }
@@ -101,7 +103,10 @@ void consoleWrite(std::string_view text) {
     }
 }
 
+void stopKeyboard() { keyboardStopped = true; }
+
 void resetMachine() {
+    keyboardStopped = false;
     regs = RegisterBlock{};
     clearVideo(video);
 }

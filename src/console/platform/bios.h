@@ -31,5 +31,9 @@ void intr(std::uint8_t number);
 // scrolls: what falls outside the screen is dropped.
 void consoleWrite(std::string_view text);
 
-// Registers, screen and cursor as at power-on.
+// From now on the keyboard service answers every wait at once with Esc: the
+// program is being stopped and nobody is there to press a key.
+void stopKeyboard();
+
+// Registers, screen and cursor as at power-on (the keyboard answers again).
 void resetMachine();

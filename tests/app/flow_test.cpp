@@ -1,0 +1,268 @@
+#include "app/flow.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string>
+
+#include "console/ui_state.h"
+#include "files/dos_files.h"
+#include "gradelist/gradelist.h"
+#include "support/sample_list.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+const std::string sep = "--------------------\r\n";
+const std::string twoWorks = "SCHOOL:Oost\r\nCURSUS:1993\r\nDOCENT:H. Leraar\r\nVAK:NE\r\n"
+                             "KLAS:3B_\r\nWERK:,,,Proefwerk H1,Overhoring 2\r\n"
+                             "WEGING:,,,10,5\r\nDATUM: 5/ 3/93,,, 8/ 2/93,26/ 2/93\r\n" +
+                             sep + "1,Leerling Een,,0,80\r\n2,Leerling Twee,,0,255\r\n" + sep;
+const std::string noWorks =
+    "WERK:,,\r\nWEGING:,,\r\nDATUM: 5/ 3/93,,\r\n" + sep + "1,Leerling Een,ex\r\n" + sep;
+
+class Flow : public TempDirTest {
+  protected:
+    std::string run(std::string_view keys) {
+        script::start(keys);
+        return runScripted(runProgram);
+    }
+    // The first recorded screen whose message line holds the text.
+    std::string screenWithMessage(std::string_view message) {
+        for (const std::string& s : script::screens())
+            if (messageOf(s) == message)
+                return s;
+        return "no screen with the message " + std::string(message);
+    }
+    // The first recorded screen that shows the text.
+    std::string screenShowing(std::string_view text) {
+        for (const std::string& s : script::screens())
+            if (s.find(text) != std::string::npos)
+                return s;
+        return "no screen showing " + std::string(text);
+    }
+};
+
+TEST_F(Flow, TheBannerThenTheListChoice) {
+    EXPECT_EQ("ended", run("{Enter}"));
+    ASSERT_EQ(2u, script::screens().size());
+    EXPECT_EQ(screenOf({
+                  "╔═══════════════════════════KWANTO 1.0╗",
+                  "║              ╔══════╗               ║",
+                  "║              ║KWANTO║               ║",
+                  "║              ╚══════╝               ║",
+                  "║         de KELVO Marimbola          ║",
+                  "║         als leraren agenda          ║",
+                  "║                                     ║",
+                  "╚═════════════════════════════════<┘══╝",
+              }),
+              script::screens()[0]);
+    EXPECT_EQ(screenOf({
+                  "╔═══════════════════════════KWANTO 1.0╗",
+                  "║Kiezen cijferlijst:                  ║",
+                  "║                                     ║",
+                  "║Geef het vak : ►__◄                  ║",
+                  "║                                     ║",
+                  "║                                     ║",
+                  "║                                     ║",
+                  "╚═════════════════════════════════════╝",
+              }),
+              script::screens()[1]);
+}
+
+TEST_F(Flow, TheTypedSubjectAndClassNameTheFile) {
+    const struct {
+        std::string_view keys, fileName;
+    } cases[] = {
+        {"{Enter}{Enter}{Enter}", "KL_____.SDF"},
+        {"{Enter}ne{Enter}3b{Enter}", "KLNE3B_.SDF"},
+        {"{Enter}ne{Enter}3 b{Enter}", "KLNE3_B.SDF"},
+        {"{Enter}ne{Esc}3b{Up}", "KLNE3B_.SDF"}, // any key ends a field
+        {"{Enter}a {Enter}{Enter}", "KLA____.SDF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.keys));
+        resetAll();
+        EXPECT_EQ("ended", run(c.keys));
+        EXPECT_EQ(std::string(c.fileName), std::string(gradeList.fileName.view()));
+        EXPECT_EQ("LEZEN VAN " + std::string(c.fileName), messageOf(lastScreen()));
+    }
+}
+
+TEST_F(Flow, AMissingFileLeadsBackToTheSameChoice) {
+    EXPECT_EQ("ended", run("{Enter}ne{Enter}3b{Enter}{Enter}"));
+    EXPECT_EQ("FOUT BIJ INLEZEN  :", textAt(screenShowing("FILE KLNE3B_"), 1, 1, 19));
+    EXPECT_EQ("FILE KLNE3B_.SDF niet gevonden ", textAt(screenShowing("FILE KLNE3B_"), 1, 3, 31));
+    EXPECT_EQ(screenOf({
+                  "╔═══════════════════════════KWANTO 1.0╗",
+                  "║Kiezen cijferlijst:                  ║",
+                  "║                                     ║",
+                  "║Geef het vak : ►NE◄                  ║",
+                  "║                                     ║",
+                  "║                                     ║",
+                  "║                                     ║",
+                  "╚═════════════════════════════════════╝",
+              }),
+              lastScreen());
+    resetAll();
+    EXPECT_EQ("exit 0", run("{Enter}{Enter}{Enter}{Esc}"));
+}
+
+TEST_F(Flow, AGoodLoadLeadsToTheMenu) {
+    writeFile("KLNE3B_.SDF", twoWorks);
+    EXPECT_EQ("ended", run("{Enter}ne{Enter}3b{Enter}{Enter}"));
+    EXPECT_EQ("  2 LEERLINGEN", textAt(screenShowing("INGELEZEN"), 20, 1, 14));
+    EXPECT_EQ(screenOf({
+                  "╔═══════════════════════════KWANTO 1.0╗",
+                  "║1. Werk invoeren/wijzigen            ║",
+                  "║2. Cijfers van een leerling wijzigen ║",
+                  "║3. Cijfers van een klas wijzigen     ║",
+                  "║4. Printen cijferlijst               ║",
+                  "║5. Stoppen/andere lijst              ║",
+                  "║                                     ║",
+                  "╚═════════════════════Maak een keuze══╝",
+              }),
+              lastScreen());
+}
+
+TEST_F(Flow, MenuKeys) {
+    writeFile("KLNE3B_.SDF", twoWorks);
+    const std::string toMenu = "{Enter}ne{Enter}3b{Enter}{Enter}";
+    const struct {
+        std::string keys, message; // the message after the keys
+    } cases[] = {
+        {"x", "Maak een keuze"},   {"6", "Maak een keuze"},       {"{F1}", "Maak een keuze"},
+        {"5", "Wilt U stoppen ?"}, {"{Esc}", "Wilt U stoppen ?"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        resetAll();
+        EXPECT_EQ("ended", run(toMenu + c.keys));
+        EXPECT_EQ(c.message, messageOf(lastScreen()));
+        EXPECT_EQ("1. Werk invoeren/wijzigen", textAt(lastScreen(), 1, 1, 25));
+    }
+}
+
+TEST_F(Flow, WithoutWorksTheGuardLeavesTheMenu) {
+    writeFile("KLNE3B_.SDF", noWorks);
+    for (std::string_view choice : {"2", "3", "4"}) {
+        SCOPED_TRACE(std::string(choice));
+        resetAll();
+        EXPECT_EQ("ended", run("{Enter}ne{Enter}3b{Enter}{Enter}" + std::string(choice) + "x"));
+        EXPECT_EQ("Nog geen WERK aanwezig", messageOf(script::screens().end()[-2]));
+        EXPECT_EQ("Wilt U stoppen ?", messageOf(lastScreen()));
+    }
+}
+
+TEST_F(Flow, LeavingWithoutChangesLeavesTheFileAndEnds) {
+    writeFile("KLNE3B_.SDF", twoWorks);
+    struct stat before;
+    ASSERT_EQ(0, stat("KLNE3B_.SDF", &before));
+    EXPECT_EQ("exit 0", run("{Enter}ne{Enter}3b{Enter}{Enter}5j"));
+    struct stat after;
+    ASSERT_EQ(0, stat("KLNE3B_.SDF", &after));
+    EXPECT_EQ(before.st_ino, after.st_ino); // not replaced
+    EXPECT_TRUE(readFile("KLNE3B_.SDF") == twoWorks);
+    EXPECT_EQ(screenOf({
+                  "╔═══════════════════════════KWANTO 1.0╗",
+                  "║1. Werk invoeren/wijzigen            ║",
+                  "║2. Cijfers van een leerling wijzigen ║",
+                  "║3. Cijfers van een klas wijzigen     ║",
+                  "║4. Printen cijferlijst               ║",
+                  "║5. Stoppen/andere lijst              ║",
+                  "║                                     ║",
+                  "╚═══════════════════Wilt U stoppen ?══╝",
+              }),
+              lastScreen());
+    EXPECT_EQ("EINDE KWANTO", textAt(script::exitScreen(), 1, 3, 12));
+    EXPECT_EQ("Bedankt voor het gebruik", textAt(script::exitScreen(), 1, 1, 24));
+}
+
+TEST_F(Flow, NotStoppingOffersTheListChoiceAgain) {
+    writeFile("KLNE3B_.SDF", twoWorks);
+    EXPECT_EQ("ended", run("{Enter}ne{Enter}3b{Enter}{Enter}5n"));
+    EXPECT_EQ("Geef het vak : ►NE◄", textAt(lastScreen(), 1, 3, 19));
+}
+
+// Menu choice 3 on work A, a grade for the first student, then leave.
+const std::string changeAGrade = "{Enter}ne{Enter}3b{Enter}{Enter}3{Enter}7{Enter}{Esc}";
+
+TEST_F(Flow, LeavingAfterAChangeWritesTheListFirst) {
+    writeFile("KLNE3B_.SDF", twoWorks);
+    EXPECT_EQ("exit 0", run(changeAGrade + "5j"));
+    EXPECT_FALSE(ui.modified);
+    std::string written = readFile("KLNE3B_.SDF");
+    EXPECT_NE(std::string::npos, written.find("1,Leerling Een,,70,80\r\n")) << written;
+    EXPECT_NE(std::string::npos, written.find("DATUM:14/11/23,,,")) << written;
+    // The stop question on a fresh frame without the modified mark.
+    EXPECT_EQ(screenOf({
+                  "╔═══════════════════════════KWANTO 1.0╗",
+                  "║                                     ║",
+                  "║                                     ║",
+                  "║                                     ║",
+                  "║                                     ║",
+                  "║                                     ║",
+                  "║                                     ║",
+                  "╚═══════════════════Wilt U stoppen ?══╝",
+              }),
+              lastScreen());
+}
+
+// Runs the keys with files limited to a few bytes: every save fails as on a
+// full disk.
+std::string runOnAFullDisk(std::string_view keys) {
+    struct rlimit limit;
+    getrlimit(RLIMIT_FSIZE, &limit);
+    struct sigaction ignore = {}, before = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &before);
+    struct rlimit small = limit;
+    small.rlim_cur = 50;
+    setrlimit(RLIMIT_FSIZE, &small);
+    script::start(keys);
+    std::string outcome = runScripted(runProgram);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    sigaction(SIGXFSZ, &before, nullptr);
+    return outcome;
+}
+
+TEST_F(Flow, AFailedSaveIsShownAndTheQuestionFollows) {
+    writeFile("KLNE3B_.SDF", twoWorks);
+    EXPECT_EQ("exit 0", runOnAFullDisk(changeAGrade + "5{Enter}j"));
+    EXPECT_TRUE(readFile("KLNE3B_.SDF") == twoWorks);
+    EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
+    const auto& shown = script::screens();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ("FOUTMELDING : 39", messageOf(shown.end()[-2]));
+    // The stop question on a fresh frame that still shows the change.
+    EXPECT_EQ("Wilt U stoppen ?", messageOf(shown.back()));
+    EXPECT_EQ("≈", textAt(shown.back(), 38, 0, 1));
+}
+
+TEST_F(Flow, StoppingSavesAChangedList) {
+    writeFile("KLNE3B_.SDF", twoWorks);
+    EXPECT_EQ("stopped", run(changeAGrade + "{Stop}"));
+    EXPECT_FALSE(ui.modified);
+    EXPECT_NE(std::string::npos, readFile("KLNE3B_.SDF").find("1,Leerling Een,,70,80\r\n"));
+}
+
+TEST_F(Flow, StoppingWithoutChangesWritesNothing) {
+    writeFile("KLNE3B_.SDF", twoWorks);
+    EXPECT_EQ("stopped", run("{Enter}ne{Enter}3b{Enter}{Enter}{Stop}"));
+    EXPECT_TRUE(readFile("KLNE3B_.SDF") == twoWorks);
+    EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
+}
+
+TEST_F(Flow, AFailingSaveWhileStoppingWaitsForNoKey) {
+    writeFile("KLNE3B_.SDF", twoWorks);
+    EXPECT_EQ("stopped", runOnAFullDisk(changeAGrade + "{Stop}x"));
+    EXPECT_TRUE(ui.modified);
+    EXPECT_EQ(dosError::diskFull, ui.errorCode);
+    EXPECT_EQ(1u, script::keysLeft()); // the failure message took no key
+    EXPECT_TRUE(readFile("KLNE3B_.SDF") == twoWorks);
+    EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
+}
+
+} // namespace

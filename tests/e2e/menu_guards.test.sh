@@ -1,0 +1,30 @@
+# A list without works: choices 2, 3 and 4 say so and leave the menu.
+source "$E2E_DIR/harness.sh"
+
+copy_fixture KLGS1A_.SDF
+start_in_shell
+wait_for "als leraren agenda"
+send_keys Enter
+wait_for "Kiezen cijferlijst:"
+send_keys g s Enter
+wait_for "Geef de klas : "
+send_keys 1 a Enter
+wait_for "    WERKEN"
+send_keys Enter
+for choice in 2 3 4; do
+    wait_for "Maak een keuze"
+    send_keys "$choice"
+    wait_for "Nog geen WERK aanwezig"
+    send_keys Enter
+    wait_for "Wilt U stoppen ?"
+    send_keys n
+    wait_for "Geef het vak : ►GS◄"
+    send_keys Enter Enter
+    wait_for "INGELEZEN: GS"
+    send_keys Enter
+done
+wait_for "Maak een keuze"
+send_keys 5
+wait_for "Wilt U stoppen ?"
+send_keys J
+wait_for_output "EXIT=0"

@@ -1,0 +1,85 @@
+# Shared by the printing terminal tests (sourced after harness.sh): the class
+# of the worked report example, its expected report, and the way from the
+# banner to the main menu.
+
+PRINTER_TOOL="$(dirname "$KWANTO_BIN")/kwanto-printer"
+
+# The class of the example as its list file KLWI4A_.SDF in the working folder.
+write_example_class() {
+    printf '%s\r\n' \
+        'SCHOOL:Lyceum Noord' 'CURSUS:2023-2024' 'DOCENT:BER' 'VAK:WI' 'KLAS:4A_' \
+        'WERK:,,,Proefwerk H1,Toets H2' 'WEGING:,,,2,1' 'DATUM:14/11/23,,,12/09/23,03/10/23' \
+        '--------------------' '12,Leerling Aa,,75,60' 'x7,Leerling B,,55,0' \
+        '--------------------' >"$E2E_WORK/KLWI4A_.SDF"
+}
+
+# Today as the program prints it: dd/mm/yy, single digits led by a blank.
+today_text() { date +%_d/%_m/%_y; }
+
+# The example's report with the default layout, today's date in it: each row
+# with '·' for a blank, every line ending in CR LF, the last one a form feed.
+expected_example_report() {
+    local today row
+    today=$(today_text)
+    for row in \
+        "·" \
+        "·SCHOOL··:··Lyceum·Noord" \
+        "·CURSUS··:··2023-2024" \
+        "·DOCENT··:··BER" \
+        "·KLAS····:··4A_" \
+        "·VAK·····:··WI" \
+        "·DATUM···:··$today" \
+        "·===========================================" \
+        "·WERKCODE:················A····B····GEM·AFR" \
+        "·WEGING··:················2····1·····3" \
+        "·DATUM···:···············1209·0310·" \
+        "·===========================================" \
+        "·12·Leerling·Aa···········75···60··7.00··7" \
+        "·x7·Leerling·B············55·······xxx···x" \
+        "·===========================================" \
+        "·GEM·KLAS·:··············6.50·6.00" \
+        "·==================================================" \
+        "·Verklaring·Werkcodes·:" \
+        "·Code:·Omschr:·············Datum:···Weging:" \
+        "···A···Proefwerk·H1·········12/09/23·····2" \
+        "···B···Toets·H2·············03/10/23·····1" \
+        "·==================================================" \
+        "·KWANTO·1.0··$today" \
+        $'\f'; do
+        printf '%s\r\n' "${row//·/ }"
+    done
+}
+
+# From the banner through the list choice (subject and class typed) to the
+# main menu.
+open_list() { # subject-keys... -- class-keys...
+    wait_for "als leraren agenda"
+    send_keys Enter
+    wait_for "Kiezen cijferlijst:"
+    local keys=()
+    while [ "$1" != "--" ]; do keys+=("$1"); shift; done
+    shift
+    send_keys "${keys[@]}" Enter
+    send_keys "$@" Enter
+    wait_for "INGELEZEN"
+    send_keys Enter
+    wait_for "Maak een keuze"
+}
+
+# Leaves the list and the program from the main menu. The exit status is the
+# main flow's to test; here the closing screen is enough.
+leave_program() {
+    send_keys 5
+    wait_for "Wilt U stoppen ?"
+    send_keys j
+    wait_for "EINDE KWANTO"
+}
+
+# Compares a written report with the expected bytes.
+expect_report() { # file expected-file
+    [ -f "$1" ] || fail "no report in $1"
+    cmp -s "$1" "$2" || {
+        diff <(od -c "$2") <(od -c "$1") >&2 || true
+        fail "the report $1 is not as expected"
+    }
+}

@@ -1,0 +1,43 @@
+# A changed list is written back when it is left: a grade typed for the first
+# student of work A is in the file afterwards, with the day of the save; the
+# stop question stands on a fresh frame without the modified mark.
+source "$E2E_DIR/harness.sh"
+
+copy_fixture KLNE3B_.SDF
+start_in_shell
+wait_for "als leraren agenda"
+send_keys Enter
+wait_for "Kiezen cijferlijst:"
+send_keys n e Enter
+wait_for "Geef de klas : "
+send_keys 3 b Enter
+wait_for "INGELEZEN: NE"
+send_keys Enter
+wait_for "Maak een keuze"
+send_keys 3
+wait_for "Proefwerk H1"
+send_keys Enter
+wait_for "Leerling Een"
+send_keys 7 Enter
+wait_for "Leerling Twee"
+send_keys Escape
+wait_for "Maak een keuze"
+send_keys 5
+expect_screen <<'SCREEN'
+╔═══════════════════════════KWANTO 1.0╗
+║                                     ║
+║                                     ║
+║                                     ║
+║                                     ║
+║                                     ║
+║                                     ║
+╚═══════════════════Wilt U stoppen ?══╝
+SCREEN
+grep -q $'^1,Leerling Een,,70,80\r$' "$E2E_WORK/KLNE3B_.SDF" || fail "the grade was not written"
+[ "$(ls -A "$E2E_WORK" | grep -vc '^KLNE3B_.SDF$\|^C$')" = 0 ] || fail "a temporary file was left: $(ls -A "$E2E_WORK")"
+send_keys j
+wait_for_output "EXIT=0"
+expected=$(sed 's/[[:space:]]*$//' "$E2E_DIR/screens/closing.txt"; echo TTY=OK; echo EXIT=0)
+[ "$(pane_history | grep -A 9 -m 1 -F 'KWANTO 1.0' | tail -n 10)" = "$expected" ] ||
+    [ "$(pane_history | tac | grep -B 9 -m 1 -F 'KWANTO 1.0' | tac)" = "$expected" ] ||
+    fail "the closing screen is not the last screen: $(pane_history)"

@@ -1,0 +1,318 @@
+#include "gradelist/save.h"
+
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "console/format.h"
+#include "console/ui_state.h"
+#include "files/dos_files.h"
+#include "files/host_calls.h"
+#include "gradelist/gradelist.h"
+#include "gradelist/load.h"
+#include "support/sample_list.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class Save : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        gradeList.subject = "NE";
+        gradeList.classCode = "3B_";
+        gradeList.fileName = "KLNE3B_.SDF";
+    }
+    std::string save(std::string_view keys = "{Enter}", HostDate day = {2023, 11, 14}) {
+        script::start(keys, day);
+        return runScripted(saveGradeList);
+    }
+    std::string load() {
+        script::start("{Enter}{Enter}");
+        return runScripted(loadGradeList);
+    }
+};
+
+// The list of the twelve-line example: two works, two students.
+void exampleList() {
+    headerText(1) = "Scholengemeenschap Oost"; // held as its first 20 characters
+    headerText(2) = "1992/93";
+    headerText(3) = "H. Leraar";
+    addSampleWork("Proefwerk H1", 10, " 8/ 2/93");
+    addSampleWork("Overhoring 2", 5, "26/ 2/93");
+    addSampleStudent("Leerling Een", "1");
+    addSampleStudent("Leerling Twee", "2");
+    grade(1, 1) = 75;
+    grade(1, 2) = 80;
+    grade(2, 1) = 0;
+    grade(2, 2) = 255;
+}
+
+TEST_F(Save, TheExampleListIsWrittenByteForByte) {
+    exampleList();
+    ui.modified = true;
+    EXPECT_EQ("returned", save("", {1993, 3, 5}));
+    EXPECT_FALSE(ui.modified);
+    EXPECT_EQ("SCHOOL:Scholengemeenschap O\r\n"
+              "CURSUS:1992/93\r\n"
+              "DOCENT:H. Leraar\r\n"
+              "VAK:NE\r\n"
+              "KLAS:3B_\r\n"
+              "WERK:,,,Proefwerk H1,Overhoring 2\r\n"
+              "WEGING:,,,10,5\r\n"
+              "DATUM: 5/ 3/93,,, 8/ 2/93,26/ 2/93\r\n"
+              "--------------------\r\n"
+              "1,Leerling Een,,75,80\r\n"
+              "2,Leerling Twee,,0,255\r\n"
+              "--------------------\r\n",
+              readFile("KLNE3B_.SDF"));
+    EXPECT_TRUE(script::screens().empty()); // no message after a good save
+}
+
+TEST_F(Save, ListsWithoutWorksAndBlankTexts) {
+    addSampleStudent("Een", "");
+    addSampleStudent("", "x2", "ex");
+    ui.modified = true;
+    EXPECT_EQ("returned", save(""));
+    EXPECT_EQ("SCHOOL:\r\nCURSUS:\r\nDOCENT:\r\nVAK:NE\r\nKLAS:3B_\r\n"
+              "WERK:,,\r\nWEGING:,,\r\nDATUM:14/11/23,,\r\n"
+              "--------------------\r\n"
+              ",Een,\r\n"
+              "x2,,ex\r\n"
+              "--------------------\r\n",
+              readFile("KLNE3B_.SDF"));
+}
+
+TEST_F(Save, AListWithoutStudentsIsNotWritten) {
+    ui.modified = true;
+    EXPECT_EQ("returned", save("x"));
+    EXPECT_EQ("Nog geen LEERLING aanwezig", messageOf(lastScreen()));
+    EXPECT_EQ('X', ui.lastKey);
+    EXPECT_TRUE(ui.modified);
+    EXPECT_FALSE(fileExists("KLNE3B_.SDF"));
+}
+
+TEST_F(Save, TheDemoClassIsInTheWrittenFormat) {
+    const std::string demo = readFile(std::string(KWANTO_SOURCE_DIR) + "/examples/KL_____.SDF");
+    writeFile("KL_____.SDF", demo);
+    gradeList.subject = "__";
+    gradeList.classCode = "___";
+    gradeList.fileName = "KL_____.SDF";
+    ASSERT_EQ("returned", load());
+    ASSERT_EQ(0, ui.errorCode);
+    EXPECT_EQ(12, studentCount());
+    EXPECT_GE(workCount(), 3);
+    EXPECT_EQ("returned", save("", {2023, 11, 14}));
+    EXPECT_TRUE(readFile("KL_____.SDF") == demo) << readFile("KL_____.SDF");
+}
+
+// Everything that a save and a load carry, to compare two lists.
+std::string listText() {
+    std::string t;
+    for (std::uint8_t i = 1; i <= 3; ++i)
+        t += "[" + std::string(headerText(i).view()) + "]";
+    t += "\n" + std::to_string(studentCount()) + " " + std::to_string(workCount()) + "\n";
+    for (std::uint8_t w = 1; w <= maxWorks; ++w)
+        t += "[" + std::string(work(w).title.view()) + "|" + std::to_string(work(w).weight) + "|" +
+             std::string(work(w).date.view()) + "]";
+    for (std::uint8_t s = 1; s <= maxStudents; ++s) {
+        t += "\n[" + std::string(student(s).label.view()) + "|" +
+             std::string(student(s).name.view()) + "|" + std::string(student(s).extra.view()) + "]";
+        for (std::uint8_t w = 1; w <= maxWorks; ++w)
+            t += " " + std::to_string(grade(s, w));
+    }
+    return t;
+}
+
+TEST_F(Save, ASaveAndALoadGiveTheListBack) {
+    headerText(1) = "Oost  ";
+    headerText(2) = "1992/93";
+    headerText(3) = "H. \"Leraar\"";
+    addSampleWork("Proefwerk H1", 10, " 8/ 2/93");
+    addSampleWork("", 0, "?\?/?\?/?\?");
+    addSampleWork("Toets \"3\"", 255, "1/2/3???");
+    addSampleStudent("Leerling Een", "1", "extra");
+    addSampleStudent("", "x", "");
+    addSampleStudent("Drie", "", "7");
+    const GradeCell cells[] = {0, 1, 55, 100, 101, 150, 254, 255, 75};
+    for (std::uint8_t s = 1; s <= 3; ++s)
+        for (std::uint8_t w = 1; w <= 3; ++w)
+            grade(s, w) = cells[(s * 3 + w) % 9];
+    grade(1, 4) = 90; // beyond the works: not written
+    ui.modified = true;
+    ASSERT_EQ("returned", save("", {2024, 2, 29}));
+
+    // What the load gives back differs only in these ways.
+    headerText(1) = "Oost";
+    headerText(3) = "H. Leraar";
+    work(2).title = "";
+    work(3).title = "Toets 3             ";
+    grade(1, 4) = 0;
+    std::string expected = listText();
+
+    ASSERT_EQ("returned", load());
+    EXPECT_EQ(0, ui.errorCode);
+    EXPECT_EQ(expected, listText());
+    EXPECT_EQ("29/ 2/24", std::string(gradeList.updated.view()));
+    EXPECT_FALSE(ui.modified);
+}
+
+TEST_F(Save, AFullDiskKeepsTheOldFileAndTheChanges) {
+    exampleList();
+    ASSERT_EQ("returned", save(""));
+    const std::string old = readFile("KLNE3B_.SDF");
+    for (std::uint8_t s = 3; s <= 40; ++s)
+        addSampleStudent("Nog een leerling", "n");
+    ui.modified = true;
+
+    struct rlimit limit;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &limit));
+    struct sigaction ignore = {}, before = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &before);
+    struct rlimit small = limit;
+    small.rlim_cur = old.size() + 10;
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
+    std::string outcome = save("{Enter}");
+    setrlimit(RLIMIT_FSIZE, &limit);
+    sigaction(SIGXFSZ, &before, nullptr);
+
+    EXPECT_EQ("returned", outcome);
+    EXPECT_EQ(dosError::diskFull, ui.errorCode);
+    EXPECT_EQ("FOUTMELDING : 39", messageOf(lastScreen()));
+    EXPECT_TRUE(ui.modified);
+    EXPECT_TRUE(readFile("KLNE3B_.SDF") == old);
+    EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
+}
+
+TEST_F(Save, AnUnsafeNameIsNotWritten) {
+    exampleList();
+    ui.modified = true;
+    gradeList.fileName = "KL/X___.SDF";
+    EXPECT_EQ("returned", save("{Enter}"));
+    EXPECT_EQ("FOUTMELDING :  3", messageOf(lastScreen()));
+    EXPECT_TRUE(ui.modified);
+    EXPECT_EQ((std::vector<std::string>{"drive"}), dirEntries(dir));
+}
+
+// The largest list: 40 students with 30 grades each.
+void largestList() {
+    headerText(1) = "School";
+    for (std::uint8_t w = 1; w <= maxWorks; ++w)
+        addSampleWork("Werk " + std::to_string(w), static_cast<std::uint8_t>(w % 11), "14/11/23");
+    for (std::uint8_t s = 1; s <= maxStudents; ++s) {
+        addSampleStudent("Leerling " + std::to_string(s), std::to_string(s), "e");
+        for (std::uint8_t w = 1; w <= maxWorks; ++w)
+            grade(s, w) = static_cast<GradeCell>((s * 7 + w * 3) % 101);
+    }
+}
+
+// Every host call of a save fails in turn. Up to the rename the old file
+// stays byte for byte; after it the new file is complete. The failure is
+// shown, the list stays modified, and no temporary file is left. A clean save
+// afterwards loads back to the same list.
+TEST_F(Save, EveryFailingHostCallOfASaveIsShownAndLosesNothing) {
+    largestList();
+    ui.modified = true;
+    ASSERT_EQ("returned", save(""));
+    const std::string old = readFile("KLNE3B_.SDF");
+    grade(40, 30) = 99;
+    grade(1, 1) = 255;
+    const std::string changed = listText();
+
+    ui.modified = true;
+    hostFaults::reset();
+    ASSERT_EQ("returned", save(""));
+    const std::string fresh = readFile("KLNE3B_.SDF");
+    ASSERT_NE(old, fresh);
+    const unsigned total = hostFaults::calls();
+    unsigned renameAt = 0;
+    for (unsigned k = 1; k <= total; ++k)
+        if (std::string_view(hostFaults::callName(k)) == "rename")
+            renameAt = k;
+    ASSERT_GT(renameAt, 0u);
+    ASSERT_GT(total, 10u);
+
+    const struct {
+        int err;
+        std::uint8_t dos;
+    } errors[] = {{ENOSPC, dosError::diskFull},
+                  {EIO, dosError::writeFault},
+                  {EACCES, dosError::accessDenied}};
+    for (const auto& e : errors) {
+        for (unsigned k = 1; k <= total; ++k) {
+            writeFile("KLNE3B_.SDF", old);
+            ui.modified = true;
+            hostFaults::reset();
+            hostFaults::failCall(k, e.err);
+            std::string outcome = save("{Enter}");
+            SCOPED_TRACE("call " + std::to_string(k) + " (" + hostFaults::callName(k) + ") errno " +
+                         std::to_string(e.err));
+            hostFaults::reset();
+            EXPECT_EQ("returned", outcome);
+            EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
+            if (k == total) { // closing the synced directory: nothing is lost
+                EXPECT_FALSE(ui.modified);
+                EXPECT_TRUE(readFile("KLNE3B_.SDF") == fresh);
+                continue;
+            }
+            EXPECT_EQ("FOUTMELDING :" + std::string(gradeText(e.dos).view()),
+                      messageOf(lastScreen()));
+            EXPECT_EQ(e.dos, ui.errorCode);
+            EXPECT_TRUE(ui.modified);
+            EXPECT_TRUE(readFile("KLNE3B_.SDF") == (k <= renameAt ? old : fresh))
+                << "the file is neither the old list nor the whole new one";
+
+            // The next save, without a fault, writes the list, and it loads back.
+            ASSERT_EQ("returned", save(""));
+            EXPECT_EQ(0, ui.errorCode);
+            EXPECT_FALSE(ui.modified);
+            EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
+            ASSERT_EQ("returned", load());
+            EXPECT_EQ(0, ui.errorCode);
+            EXPECT_EQ(changed, listText());
+        }
+    }
+
+    ASSERT_EQ("returned", save(""));
+    EXPECT_FALSE(ui.modified);
+    ASSERT_EQ("returned", load());
+    EXPECT_EQ(0, ui.errorCode);
+    EXPECT_EQ(changed, listText());
+}
+
+TEST_F(Save, InterruptedAndShortWritesOfASaveWriteTheWholeList) {
+    largestList();
+    ui.modified = true;
+    // Calls are counted over an existing file, as in the walk below.
+    writeFile("KLNE3B_.SDF", "old");
+    hostFaults::reset();
+    ASSERT_EQ("returned", save(""));
+    const std::string whole = readFile("KLNE3B_.SDF");
+    const unsigned total = hostFaults::calls();
+    for (unsigned k = 1; k <= total; ++k) {
+        for (bool shortOne : {false, true}) {
+            writeFile("KLNE3B_.SDF", "old");
+            ui.modified = true;
+            hostFaults::reset();
+            if (shortOne)
+                hostFaults::shortWrite(k);
+            else
+                hostFaults::failCall(k, EINTR);
+            std::string outcome = save("");
+            SCOPED_TRACE("call " + std::to_string(k) + (shortOne ? " short" : " EINTR"));
+            hostFaults::reset();
+            EXPECT_EQ("returned", outcome);
+            EXPECT_FALSE(ui.modified);
+            EXPECT_EQ(0, ui.errorCode);
+            EXPECT_TRUE(script::screens().empty()) << "a message was shown";
+            EXPECT_TRUE(readFile("KLNE3B_.SDF") == whole);
+            EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+#include "gradelist/sdf_file.h"
+
+#include <string>
+#include <vector>
+
+#include "console/ui_state.h"
+#include "files/dos_files.h"
+#include "gradelist/gradelist.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class SdfReading : public TempDirTest {
+  protected:
+    void open(std::string_view bytes) {
+        writeFile("T.SDF", bytes);
+        ASSERT_EQ(0, openTextRead("T.SDF"));
+    }
+    void TearDown() override {
+        closeTextRead();
+        TempDirTest::TearDown();
+    }
+};
+
+std::vector<std::string> fields(std::size_t n) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < n; ++i)
+        out.emplace_back(readField().view());
+    return out;
+}
+
+TEST_F(SdfReading, FieldsFollowTheFieldRule) {
+    const std::string fifty(50, 'a');
+    const struct {
+        std::string bytes;
+        std::vector<std::string> fields;
+    } cases[] = {
+        {"A,B\r\nC", {"A", "B", "C", ""}}, // the next field drops CR LF
+        {"A,\r\nB", {"A", "B", ""}},       // a comma before the line end adds nothing
+        {"A\r\n\r\nB", {"A", "", "B"}},    // an empty line is one empty field
+        {"\"A,B\",C", {"A", "B", "C"}},    // quotes dropped, the comma still splits
+        {"A\nB\r\nC", {"AB", "C"}},        // a bare LF is dropped
+        {"A\tB\x01"
+         "C",
+         {"ABC"}},                       // so is every control character
+        {"A", {"A", "", ""}},            // past the end every field is empty
+        {fifty + "bcd,E", {fifty, "E"}}, // 50 kept, the rest of the field dropped
+        {"7.5,7,5", {"7.5", "7", "5"}},
+        {"\x81"
+         "\xFF",
+         {"\x81"
+          "\xFF"}}, // code page letters are kept
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        open(c.bytes);
+        EXPECT_EQ(c.fields, fields(c.fields.size()));
+        closeTextRead();
+    }
+}
+
+TEST_F(SdfReading, AVeryLongFieldKeepsFiftyAndEnds) {
+    open(std::string(1 << 20, 'z') + "\r\nNEXT");
+    EXPECT_EQ(std::string(50, 'z'), std::string(readField().view()));
+    EXPECT_EQ("NEXT", std::string(readField().view()));
+}
+
+// What a header section gives.
+struct Header {
+    std::uint8_t result;
+    std::string school, course, teacher, updated;
+    std::uint8_t works;
+    std::string next; // the field after the section's end
+};
+
+Header readHeaderOf(std::string_view bytes) {
+    clearGradeList();
+    writeFile("H.SDF", bytes);
+    Header h{};
+    if (openTextRead("H.SDF") != 0)
+        return h;
+    h.result = readHeaderSection();
+    h.school = headerText(1).view();
+    h.course = headerText(2).view();
+    h.teacher = headerText(3).view();
+    h.updated = gradeList.updated.view();
+    h.works = workCount();
+    while (!textEoln())
+        readField();
+    h.next = readField().view();
+    closeTextRead();
+    return h;
+}
+
+const std::string sep = "--------------------\r\n";
+
+TEST_F(SdfReading, HeaderSectionRules) {
+    const struct {
+        std::string bytes;
+        Header header;
+    } cases[] = {
+        {"SCHOOL:Oost\r\nCURSUS:1993\r\nDOCENT:H. Leraar\r\n" + sep + "1,A",
+         {0, "Oost", "1993", "H. Leraar", "  /  /  ", 0, "1"}},
+        {"SCHOOL: 'Oost\r\n" + sep, {0, "Oost", "", "", "  /  /  ", 0, ""}},
+        {"SCHOOL\r\n" + sep, {0, "SCHOOL", "", "", "  /  /  ", 0, ""}},
+        {"SCHOOL:\r\n" + sep, {0, "", "", "", "  /  /  ", 0, ""}},
+        {"SCHOOL:-\r\n" + sep, {0, "-", "", "", "  /  /  ", 0, ""}}, // the last one stays
+        {"school:Oost\r\n" + sep, {0, "", "", "", "  /  /  ", 0, ""}},
+        {"SCHOOLJAAR:1993\r\n" + sep, {0, "1993", "", "", "  /  /  ", 0, ""}},
+        {"SCHOOL:Een school met een lange naam\r\n" + sep,
+         {0, "Een school met een l", "", "", "  /  /  ", 0, ""}},
+        {"SCHOOL:A\r\nSCHOOL:B\r\n" + sep, {0, "B", "", "", "  /  /  ", 0, ""}},
+        {"VAK:NE\r\nKLAS:3B_\r\n---,,,\r\n2,B", {0, "", "", "", "  /  /  ", 0, "2"}},
+        {"WERK:,,\r\nWEGING:,,\r\nDATUM: 5/ 3/93,,\r\n" + sep + "1",
+         {0, "", "", "", " 5/ 3/93", 0, "1"}},
+        {"WERK:,,,A,B\r\nDATUM:01/01/01,,,x,y,z\r\n" + sep, {0, "", "", "", "01/01/01", 3, ""}},
+        {"WERK:,,,A,,C,\r\n" + sep, {0, "", "", "", "", 3, ""}},
+        // a work's title or date that starts like a tag or the separator
+        {"WERK:,,,A,---\r\nWEGING:,,,1,2\r\nDATUM:01/01/01,,,x,DATUM\r\n" + sep + "1",
+         {0, "", "", "", "01/01/01", 2, "1"}},
+        {"WERK:,,,SCHOOL:X\r\n" + sep, {0, "", "", "", "", 1, ""}},
+        {"SCHOOL:Oost\r\nCURSUS:1993\r\n", {3, "Oost", "1993", "", "  /  /  ", 0, ""}},
+        {"", {3, "", "", "", "  /  /  ", 0, ""}},
+        {"\r\r\r\r", {3, "", "", "", "  /  /  ", 0, ""}},
+        {"\n\n\n\n", {3, "", "", "", "  /  /  ", 0, ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        Header h = readHeaderOf(c.bytes);
+        EXPECT_EQ(c.header.result, h.result);
+        EXPECT_EQ(c.header.school, h.school);
+        EXPECT_EQ(c.header.course, h.course);
+        EXPECT_EQ(c.header.teacher, h.teacher);
+        EXPECT_EQ(c.header.updated, h.updated);
+        EXPECT_EQ(c.header.works, h.works);
+        if (c.header.result == 0) {
+            EXPECT_EQ(c.header.next, h.next);
+        }
+    }
+}
+
+TEST_F(SdfReading, WorkLinesFillTheWorks) {
+    readHeaderOf("WERK:,,,Proefwerk H1,,Toets\r\n"
+                 "WEGING:,,,10,300,5\r\n"
+                 "DATUM: 5/ 3/93,,, 8/ 2/93,1/2/93,\r\n" +
+                 sep);
+    ASSERT_EQ(3, workCount());
+    EXPECT_EQ("Proefwerk H1        ", std::string(work(1).title.view()));
+    EXPECT_EQ("", std::string(work(2).title.view())); // an empty title field stays empty
+    EXPECT_EQ("Toets               ", std::string(work(3).title.view()));
+    EXPECT_EQ(10, work(1).weight);
+    EXPECT_EQ(44, work(2).weight); // 300 kept in a byte
+    EXPECT_EQ(5, work(3).weight);
+    EXPECT_EQ(" 8/ 2/93", std::string(work(1).date.view()));
+    EXPECT_EQ("1/2/93??", std::string(work(2).date.view()));
+    EXPECT_EQ("", std::string(work(3).date.view()));
+}
+
+TEST_F(SdfReading, WorkColumnsBeyondTheTableAreIgnored) {
+    std::string line = "WERK:,,";
+    for (int w = 1; w <= 10000; ++w)
+        line += ",T" + std::to_string(w);
+    Header h = readHeaderOf(line + "\r\n" + sep + "1,A");
+    EXPECT_EQ(0, h.result);
+    EXPECT_EQ(maxWorks, h.works);
+    EXPECT_EQ("T30                 ", std::string(work(30).title.view()));
+    EXPECT_EQ("1", h.next);
+}
+
+class SdfWriting : public TempDirTest {};
+
+TEST_F(SdfWriting, TextsAreWrittenWithoutTrailingBlanks) {
+    const struct {
+        std::string_view text, written;
+    } cases[] = {
+        {"7                   ", "7"},
+        {"    ", ""},
+        {"", ""},
+        {" a b ", " a b"},
+        {"a\t\r", "a"},
+        {",     ", ","},
+        {"\xFF  ", "\xFF"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        ASSERT_EQ(0, createTextFile("W.TXT"));
+        writeTrimmed(c.text);
+        ASSERT_EQ(0, closeTextWrite());
+        EXPECT_EQ(std::string(c.written), readFile("W.TXT"));
+        ASSERT_EQ(0, createTextFile("W.TXT"));
+        writeTrimmedLine(c.text);
+        ASSERT_EQ(0, closeTextWrite());
+        EXPECT_EQ(std::string(c.written) + "\r\n", readFile("W.TXT"));
+    }
+}
+
+} // namespace
