@@ -24,7 +24,8 @@
 #
 # start_in_shell runs the program from a shell inside the pane, which prints
 # "TTY=OK" (or "TTY=CHANGED") and "EXIT=<status>" after the program, so a case
-# can see what the program left in the terminal.
+# can see what the program left in the terminal. new_terminal gives a case a
+# fresh terminal for its next start.
 
 set -euo pipefail
 
@@ -140,6 +141,17 @@ start_in_shell() {
         echo "EXIT=$status"' "$KWANTO_BIN"
 }
 
+# new_terminal: the next start_* runs in a new tmux server on a socket of its
+# own. The old server is told to go and not waited for: a client that reached
+# it while it was going would fail with "server exited unexpectedly".
+_e2e_terminals=0
+new_terminal() {
+    tmx kill-server >/dev/null 2>&1 || true
+    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"
+    _e2e_terminals=$((_e2e_terminals + 1))
+    E2E_SOCKET="kwanto-e2e-$E2E_NAME-$$-$_e2e_terminals"
+}
+
 send_keys() { tmx send-keys -t "$E2E_SESSION" "$@"; }
 
 # Resizes the terminal the program runs in.
@@ -205,20 +217,37 @@ expect_cursor() {
 
 _e2e_pane_dead() { [ "$(tmx display -p -t "$E2E_SESSION" '#{pane_dead}')" = 1 ]; }
 
+# How the pane's process ended: "exit N" or "signal N", once known. Under
+# load the tmux server now and then misses the process's end and never reaps
+# it, so the pane is dead without a status; the kernel then still holds the
+# status in the unreaped process (/proc/PID/stat, field 52).
+_e2e_end=
+_e2e_end_known() {
+    local state pid stat code signal
+    state=$(tmx display -p -t "$E2E_SESSION" '#{pane_dead_status}:#{pane_dead_signal}:#{pane_pid}')
+    IFS=: read -r code signal pid <<<"$state"
+    if [ -n "$code" ]; then _e2e_end="exit $code"; return 0; fi
+    if [ -n "$signal" ]; then _e2e_end="signal $signal"; return 0; fi
+    stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 1
+    stat=${stat##*) }
+    read -r -a stat <<<"$stat"
+    [ "${stat[0]}" = Z ] || return 1
+    code=${stat[49]}
+    if ((code & 0x7f)); then _e2e_end="signal $((code & 0x7f))"; else _e2e_end="exit $((code >> 8))"; fi
+}
+
 # wait_exit STATUS: until the program has ended, then checks its exit status.
 wait_exit() {
     _e2e_poll _e2e_pane_dead || fail "the program did not end"
-    local status
-    status=$(tmx display -p -t "$E2E_SESSION" '#{pane_dead_status}')
-    [ "$status" = "$1" ] || fail "exit status \"$status\", expected $1"
+    _e2e_poll _e2e_end_known || fail "the program's exit status never became known"
+    [ "$_e2e_end" = "exit $1" ] || fail "ended with \"$_e2e_end\", expected exit $1"
 }
 
 # wait_killed SIGNAL: until the program has ended by the signal (a number).
 wait_killed() {
     _e2e_poll _e2e_pane_dead || fail "the program did not end"
-    local signal
-    signal=$(tmx display -p -t "$E2E_SESSION" '#{pane_dead_signal}')
-    [ "$signal" = "$1" ] || fail "ended by signal \"$signal\", expected $1"
+    _e2e_poll _e2e_end_known || fail "the program's end never became known"
+    [ "$_e2e_end" = "signal $1" ] || fail "ended with \"$_e2e_end\", expected signal $1"
 }
 
 # The program is still running.

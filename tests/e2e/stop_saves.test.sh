@@ -26,5 +26,5 @@ for signal in TERM HUP; do
     wait_for_output "TTY=OK"
     grep -q $'^1,Leerling Een,,60,80\r$' "$E2E_WORK/KLNE3B_.SDF" ||
         fail "the change was not saved at SIG$signal"
-    tmx kill-server
+    new_terminal
 done
