@@ -25,6 +25,19 @@ test:
 	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DWERROR=ON -DKWANTO_TESTS=ON
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@# The loader's fuzz test: about a minute of libFuzzer in its own clang build;
+	@# new inputs go to the build tree, the committed seeds are only read.
+	@if command -v clang++ >/dev/null 2>&1; then \
+		$(CMAKE) -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+			-DSANITIZE=OFF -DWERROR=ON -DKWANTO_TESTS=OFF -DKWANTO_FUZZ=ON && \
+		$(CMAKE) --build $(BUILD)-fuzz -j $(JOBS) --target load_fuzz && \
+		mkdir -p $(BUILD)-fuzz/corpus $(BUILD)-fuzz/artifacts && \
+		$(abspath $(BUILD)-fuzz)/load_fuzz -max_total_time=60 -timeout=10 -max_len=16384 \
+			-rss_limit_mb=2048 -artifact_prefix=$(abspath $(BUILD)-fuzz)/artifacts/ \
+			-print_final_stats=1 $(abspath $(BUILD)-fuzz)/corpus $(CURDIR)/fuzz/corpus/load; \
+	else \
+		echo "clang++ not found: the fuzz test of the list loader is skipped (install clang and libclang-rt-14-dev)"; \
+	fi
 
 # The Debian package from a release build: $(BUILD)/kwanto_<version>_<arch>.deb.
 # Its dependencies are computed from the binaries by dpkg-shlibdeps.
@@ -37,4 +50,4 @@ bench:
 	@echo "no benchmarks yet"
 
 clean:
-	rm -rf $(BUILD) $(SCRATCH)
+	rm -rf $(BUILD) $(BUILD)-fuzz $(SCRATCH)

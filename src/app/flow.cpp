@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::uint8_t keyEnter = 13, keyEsc = 27;
+constexpr std::uint8_t keyEsc = 27;
 
 void startBanner() {
     titleScreen();
@@ -55,24 +55,36 @@ const std::string_view menuLines[5] = {
 void mainMenu() {
     for (;;) {
         titleScreen();
-        for (std::string_view line : menuLines) writeLine(line);
+        for (std::string_view line : menuLines)
+            writeLine(line);
         ui.lastKey = ask("Maak een keuze");
         if (ui.lastKey == '2' || ui.lastKey == '3' || ui.lastKey == '4') {
             for (ListKind k : {ListKind::students, ListKind::works}) {
-                if (countOf(k) != 0) continue;
+                if (countOf(k) != 0)
+                    continue;
                 ui.lastKey = ask(join({"Nog geen ", kindName(k), " aanwezig"}));
                 ui.lastKey = '5';
             }
         }
         switch (ui.lastKey) {
-        case '1': addWork(); break;
+        case '1':
+            addWork();
+            break;
         case '2':
-        case '3': gradeEntry(); break;
-        case '4': printGradeList(); break;
-        case keyEsc: ui.lastKey = '5'; break;
-        default: break;
+        case '3':
+            gradeEntry();
+            break;
+        case '4':
+            printGradeList();
+            break;
+        case keyEsc:
+            ui.lastKey = '5';
+            break;
+        default:
+            break;
         }
-        if (ui.lastKey == '5') return;
+        if (ui.lastKey == '5')
+            return;
     }
 }
 
@@ -108,12 +120,14 @@ void runProgram() {
             titleScreen();
         }
         ui.lastKey = ask("Wilt U stoppen ?");
-        if (ui.lastKey == 'J') closingScreen();
+        if (ui.lastKey == 'J')
+            closingScreen();
     }
 }
 
 void saveBeforeStop() {
     // Nobody is there to answer: every key wait from now on gives Esc at once.
     stopKeyboard();
-    if (ui.modified && studentCount() > 0) saveGradeList();
+    if (ui.modified && studentCount() > 0)
+        saveGradeList();
 }

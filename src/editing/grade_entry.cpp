@@ -15,7 +15,7 @@ namespace {
 constexpr std::uint8_t escKey = 27;
 constexpr std::uint8_t enterKey = 13;
 
-// t at the width n, filled with blanks: a title or date left empty in its
+// The text filled with blanks to N characters: a title or date left empty in its
 // file still keeps the columns after it in place.
 template <std::size_t N>
 FixedString<N> fullWidth(std::string_view t) {

@@ -134,8 +134,8 @@ bool commandFound(std::string_view line) {
 
 // Starts the command with its standard input on a new pipe and its output
 // on /dev/null (never on the terminal, which shows the program's screen). The
-// command runs in its own process group, so it cannot read the terminal's
-// keys, and with SIGPIPE at its default.
+// command runs in a session of its own, without the terminal, so it can
+// neither read its keys nor draw on it, and with SIGPIPE at its default.
 std::uint8_t openCommand(std::string_view line, int& fd) {
     char buf[4096];
     char* argv[64];
@@ -167,10 +167,9 @@ std::uint8_t openCommand(std::string_view line, int& fd) {
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setpgroup(&attr, 0);
     posix_spawnattr_setflags(
         &attr,
-        static_cast<short>(POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP));
+        static_cast<short>(POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID));
     pid_t child = -1;
     int err = posix_spawnp(&child, args[0], &actions, &attr, args, environ);
     posix_spawn_file_actions_destroy(&actions);

@@ -29,7 +29,8 @@ struct HostPath {
         text[0] = '\0';
     }
     bool append(std::string_view part) {
-        if (length + part.size() >= maxPath) return false;
+        if (length + part.size() >= maxPath)
+            return false;
         std::memcpy(text + length, part.data(), part.size());
         length += part.size();
         text[length] = '\0';
@@ -37,7 +38,8 @@ struct HostPath {
     }
     // Appends a '/' unless the path is empty or already ends with one.
     bool appendSeparator() {
-        if (length == 0 || text[length - 1] == '/') return true;
+        if (length == 0 || text[length - 1] == '/')
+            return true;
         return append("/");
     }
     void cut(std::size_t n) {
@@ -49,18 +51,26 @@ struct HostPath {
     const char* host() const { return length == 0 ? "." : text; }
 };
 
-char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+    if (a.size() != b.size())
+        return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i])) return false;
+        if (upper(a[i]) != upper(b[i]))
+            return false;
     return true;
 }
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 // Characters DOS refuses in a name (the separators are handled apart).
 bool refusedInName(char c) {
@@ -73,9 +83,11 @@ bool refusedInName(char c) {
 bool driveCRoot(HostPath& path) {
     path.clear();
     const char* drive = std::getenv("KWANTO_DRIVE_C");
-    if (drive != nullptr && drive[0] != '\0') return path.append(drive);
+    if (drive != nullptr && drive[0] != '\0')
+        return path.append(drive);
     const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/') return path.append(data) && path.append("/kwanto/C");
+    if (data != nullptr && data[0] == '/')
+        return path.append(data) && path.append("/kwanto/C");
     const char* home = std::getenv("HOME");
     if (home != nullptr && home[0] != '\0')
         return path.append(home) && path.append("/.local/share/kwanto/C");
@@ -89,12 +101,13 @@ enum class Listing { found, absent, unreadable, noDirectory };
 // so the choice does not depend on the order of the directory.
 Listing findEntry(const char* dir, std::string_view name, char (&found)[256]) {
     DIR* d = ::opendir(dir);
-    if (d == nullptr) return errno == ENOENT || errno == ENOTDIR ? Listing::noDirectory
-                                                                 : Listing::unreadable;
+    if (d == nullptr)
+        return errno == ENOENT || errno == ENOTDIR ? Listing::noDirectory : Listing::unreadable;
     bool any = false;
     while (dirent* entry = ::readdir(d)) {
         std::string_view candidate(entry->d_name);
-        if (!sameIgnoringCase(candidate, name)) continue;
+        if (!sameIgnoringCase(candidate, name))
+            continue;
         if (candidate == name) {
             std::memcpy(found, entry->d_name, candidate.size() + 1);
             any = true;
@@ -119,11 +132,14 @@ std::uint8_t hostPathOf(std::string_view name, Lookup lookup, HostPath& path) {
     path.clear();
     std::string_view rest = name;
     if (rest.size() >= 2 && rest[1] == ':' && isAsciiLetter(rest[0])) {
-        if (upper(rest[0]) != 'C') return dosError::invalidDrive;
+        if (upper(rest[0]) != 'C')
+            return dosError::invalidDrive;
         rest.remove_prefix(2);
-        if (!driveCRoot(path)) return dosError::invalidDrive;
+        if (!driveCRoot(path))
+            return dosError::invalidDrive;
     } else if (!rest.empty() && isSeparator(rest[0])) {
-        if (!driveCRoot(path)) return dosError::invalidDrive;
+        if (!driveCRoot(path))
+            return dosError::invalidDrive;
     }
 
     constexpr std::size_t maxParts = 64;
@@ -131,41 +147,51 @@ std::uint8_t hostPathOf(std::string_view name, Lookup lookup, HostPath& path) {
     std::size_t count = 0;
     while (!rest.empty()) {
         std::size_t end = 0;
-        while (end < rest.size() && !isSeparator(rest[end])) ++end;
+        while (end < rest.size() && !isSeparator(rest[end]))
+            ++end;
         std::string_view part = rest.substr(0, end);
         rest.remove_prefix(end < rest.size() ? end + 1 : end);
-        if (part.empty() || part == ".") continue;
+        if (part.empty() || part == ".")
+            continue;
         if (part == "..") {
-            if (count == 0) return dosError::pathNotFound;
+            if (count == 0)
+                return dosError::pathNotFound;
             --count;
             continue;
         }
         for (char c : part)
-            if (refusedInName(c)) return dosError::pathNotFound;
-        if (count == maxParts) return dosError::pathNotFound;
+            if (refusedInName(c))
+                return dosError::pathNotFound;
+        if (count == maxParts)
+            return dosError::pathNotFound;
         parts[count++] = part;
     }
-    if (count == 0) return dosError::pathNotFound;
+    if (count == 0)
+        return dosError::pathNotFound;
 
     for (std::size_t i = 0; i < count; ++i) {
         bool last = i + 1 == count;
         char found[256];
         Listing listing = findEntry(path.host(), parts[i], found);
-        if (listing == Listing::noDirectory) return dosError::pathNotFound;
-        if (!path.appendSeparator()) return dosError::pathNotFound;
+        if (listing == Listing::noDirectory)
+            return dosError::pathNotFound;
+        if (!path.appendSeparator())
+            return dosError::pathNotFound;
         bool ok = listing == Listing::found ? path.append(found) : path.append(parts[i]);
-        if (!ok) return dosError::pathNotFound;
+        if (!ok)
+            return dosError::pathNotFound;
         if (listing == Listing::absent) {
-            if (!last) return dosError::pathNotFound;
-            if (lookup == Lookup::open) return dosError::fileNotFound;
+            if (!last)
+                return dosError::pathNotFound;
+            if (lookup == Lookup::open)
+                return dosError::fileNotFound;
         }
     }
     return 0;
 }
 
 // A host call repeated while it is interrupted by a signal.
-template <typename Call>
-auto retried(Call call) {
+template <typename Call> auto retried(Call call) {
     decltype(call()) r;
     do {
         r = call();
@@ -177,14 +203,17 @@ auto retried(Call call) {
 // are refused, so an open can never block.
 std::uint8_t openRegularForReading(std::string_view name, int& fd) {
     fd = -1;
-    if (isDeviceName(name)) return dosError::accessDenied;
+    if (isDeviceName(name))
+        return dosError::accessDenied;
     static HostPath path;
-    if (std::uint8_t e = hostPathOf(name, Lookup::open, path)) return e;
+    if (std::uint8_t e = hostPathOf(name, Lookup::open, path))
+        return e;
     int f;
     do {
         f = hostCalls::open(path.text, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     } while (f < 0 && errno == EINTR);
-    if (f < 0) return dosErrorFromErrno(errno, false);
+    if (f < 0)
+        return dosErrorFromErrno(errno, false);
     struct stat st;
     if (retried([&] { return hostCalls::fstat(f, &st); }) != 0) {
         int err = errno;
@@ -226,11 +255,14 @@ TextReader reader;
 
 // The next character without taking it, or -1 at the end.
 int peekText() {
-    if (reader.position < reader.filled) return reader.buffer[reader.position];
-    if (reader.atEnd) return -1;
+    if (reader.position < reader.filled)
+        return reader.buffer[reader.position];
+    if (reader.atEnd)
+        return -1;
     ssize_t r = readSome(reader.fd, reader.buffer, sizeof reader.buffer);
     if (r <= 0) {
-        if (r < 0 && reader.error == 0) reader.error = dosErrorFromErrno(errno, false);
+        if (r < 0 && reader.error == 0)
+            reader.error = dosErrorFromErrno(errno, false);
         reader.atEnd = true;
         return -1;
     }
@@ -259,7 +291,8 @@ TextWriter writer;
 
 // The first failure of a text output is kept; later writes are dropped.
 void failWrite(std::uint8_t error) {
-    if (writer.error == 0) writer.error = error;
+    if (writer.error == 0)
+        writer.error = error;
 }
 
 std::uint8_t writeErrorFromErrno(int err) {
@@ -273,7 +306,8 @@ void flushText() {
     while (done < writer.used && writer.error == 0) {
         ssize_t r = hostCalls::write(writer.fd, writer.buffer + done, writer.used - done);
         if (r < 0) {
-            if (errno != EINTR) failWrite(writeErrorFromErrno(errno));
+            if (errno != EINTR)
+                failWrite(writeErrorFromErrno(errno));
         } else if (r == 0) {
             failWrite(writer.kind == Output::device ? dosError::writeFault : dosError::diskFull);
         } else {
@@ -284,8 +318,10 @@ void flushText() {
 }
 
 void putText(char c) {
-    if (writer.kind == Output::none || writer.error != 0) return;
-    if (writer.used == sizeof writer.buffer) flushText();
+    if (writer.kind == Output::none || writer.error != 0)
+        return;
+    if (writer.used == sizeof writer.buffer)
+        flushText();
     writer.buffer[writer.used++] = c;
 }
 
@@ -307,9 +343,12 @@ constexpr std::size_t tempRandomLength = 6;
 // ".<base>.XXXXXX.kwanto-tmp": hidden, and never taken for a list file.
 bool isOurTemp(std::string_view entry, std::string_view base) {
     std::size_t length = 1 + base.size() + 1 + tempRandomLength + tempSuffix.size();
-    if (entry.size() != length || entry[0] != '.') return false;
-    if (!sameIgnoringCase(entry.substr(1, base.size()), base)) return false;
-    if (entry[1 + base.size()] != '.') return false;
+    if (entry.size() != length || entry[0] != '.')
+        return false;
+    if (!sameIgnoringCase(entry.substr(1, base.size()), base))
+        return false;
+    if (entry[1 + base.size()] != '.')
+        return false;
     return entry.substr(entry.size() - tempSuffix.size()) == tempSuffix;
 }
 
@@ -317,13 +356,17 @@ bool isOurTemp(std::string_view entry, std::string_view base) {
 // program was killed while saving). Housekeeping: failures are ignored.
 void removeStaleTemps(const HostPath& dir, std::string_view base) {
     DIR* d = ::opendir(dir.host());
-    if (d == nullptr) return;
+    if (d == nullptr)
+        return;
     static HostPath stale;
     while (dirent* entry = ::readdir(d)) {
-        if (!isOurTemp(entry->d_name, base)) continue;
+        if (!isOurTemp(entry->d_name, base))
+            continue;
         stale.clear();
-        if (dir.length > 0 && !(stale.append(dir.view()) && stale.appendSeparator())) continue;
-        if (stale.append(entry->d_name)) ::unlink(stale.text);
+        if (dir.length > 0 && !(stale.append(dir.view()) && stale.appendSeparator()))
+            continue;
+        if (stale.append(entry->d_name))
+            ::unlink(stale.text);
     }
     ::closedir(d);
 }
@@ -343,9 +386,11 @@ char randomNameChar() {
 // Drops a list file's new text: the descriptor is closed and the temporary
 // file removed, so the old file is all that is left.
 void abandonListFile() {
-    if (writer.fd >= 0) hostCalls::close(writer.fd);
+    if (writer.fd >= 0)
+        hostCalls::close(writer.fd);
     writer.fd = -1;
-    if (writer.temp.length > 0) ::unlink(writer.temp.text);
+    if (writer.temp.length > 0)
+        ::unlink(writer.temp.text);
     writer.temp.clear();
 }
 
@@ -361,7 +406,8 @@ std::uint8_t syncDirectory(const HostPath& dir) {
     do {
         d = hostCalls::open(dir.host(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     } while (d < 0 && errno == EINTR);
-    if (d < 0) return dosErrorFromErrno(errno, true);
+    if (d < 0)
+        return dosErrorFromErrno(errno, true);
     int r;
     do {
         r = hostCalls::fsync(d);
@@ -369,12 +415,14 @@ std::uint8_t syncDirectory(const HostPath& dir) {
     int err = errno;
     hostCalls::close(d);
     // Some file systems cannot sync a directory; the file itself is synced.
-    if (r < 0 && err != EINVAL) return dosErrorFromErrno(err, true);
+    if (r < 0 && err != EINVAL)
+        return dosErrorFromErrno(err, true);
     return 0;
 }
 
 std::uint8_t closeListFile() {
-    if (writer.error == 0) flushText();
+    if (writer.error == 0)
+        flushText();
     if (writer.error != 0) {
         abandonListFile();
         return writer.error;
@@ -383,16 +431,19 @@ std::uint8_t closeListFile() {
     do {
         r = hostCalls::fsync(writer.fd);
     } while (r < 0 && errno == EINTR);
-    if (r < 0) return failListFile(errno);
+    if (r < 0)
+        return failListFile(errno);
     r = hostCalls::close(writer.fd);
     writer.fd = -1;
     // Linux releases the descriptor even when close is interrupted; the data
     // has been synced already.
-    if (r < 0 && errno != EINTR) return failListFile(errno);
+    if (r < 0 && errno != EINTR)
+        return failListFile(errno);
     do {
         r = hostCalls::rename(writer.temp.text, writer.target.text);
     } while (r < 0 && errno == EINTR);
-    if (r < 0) return failListFile(errno);
+    if (r < 0)
+        return failListFile(errno);
     writer.temp.clear();
     // From here the file holds the whole new text; a failed directory sync is
     // still reported, since the replacement may not survive a power loss.
@@ -409,7 +460,8 @@ std::uint8_t startTextWrite(Output kind, int fd) {
 
 // An output left open by a caller is ended first, so one is open at a time.
 void endOpenOutput() {
-    if (writer.kind != Output::none) closeTextWrite();
+    if (writer.kind != Output::none)
+        closeTextWrite();
 }
 
 } // namespace
@@ -452,14 +504,16 @@ constexpr ErrnoRow errnoTable[] = {
 
 const ErrnoRow* errnoRow(int err) {
     for (const ErrnoRow& row : errnoTable)
-        if (row.err == err) return &row;
+        if (row.err == err)
+            return &row;
     return nullptr;
 }
 } // namespace
 
 std::uint8_t dosErrorFromErrno(int err, bool writing) {
     const ErrnoRow* row = errnoRow(err);
-    if (row == nullptr) return writing ? dosError::writeFault : dosError::readFault;
+    if (row == nullptr)
+        return writing ? dosError::writeFault : dosError::readFault;
     return writing ? row->writing : row->reading;
 }
 
@@ -469,9 +523,11 @@ std::uint8_t deviceErrorFromErrno(int err) {
 }
 
 bool isPlainFileName(std::string_view name) {
-    if (name.empty()) return false;
+    if (name.empty())
+        return false;
     for (char c : name)
-        if (refusedInName(c) || isSeparator(c)) return false;
+        if (refusedInName(c) || isSeparator(c))
+            return false;
     return true;
 }
 
@@ -482,7 +538,8 @@ std::uint8_t openTextRead(std::string_view name) {
     closeTextRead();
     int fd;
     std::uint8_t e = openRegularForReading(name, fd);
-    if (e != 0) return e;
+    if (e != 0)
+        return e;
     reader.fd = fd;
     reader.position = reader.filled = 0;
     reader.atEnd = false;
@@ -492,7 +549,8 @@ std::uint8_t openTextRead(std::string_view name) {
 
 std::uint8_t readTextChar() {
     int c = peekText();
-    if (c < 0 || c == endOfText) return endOfText;
+    if (c < 0 || c == endOfText)
+        return endOfText;
     ++reader.position;
     return static_cast<std::uint8_t>(c);
 }
@@ -507,10 +565,13 @@ bool textEof() {
     return c < 0 || c == endOfText;
 }
 
-std::uint8_t textReadError() { return reader.error; }
+std::uint8_t textReadError() {
+    return reader.error;
+}
 
 void closeTextRead() {
-    if (reader.fd >= 0) hostCalls::close(reader.fd);
+    if (reader.fd >= 0)
+        hostCalls::close(reader.fd);
     reader.fd = -1;
     reader.position = reader.filled = 0;
     reader.atEnd = true;
@@ -521,32 +582,39 @@ void closeTextRead() {
 
 std::uint8_t createTextFile(std::string_view name) {
     endOpenOutput();
-    if (isDeviceName(name)) return dosError::accessDenied;
+    if (isDeviceName(name))
+        return dosError::accessDenied;
     writer.temp.clear();
     static HostPath given;
-    if (std::uint8_t e = hostPathOf(name, Lookup::create, given)) return e;
+    if (std::uint8_t e = hostPathOf(name, Lookup::create, given))
+        return e;
 
     // A list file that is a symbolic link is replaced at its target.
     struct stat old;
     bool exists = true;
     writer.target.clear();
     if (retried([&] { return hostCalls::lstat(given.text, &old); }) != 0) {
-        if (errno != ENOENT) return dosErrorFromErrno(errno, true);
+        if (errno != ENOENT)
+            return dosErrorFromErrno(errno, true);
         exists = false;
         writer.target.append(given.view());
     } else if (S_ISLNK(old.st_mode)) {
         char real[PATH_MAX];
-        if (::realpath(given.text, real) == nullptr) return dosErrorFromErrno(errno, true);
-        if (!writer.target.append(real)) return dosError::pathNotFound;
+        if (::realpath(given.text, real) == nullptr)
+            return dosErrorFromErrno(errno, true);
+        if (!writer.target.append(real))
+            return dosError::pathNotFound;
         if (retried([&] { return hostCalls::lstat(writer.target.text, &old); }) != 0)
             return dosErrorFromErrno(errno, true);
     } else {
         writer.target.append(given.view());
     }
-    if (exists && !S_ISREG(old.st_mode)) return dosError::accessDenied;
+    if (exists && !S_ISREG(old.st_mode))
+        return dosError::accessDenied;
 
     std::string_view base;
-    if (!splitDirectory(writer.target, writer.dir, base)) return dosError::pathNotFound;
+    if (!splitDirectory(writer.target, writer.dir, base))
+        return dosError::pathNotFound;
     removeStaleTemps(writer.dir, base);
 
     int fd = -1;
@@ -583,7 +651,8 @@ std::uint8_t createTextFile(std::string_view name) {
     mode_t mode;
     if (exists) {
         struct stat mine;
-        if (retried([&] { return hostCalls::fstat(fd, &mine); }) != 0) return failListFile(errno);
+        if (retried([&] { return hostCalls::fstat(fd, &mine); }) != 0)
+            return failListFile(errno);
         if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) &&
             retried([&] { return hostCalls::fchown(fd, old.st_uid, old.st_gid); }) != 0 &&
             errno != EPERM)
@@ -594,7 +663,8 @@ std::uint8_t createTextFile(std::string_view name) {
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    if (retried([&] { return hostCalls::fchmod(fd, mode); }) != 0) return failListFile(errno);
+    if (retried([&] { return hostCalls::fchmod(fd, mode); }) != 0)
+        return failListFile(errno);
     return startTextWrite(Output::listFile, fd);
 }
 
@@ -603,24 +673,30 @@ std::uint8_t openTextOutput(std::string_view name) {
     if (isDeviceName(name)) {
         int fd = -1;
         std::uint8_t e = openDeviceOutput(name, fd);
-        if (e != 0) return e;
+        if (e != 0)
+            return e;
         return startTextWrite(Output::device, fd);
     }
     static HostPath path;
-    if (std::uint8_t e = hostPathOf(name, Lookup::create, path)) return e;
+    if (std::uint8_t e = hostPathOf(name, Lookup::create, path))
+        return e;
     int fd;
     do {
         fd = hostCalls::open(path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return dosErrorFromErrno(errno, true);
+    if (fd < 0)
+        return dosErrorFromErrno(errno, true);
     return startTextWrite(Output::reportFile, fd);
 }
 
 void writeOut(std::string_view text) {
-    for (char c : text) putText(c);
+    for (char c : text)
+        putText(c);
 }
 
-void writeOutChar(char c) { putText(c); }
+void writeOutChar(char c) {
+    putText(c);
+}
 
 void writeOutNumber(std::uint32_t number) {
     char digits[10];
@@ -629,7 +705,8 @@ void writeOutNumber(std::uint32_t number) {
         digits[n++] = static_cast<char>('0' + number % 10);
         number /= 10;
     } while (number > 0);
-    while (n > 0) putText(digits[--n]);
+    while (n > 0)
+        putText(digits[--n]);
 }
 
 void writeOutLineEnd() {
@@ -647,12 +724,15 @@ std::uint8_t closeTextWrite() {
         result = closeListFile();
         break;
     case Output::reportFile:
-        if (writer.error == 0) flushText();
-        if (hostCalls::close(writer.fd) != 0 && errno != EINTR) failWrite(dosErrorFromErrno(errno, true));
+        if (writer.error == 0)
+            flushText();
+        if (hostCalls::close(writer.fd) != 0 && errno != EINTR)
+            failWrite(dosErrorFromErrno(errno, true));
         result = writer.error;
         break;
     case Output::device: {
-        if (writer.error == 0) flushText();
+        if (writer.error == 0)
+            flushText();
         std::uint8_t closed = closeDeviceOutput(writer.fd);
         result = writer.error != 0 ? writer.error : closed;
         break;
@@ -676,13 +756,15 @@ std::uint8_t openByteRead(std::string_view name) {
     closeByteRead();
     int fd;
     std::uint8_t e = openRegularForReading(name, fd);
-    if (e == 0) byteFd = fd;
+    if (e == 0)
+        byteFd = fd;
     pastEnd = false;
     return e;
 }
 
 void seekByte(std::uint32_t offset) {
-    if (byteFd < 0) return;
+    if (byteFd < 0)
+        return;
     if (retried([&] { return hostCalls::lseek(byteFd, static_cast<off_t>(offset), SEEK_SET); }) < 0)
         pastEnd = true;
 }
@@ -696,9 +778,12 @@ std::uint8_t readByte() {
     return b;
 }
 
-bool byteReadPastEnd() { return pastEnd; }
+bool byteReadPastEnd() {
+    return pastEnd;
+}
 
 void closeByteRead() {
-    if (byteFd >= 0) hostCalls::close(byteFd);
+    if (byteFd >= 0)
+        hostCalls::close(byteFd);
     byteFd = -1;
 }

@@ -4,11 +4,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 
 namespace {
 
-enum class Fault : unsigned char { none, fail, shortWrite };
+enum class Fault : unsigned char { none, fail, shortWrite, kill };
 
 struct PlannedFault {
     unsigned call;
@@ -25,17 +26,23 @@ unsigned callCounter = 0;
 const char* names[maxNamed];
 
 void plan(unsigned call, Fault fault, int err) {
-    if (plannedCount < maxPlanned) planned[plannedCount++] = {call, fault, err};
+    if (plannedCount < maxPlanned)
+        planned[plannedCount++] = {call, fault, err};
 }
 
 // Counts the call and gives the fault planned for it; for a failing call
 // errno is set.
 Fault nextCall(const char* name) {
     ++callCounter;
-    if (callCounter <= maxNamed) names[callCounter - 1] = name;
+    if (callCounter <= maxNamed)
+        names[callCounter - 1] = name;
     for (std::size_t i = 0; i < plannedCount; ++i) {
-        if (planned[i].call != callCounter) continue;
-        if (planned[i].fault == Fault::fail) errno = planned[i].err;
+        if (planned[i].call != callCounter)
+            continue;
+        if (planned[i].fault == Fault::fail)
+            errno = planned[i].err;
+        if (planned[i].fault == Fault::kill)
+            ::kill(::getpid(), SIGKILL);
         return planned[i].fault;
     }
     return Fault::none;
@@ -46,29 +53,35 @@ Fault nextCall(const char* name) {
 namespace hostCalls {
 
 int open(const char* path, int flags, mode_t mode) {
-    if (nextCall("open") == Fault::fail) return -1;
+    if (nextCall("open") == Fault::fail)
+        return -1;
     return ::open(path, flags, mode);
 }
 
 ssize_t read(int fd, void* buffer, std::size_t count) {
-    if (nextCall("read") == Fault::fail) return -1;
+    if (nextCall("read") == Fault::fail)
+        return -1;
     return ::read(fd, buffer, count);
 }
 
 ssize_t write(int fd, const void* buffer, std::size_t count) {
     Fault f = nextCall("write");
-    if (f == Fault::fail) return -1;
-    if (f == Fault::shortWrite && count >= 2) count /= 2;
+    if (f == Fault::fail)
+        return -1;
+    if (f == Fault::shortWrite && count >= 2)
+        count /= 2;
     return ::write(fd, buffer, count);
 }
 
 off_t lseek(int fd, off_t offset, int whence) {
-    if (nextCall("lseek") == Fault::fail) return -1;
+    if (nextCall("lseek") == Fault::fail)
+        return -1;
     return ::lseek(fd, offset, whence);
 }
 
 int fsync(int fd) {
-    if (nextCall("fsync") == Fault::fail) return -1;
+    if (nextCall("fsync") == Fault::fail)
+        return -1;
     return ::fsync(fd);
 }
 
@@ -84,27 +97,32 @@ int close(int fd) {
 }
 
 int fstat(int fd, struct stat* status) {
-    if (nextCall("fstat") == Fault::fail) return -1;
+    if (nextCall("fstat") == Fault::fail)
+        return -1;
     return ::fstat(fd, status);
 }
 
 int lstat(const char* path, struct stat* status) {
-    if (nextCall("lstat") == Fault::fail) return -1;
+    if (nextCall("lstat") == Fault::fail)
+        return -1;
     return ::lstat(path, status);
 }
 
 int fchmod(int fd, mode_t mode) {
-    if (nextCall("fchmod") == Fault::fail) return -1;
+    if (nextCall("fchmod") == Fault::fail)
+        return -1;
     return ::fchmod(fd, mode);
 }
 
 int fchown(int fd, uid_t owner, gid_t group) {
-    if (nextCall("fchown") == Fault::fail) return -1;
+    if (nextCall("fchown") == Fault::fail)
+        return -1;
     return ::fchown(fd, owner, group);
 }
 
 int rename(const char* from, const char* to) {
-    if (nextCall("rename") == Fault::fail) return -1;
+    if (nextCall("rename") == Fault::fail)
+        return -1;
     return ::rename(from, to);
 }
 
@@ -117,11 +135,21 @@ void reset() {
     callCounter = 0;
 }
 
-void failCall(unsigned call, int err) { plan(call, Fault::fail, err); }
+void failCall(unsigned call, int err) {
+    plan(call, Fault::fail, err);
+}
 
-void shortWrite(unsigned call) { plan(call, Fault::shortWrite, 0); }
+void shortWrite(unsigned call) {
+    plan(call, Fault::shortWrite, 0);
+}
 
-unsigned calls() { return callCounter; }
+void killAt(unsigned call) {
+    plan(call, Fault::kill, 0);
+}
+
+unsigned calls() {
+    return callCounter;
+}
 
 const char* callName(unsigned call) {
     return call >= 1 && call <= maxNamed && call <= callCounter ? names[call - 1] : "";

@@ -7,7 +7,9 @@
 // The wrappers count their calls, so a test can plan a fault on call number k
 // (counted from 1 after hostFaults::reset): the call then fails with a chosen
 // errno without reaching the host (EINTR included), or a write writes only
-// part of its bytes. With nothing planned every wrapper is the plain call.
+// part of its bytes, or the process is killed by SIGKILL right before the
+// call, as a crash at that point would leave things. With nothing planned
+// every wrapper is the plain call.
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -36,6 +38,9 @@ void failCall(unsigned call, int err);
 // Call number `call`, when it is a write of two bytes or more, writes only
 // the first half of them.
 void shortWrite(unsigned call);
+// The process is killed by SIGKILL when it is about to make call number
+// `call`, so that call and everything after it never happen.
+void killAt(unsigned call);
 // Calls made since the last reset.
 unsigned calls();
 // The wrapper's name of call number `call` ("open", "write", ...), for the

@@ -12,10 +12,10 @@ namespace {
 
 constexpr std::uint8_t tooMany = 106;
 
-template <std::size_t N>
-FixedString<N> padded(std::string_view text) {
+template <std::size_t N> FixedString<N> padded(std::string_view text) {
     FixedString<N> t(text);
-    while (t.size() < N) t.append(' ');
+    while (t.size() < N)
+        t.append(' ');
     return t;
 }
 
@@ -28,7 +28,8 @@ void readStudentSection() {
             ui.errorCode = textReadError();
             return;
         }
-        if (field.view().substr(0, 3) == "---") return;
+        if (field.view().substr(0, 3) == "---")
+            return;
         if (studentCount() == maxStudents) {
             ui.lastKey = ask("MEER DAN 40 LEERLINGEN !!!");
             ui.errorCode = tooMany;
@@ -53,8 +54,10 @@ void readStudentSection() {
                 s.grades[column - 1] = static_cast<GradeCell>(parseDigits(readField()));
             }
         }
-        if (ui.errorCode == 0 && textReadError() != 0) ui.errorCode = textReadError();
-        if (ui.errorCode != 0) return;
+        if (ui.errorCode == 0 && textReadError() != 0)
+            ui.errorCode = textReadError();
+        if (ui.errorCode != 0)
+            return;
     }
 }
 
@@ -62,7 +65,8 @@ void summaryScreen() {
     titleScreen();
     writeLine(join({"INGELEZEN: ", gradeList.subject}));
     writeLine(join({"KLAS     : ", gradeList.classCode}));
-    for (std::uint8_t i = 1; i <= 3; ++i) writeLine(join({headerTag(i), "   : ", headerText(i)}));
+    for (std::uint8_t i = 1; i <= 3; ++i)
+        writeLine(join({headerTag(i), "   : ", headerText(i)}));
     writeLine(join({"UPDATED  : ", gradeList.updated}));
     const ListKind kinds[2] = {ListKind::students, ListKind::works};
     for (std::uint8_t k = 1; k <= 2; ++k) {
@@ -84,7 +88,8 @@ void errorScreen() {
     writeLine(join({"Druk op ", enterSign, " voor een nieuwe poging"}));
     writeAtLineStart("(of op ESC om te stoppen)");
     ui.lastKey = readKey();
-    if (ui.lastKey != 13) exitProgram(0);
+    if (ui.lastKey != 13)
+        exitProgram(0);
 }
 
 } // namespace
@@ -98,11 +103,15 @@ void loadGradeList() {
                                                        : dosError::pathNotFound;
     if (ui.errorCode == 0) {
         ui.errorCode = readHeaderSection();
-        while (ui.errorCode == 0 && !textEoln()) readField();
-        if (ui.errorCode == 0 && textReadError() != 0) ui.errorCode = textReadError();
-        if (ui.errorCode == 0) readStudentSection();
+        while (ui.errorCode == 0 && !textEoln())
+            readField();
+        if (ui.errorCode == 0 && textReadError() != 0)
+            ui.errorCode = textReadError();
+        if (ui.errorCode == 0)
+            readStudentSection();
         closeTextRead();
-        if (studentCount() == 0 && ui.errorCode == 0) ui.errorCode = 3;
+        if (studentCount() == 0 && ui.errorCode == 0)
+            ui.errorCode = 3;
     }
     if (ui.errorCode == 0)
         summaryScreen();

@@ -9,7 +9,9 @@
 
 namespace {
 
-void reportFailure() { ui.lastKey = ask(join({"FOUTMELDING :", gradeText(ui.errorCode)})); }
+void reportFailure() {
+    ui.lastKey = ask(join({"FOUTMELDING :", gradeText(ui.errorCode)}));
+}
 
 } // namespace
 

@@ -20,11 +20,11 @@ const std::string twoWorks = "SCHOOL:Oost\r\nCURSUS:1993\r\nDOCENT:H. Leraar\r\n
                              "KLAS:3B_\r\nWERK:,,,Proefwerk H1,Overhoring 2\r\n"
                              "WEGING:,,,10,5\r\nDATUM: 5/ 3/93,,, 8/ 2/93,26/ 2/93\r\n" +
                              sep + "1,Leerling Een,,0,80\r\n2,Leerling Twee,,0,255\r\n" + sep;
-const std::string noWorks = "WERK:,,\r\nWEGING:,,\r\nDATUM: 5/ 3/93,,\r\n" + sep +
-                            "1,Leerling Een,ex\r\n" + sep;
+const std::string noWorks =
+    "WERK:,,\r\nWEGING:,,\r\nDATUM: 5/ 3/93,,\r\n" + sep + "1,Leerling Een,ex\r\n" + sep;
 
 class Flow : public TempDirTest {
-protected:
+  protected:
     std::string run(std::string_view keys) {
         script::start(keys);
         return runScripted(runProgram);
@@ -32,13 +32,15 @@ protected:
     // The first recorded screen whose message line holds the text.
     std::string screenWithMessage(std::string_view message) {
         for (const std::string& s : script::screens())
-            if (messageOf(s) == message) return s;
+            if (messageOf(s) == message)
+                return s;
         return "no screen with the message " + std::string(message);
     }
     // The first recorded screen that shows the text.
     std::string screenShowing(std::string_view text) {
         for (const std::string& s : script::screens())
-            if (s.find(text) != std::string::npos) return s;
+            if (s.find(text) != std::string::npos)
+                return s;
         return "no screen showing " + std::string(text);
     }
 };
@@ -131,9 +133,8 @@ TEST_F(Flow, MenuKeys) {
     const struct {
         std::string keys, message; // the message after the keys
     } cases[] = {
-        {"x", "Maak een keuze"},      {"6", "Maak een keuze"},
-        {"{F1}", "Maak een keuze"},   {"5", "Wilt U stoppen ?"},
-        {"{Esc}", "Wilt U stoppen ?"},
+        {"x", "Maak een keuze"},   {"6", "Maak een keuze"},       {"{F1}", "Maak een keuze"},
+        {"5", "Wilt U stoppen ?"}, {"{Esc}", "Wilt U stoppen ?"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);

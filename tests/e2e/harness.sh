@@ -24,8 +24,12 @@
 #
 # start_in_shell runs the program from a shell inside the pane, which prints
 # "TTY=OK" (or "TTY=CHANGED") and "EXIT=<status>" after the program, so a case
-# can see what the program left in the terminal. new_terminal gives a case a
-# fresh terminal for its next start.
+# can see what the program left in the terminal (wait_for_output also looks at
+# the rows scrolled off the top; pane_history prints them).
+# Also: resize_terminal COLUMNS LINES, kwanto_pid (for kill), wait_killed
+# SIGNAL-NUMBER, expect_alive, fail MESSAGE (shows the screen). Polls time out
+# after $E2E_TIMEOUT seconds (10).
+# new_terminal gives a case a fresh terminal for its next start.
 
 set -euo pipefail
 
@@ -217,37 +221,32 @@ expect_cursor() {
 
 _e2e_pane_dead() { [ "$(tmx display -p -t "$E2E_SESSION" '#{pane_dead}')" = 1 ]; }
 
-# How the pane's process ended: "exit N" or "signal N", once known. Under
-# load the tmux server now and then misses the process's end and never reaps
-# it, so the pane is dead without a status; the kernel then still holds the
-# status in the unreaped process (/proc/PID/stat, field 52).
+# The pane's end as "status signal". tmux marks the pane dead when its
+# terminal closes and has the status once it has reaped the process; a tmux
+# built with utempter can miss that SIGCHLD, so it is sent the signal again.
 _e2e_end=
-_e2e_end_known() {
-    local state pid stat code signal
-    state=$(tmx display -p -t "$E2E_SESSION" '#{pane_dead_status}:#{pane_dead_signal}:#{pane_pid}')
-    IFS=: read -r code signal pid <<<"$state"
-    if [ -n "$code" ]; then _e2e_end="exit $code"; return 0; fi
-    if [ -n "$signal" ]; then _e2e_end="signal $signal"; return 0; fi
-    stat=$(cat "/proc/$pid/stat" 2>/dev/null) || return 1
-    stat=${stat##*) }
-    read -r -a stat <<<"$stat"
-    [ "${stat[0]}" = Z ] || return 1
-    code=${stat[49]}
-    if ((code & 0x7f)); then _e2e_end="signal $((code & 0x7f))"; else _e2e_end="exit $((code >> 8))"; fi
+_e2e_pane_ended() {
+    _e2e_end=$(tmx display -p -t "$E2E_SESSION" '#{pane_dead}:#{pane_dead_status} #{pane_dead_signal}')
+    case $_e2e_end in
+    "1: ")
+        kill -s CHLD "$(tmx display -p '#{pid}')" 2>/dev/null || true
+        return 1
+        ;;
+    1:*) _e2e_end=${_e2e_end#1:} ;;
+    *) return 1 ;;
+    esac
 }
 
 # wait_exit STATUS: until the program has ended, then checks its exit status.
 wait_exit() {
-    _e2e_poll _e2e_pane_dead || fail "the program did not end"
-    _e2e_poll _e2e_end_known || fail "the program's exit status never became known"
-    [ "$_e2e_end" = "exit $1" ] || fail "ended with \"$_e2e_end\", expected exit $1"
+    _e2e_poll _e2e_pane_ended || fail "the program did not end"
+    [ "$_e2e_end" = "$1 " ] || fail "the program ended with \"$_e2e_end\" (status signal), expected status $1"
 }
 
 # wait_killed SIGNAL: until the program has ended by the signal (a number).
 wait_killed() {
-    _e2e_poll _e2e_pane_dead || fail "the program did not end"
-    _e2e_poll _e2e_end_known || fail "the program's end never became known"
-    [ "$_e2e_end" = "signal $1" ] || fail "ended with \"$_e2e_end\", expected signal $1"
+    _e2e_poll _e2e_pane_ended || fail "the program did not end"
+    [ "$_e2e_end" = " $1" ] || fail "the program ended with \"$_e2e_end\" (status signal), expected signal $1"
 }
 
 # The program is still running.

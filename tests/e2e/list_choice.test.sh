@@ -2,7 +2,7 @@
 # shows its name, Enter offers the same choice again, Esc ends the program.
 source "$E2E_DIR/harness.sh"
 
-start_kwanto
+start_in_shell
 wait_for "als leraren agenda"
 send_keys Enter
 expect_screen_file list_choice.txt
@@ -27,4 +27,4 @@ wait_for "Geef de klas : ►3B_◄"
 send_keys Enter
 wait_for "FILE KLNE3B_.SDF niet gevonden"
 send_keys Escape
-wait_exit 0
+wait_for_output "EXIT=0"

@@ -2,7 +2,7 @@
 source "$E2E_DIR/harness.sh"
 
 copy_fixture KLGS1A_.SDF
-start_kwanto
+start_in_shell
 wait_for "als leraren agenda"
 send_keys Enter
 wait_for "Kiezen cijferlijst:"
@@ -27,4 +27,4 @@ wait_for "Maak een keuze"
 send_keys 5
 wait_for "Wilt U stoppen ?"
 send_keys J
-wait_exit 0
+wait_for_output "EXIT=0"

@@ -6,7 +6,5 @@ wait_for "als leraren agenda"
 expect_screen_file banner.txt
 expect_cursor 36 7 # just after the prompt on the message line
 send_keys Enter
-# What follows the banner is the list choice, or the end when there is none.
-_banner_left() { _e2e_pane_dead || _e2e_screen_has "Kiezen cijferlijst:"; }
-_e2e_poll _banner_left || fail "the banner did not go on after a key"
-if _e2e_pane_dead; then wait_exit 0; fi
+wait_for "Kiezen cijferlijst:"
+expect_alive

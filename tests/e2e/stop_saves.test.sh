@@ -1,11 +1,11 @@
-# SIGTERM or SIGHUP while a changed list is loaded: the list is written back
-# before the program ends, and the terminal is as it was.
+# SIGTERM or SIGHUP while a changed list is loaded, and a terminal that goes
+# away: the list is written back before the program ends, no new text is left
+# beside it, the program is gone and the terminal is as it was.
 source "$E2E_DIR/harness.sh"
 
-for signal in TERM HUP; do
-    rm -f "$E2E_WORK/KLNE3B_.SDF"
-    copy_fixture KLNE3B_.SDF
-    start_in_shell
+# Loads KLNE3B_.SDF and gives Leerling Een a 6 for the first work; the entry
+# screen stays with the list modified.
+change_a_grade() {
     wait_for "als leraren agenda"
     send_keys Enter
     wait_for "Kiezen cijferlijst:"
@@ -21,10 +21,43 @@ for signal in TERM HUP; do
     wait_for "Leerling Een"
     send_keys 6 Enter
     wait_for "Leerling Twee"
-    kill -s "$signal" "$(kwanto_pid)"
+}
+
+_saved() { grep -q $'^1,Leerling Een,,60,80\r$' "$E2E_WORK/KLNE3B_.SDF"; }
+# The process has ended: no longer there, or a zombie nobody has reaped yet.
+_gone() { [ ! -e "/proc/$1" ] || grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null; }
+
+# expect_saved WHEN: the file holds the change and nothing else was left.
+expect_saved() {
+    _e2e_poll _saved || fail "the change was not saved at $1"
+    local rest
+    rest=$(cd "$E2E_WORK" && ls -A | grep -v -x -e KLNE3B_.SDF -e C || true)
+    [ -z "$rest" ] || fail "left beside the list at $1: $rest"
+}
+
+for signal in TERM HUP; do
+    rm -f "$E2E_WORK/KLNE3B_.SDF"
+    copy_fixture KLNE3B_.SDF
+    start_in_shell
+    change_a_grade
+    pid=$(kwanto_pid)
+    kill -s "$signal" "$pid"
     wait_for_output "EXIT=$((128 + $(kill -l "$signal")))"
     wait_for_output "TTY=OK"
-    grep -q $'^1,Leerling Een,,60,80\r$' "$E2E_WORK/KLNE3B_.SDF" ||
-        fail "the change was not saved at SIG$signal"
+    _e2e_poll _gone "$pid" || fail "the program still runs after SIG$signal"
+    _e2e_poll _e2e_pane_dead || fail "the pane's shell still runs after SIG$signal"
+    [ "$(tmx display -p -t "$E2E_SESSION" '#{alternate_on}')" = 0 ] ||
+        fail "the terminal is still on the program's screen after SIG$signal"
+    expect_saved "SIG$signal"
     new_terminal
 done
+
+# The terminal goes away: tmux closes the pane under the program.
+rm -f "$E2E_WORK/KLNE3B_.SDF"
+copy_fixture KLNE3B_.SDF
+start_kwanto
+change_a_grade
+pid=$(kwanto_pid)
+tmx kill-session -t "$E2E_SESSION"
+_e2e_poll _gone "$pid" || fail "the program still runs after its terminal went away"
+expect_saved "the end of its terminal"

@@ -1,8 +1,8 @@
-# SIGTERM and SIGHUP end the program by that signal and leave the terminal
-# as it was before.
+# SIGTERM, SIGHUP and SIGINT end the program by that signal and leave the
+# terminal as it was before.
 source "$E2E_DIR/harness.sh"
 
-for signal in TERM HUP; do
+for signal in TERM HUP INT; do
     start_in_shell
     wait_for "als leraren agenda"
     kill -s "$signal" "$(kwanto_pid)"

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "files/dos_files.h"
@@ -264,6 +266,74 @@ TEST_F(DeviceTest, PortZeroIsPrnAndTheSettingReplacesItsStatus) {
     EXPECT_EQ(0x90, printerPortStatus(0));
     setenv("KWANTO_PRN", "|kwanto-no-such-command", 1);
     EXPECT_EQ(0x30, printerPortStatus(0));
+}
+
+} // namespace
+
+namespace {
+
+TEST(DeviceCommand, RunsWithoutTheTerminalAndWithSigpipeAtItsDefault) {
+    char tmpl[] = "/tmp/kwanto-cmd-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(tmpl));
+    const fs::path out = fs::path(tmpl) / "seen.txt";
+    // The command's session is its own (sid = pid), it has no terminal, and
+    // SIGPIPE (signal 13) is not ignored in it.
+    const std::string probe =
+        "|echo $$ $(ps -o sid= -p $$) $(ps -o tty= -p $$) $(grep SigIgn /proc/$$/status) > ";
+    setenv("KWANTO_PRN", (probe + out.string()).c_str(), 1);
+    int fd = -1;
+    ASSERT_EQ(0, openDeviceOutput("PRN", fd));
+    EXPECT_EQ(0, closeDeviceOutput(fd));
+    std::ifstream in(out);
+    std::string pid, sid, tty, label, ignored;
+    in >> pid >> sid >> tty >> label >> ignored;
+    EXPECT_EQ(pid, sid);
+    EXPECT_EQ("?", tty);
+    EXPECT_EQ(0u, std::stoull(ignored, nullptr, 16) & (1u << (13 - 1)));
+    fs::remove_all(tmpl);
+    unsetenv("KWANTO_PRN");
+}
+
+} // namespace
+
+namespace {
+
+// A serial line, played by a pseudo-terminal: AUX puts it in raw mode, so the
+// report's bytes pass unchanged (no LF to CR LF, no 8th bit cut off).
+TEST(DeviceSerial, AuxIsPutInRawModeAtItsSpeed) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(0, grantpt(master));
+    ASSERT_EQ(0, unlockpt(master));
+    const char* line = ptsname(master);
+    ASSERT_NE(nullptr, line);
+    {
+        int s = open(line, O_RDWR | O_NOCTTY);
+        termios t;
+        tcgetattr(s, &t);
+        cfsetospeed(&t, B19200);
+        cfsetispeed(&t, B19200);
+        tcsetattr(s, TCSANOW, &t);
+        close(s);
+    }
+    setenv("KWANTO_AUX", line, 1);
+    int fd = -1;
+    ASSERT_EQ(0, openDeviceOutput("AUX", fd));
+    termios t;
+    ASSERT_EQ(0, tcgetattr(fd, &t));
+    EXPECT_EQ(0u, t.c_oflag & OPOST);
+    EXPECT_EQ(0u, t.c_lflag & (ICANON | ECHO | ISIG));
+    EXPECT_EQ(static_cast<tcflag_t>(CS8), t.c_cflag & CSIZE);
+    EXPECT_NE(0u, t.c_cflag & CLOCAL);
+    EXPECT_EQ(static_cast<speed_t>(B19200), cfgetospeed(&t));
+    const std::string bytes = "A\nB\r\n\x82\x0c";
+    EXPECT_EQ(static_cast<ssize_t>(bytes.size()), write(fd, bytes.data(), bytes.size()));
+    char got[16] = {};
+    ssize_t n = read(master, got, sizeof got);
+    EXPECT_EQ(bytes, std::string(got, n > 0 ? static_cast<std::size_t>(n) : 0));
+    EXPECT_EQ(0, closeDeviceOutput(fd));
+    close(master);
+    unsetenv("KWANTO_AUX");
 }
 
 } // namespace

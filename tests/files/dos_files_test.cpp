@@ -22,7 +22,8 @@ namespace {
 std::string readTrace() {
     std::string trace;
     for (int guard = 0; guard < 1000 && !textEof(); ++guard) {
-        if (textEoln()) trace += '|';
+        if (textEoln())
+            trace += '|';
         std::uint8_t c = readTextChar();
         trace += c == 13 ? '<' : c == 10 ? '>' : static_cast<char>(c);
     }
@@ -42,9 +43,12 @@ TEST_F(DosFiles, TextReadingGivesCharactersAndBothEndTests) {
         {"", ""},
         {"AB", "AB"},
         {"AB\r\nC", "AB|<>C"},
-        {"A\nB", "A>B"},                 // a bare LF is no line end
-        {"A\rB", "A|<B"},                // CR alone is one
-        {std::string_view("A\x1a" "BC", 4), "A"}, // 26 ends the text
+        {"A\nB", "A>B"},  // a bare LF is no line end
+        {"A\rB", "A|<B"}, // CR alone is one
+        {std::string_view("A\x1a"
+                          "BC",
+                          4),
+         "A"}, // 26 ends the text
         {std::string_view("A\0B", 3), std::string_view("A\0B", 3)},
         {"\r\n\r\n", "|<>|<>"},
     };
@@ -80,9 +84,9 @@ TEST_F(DosFiles, NamesAreFoundWhateverTheirCase) {
     } cases[] = {
         {"KL_____.SDF", 0, "lower"},
         {"kl_____.sdf", 0, "lower"},
-        {"AB", 0, "upper"},          // an exact name wins
+        {"AB", 0, "upper"}, // an exact name wins
         {"Ab", 0, "mixed"},
-        {"ab", 0, "upper"},          // else the first in byte order
+        {"ab", 0, "upper"}, // else the first in byte order
         {"SUB\\INNER.TXT", 0, "inner"},
         {"sub/inner.txt", 0, "inner"},
         {"C:\\SYSTEM\\PERMDATA.DAT", 0, "perm"},
@@ -98,16 +102,20 @@ TEST_F(DosFiles, NamesAreFoundWhateverTheirCase) {
         {"A*B", dosError::pathNotFound, ""},
         {"A?B", dosError::pathNotFound, ""},
         {"KLC:___.SDF", dosError::pathNotFound, ""},
-        {"A\x01" "B", dosError::pathNotFound, ""},
-        {"SUB", dosError::accessDenied, ""},   // a directory is no text file
+        {"A\x01"
+         "B",
+         dosError::pathNotFound, ""},
+        {"SUB", dosError::accessDenied, ""}, // a directory is no text file
         {"", dosError::pathNotFound, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name));
         ASSERT_EQ(c.result, openTextRead(c.name));
-        if (c.result != 0) continue;
+        if (c.result != 0)
+            continue;
         std::string text;
-        while (!textEof()) text += static_cast<char>(readTextChar());
+        while (!textEof())
+            text += static_cast<char>(readTextChar());
         EXPECT_EQ(std::string(c.text), text);
         closeTextRead();
     }
@@ -245,7 +253,8 @@ TEST_F(DosFiles, TheNewTextWaitsUnderANameNoListMatches) {
     auto entries = dirEntries(dir);
     ASSERT_EQ(3u, entries.size());
     for (const std::string& name : entries) {
-        if (name == "KLNE3B_.SDF" || name == "drive") continue;
+        if (name == "KLNE3B_.SDF" || name == "drive")
+            continue;
         EXPECT_NE(0, fnmatch("KL*.SDF", name.c_str(), FNM_CASEFOLD)) << name;
         EXPECT_NE(0, fnmatch("*.SDF", name.c_str(), FNM_CASEFOLD)) << name;
     }
@@ -262,7 +271,8 @@ TEST_F(DosFiles, StaleNewTextsOfTheSameFileAreRemovedAtTheNextSave) {
     auto during = dirEntries(dir);
     std::string stale;
     for (const std::string& n : during)
-        if (n != "KLNE3B_.SDF" && n != "drive") stale = n;
+        if (n != "KLNE3B_.SDF" && n != "drive")
+            stale = n;
     ASSERT_FALSE(stale.empty());
     std::string other = "." + std::string("KLNE3C_.SDF") + stale.substr(12);
     writeFile(other, "another list's");
@@ -311,7 +321,8 @@ TEST_F(DosFiles, AnUnwritableDirectoryKeepsTheOldFile) {
     if (geteuid() == 0) {
         // Permissions do not stop root: the refusal comes from the host call.
         hostFaults::reset();
-        for (unsigned k = 1; k <= 8; ++k) hostFaults::failCall(k, EACCES);
+        for (unsigned k = 1; k <= 8; ++k)
+            hostFaults::failCall(k, EACCES);
     }
     EXPECT_EQ(dosError::accessDenied, createTextFile("RO\\KL.SDF"));
     EXPECT_EQ(0, closeTextWrite());
@@ -336,13 +347,15 @@ TEST_F(DosFiles, EachFailingCallOfAReplaceIsReported) {
     unsigned total = hostFaults::calls();
     unsigned renameAt = 0;
     for (unsigned k = 1; k <= total; ++k)
-        if (std::string_view(hostFaults::callName(k)) == "rename") renameAt = k;
+        if (std::string_view(hostFaults::callName(k)) == "rename")
+            renameAt = k;
     ASSERT_GT(renameAt, 0u);
 
     const struct {
         int err;
         std::uint8_t dos;
-    } errors[] = {{ENOSPC, dosError::diskFull}, {EIO, dosError::writeFault},
+    } errors[] = {{ENOSPC, dosError::diskFull},
+                  {EIO, dosError::writeFault},
                   {EACCES, dosError::accessDenied}};
     for (const auto& e : errors) {
         for (unsigned k = 1; k <= total; ++k) {
@@ -365,7 +378,8 @@ TEST_F(DosFiles, EachFailingCallOfAReplaceIsReported) {
 
 TEST_F(DosFiles, InterruptedAndShortWritesStillWriteEverything) {
     std::string text;
-    for (int i = 0; i < 2000; ++i) text += static_cast<char>('A' + i % 26);
+    for (int i = 0; i < 2000; ++i)
+        text += static_cast<char>('A' + i % 26);
     hostFaults::reset();
     ASSERT_EQ(0, createTextFile("KL.SDF"));
     writeOut(text);
@@ -414,9 +428,9 @@ TEST_F(DosFiles, HostErrorsBecomeDosNumbers) {
         bool writing;
         std::uint8_t dos;
     } cases[] = {
-        {ENOENT, false, 2}, {ENOTDIR, false, 3}, {EMFILE, false, 4},  {EACCES, true, 5},
-        {EPERM, true, 5},   {EROFS, true, 19},   {ENOSPC, true, 39},  {EDQUOT, true, 39},
-        {EFBIG, true, 39},  {EIO, true, 29},     {EIO, false, 30},    {ENAMETOOLONG, false, 3},
+        {ENOENT, false, 2}, {ENOTDIR, false, 3}, {EMFILE, false, 4}, {EACCES, true, 5},
+        {EPERM, true, 5},   {EROFS, true, 19},   {ENOSPC, true, 39}, {EDQUOT, true, 39},
+        {EFBIG, true, 39},  {EIO, true, 29},     {EIO, false, 30},   {ENAMETOOLONG, false, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.err);
@@ -431,11 +445,22 @@ TEST_F(DosFiles, PlainFileNamesHoldNoPathOrRefusedCharacter) {
         std::string_view name;
         bool plain;
     } cases[] = {
-        {"KLNE3B_.SDF", true}, {"KL_____.SDF", true}, {"KL\x81" "E.SDF", true},
-        {"KL/E.SDF", false},   {"KL\\E.SDF", false},  {"KL:E.SDF", false},
-        {"KL*E.SDF", false},   {"KL?E.SDF", false},   {"KL\"E.SDF", false},
-        {"KL<E.SDF", false},   {"KL>E.SDF", false},   {"KL|E.SDF", false},
-        {"KL\tE.SDF", false},  {"", false},
+        {"KLNE3B_.SDF", true},
+        {"KL_____.SDF", true},
+        {"KL\x81"
+         "E.SDF",
+         true},
+        {"KL/E.SDF", false},
+        {"KL\\E.SDF", false},
+        {"KL:E.SDF", false},
+        {"KL*E.SDF", false},
+        {"KL?E.SDF", false},
+        {"KL\"E.SDF", false},
+        {"KL<E.SDF", false},
+        {"KL>E.SDF", false},
+        {"KL|E.SDF", false},
+        {"KL\tE.SDF", false},
+        {"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name));

@@ -27,7 +27,8 @@ std::string students(int n, int grades, bool trailingComma = false) {
     std::string text;
     for (int s = 1; s <= n; ++s) {
         text += std::to_string(s) + ",Leerling " + std::to_string(s) + ",";
-        for (int g = 1; g <= grades; ++g) text += "," + std::to_string(g % 101);
+        for (int g = 1; g <= grades; ++g)
+            text += "," + std::to_string(g % 101);
         text += trailingComma ? ",\r\n" : "\r\n";
     }
     return text;
@@ -39,10 +40,11 @@ std::string padded(std::string text, std::size_t width) {
 }
 
 class Load : public TempDirTest {
-protected:
+  protected:
     // Loads KLNE3B_.SDF holding the bytes (no file for nullptr) with the keys.
     std::string load(const std::string* bytes, std::string_view keys = "{Enter}") {
-        if (bytes != nullptr) writeFile("KLNE3B_.SDF", *bytes);
+        if (bytes != nullptr)
+            writeFile("KLNE3B_.SDF", *bytes);
         gradeList.subject = "NE";
         gradeList.classCode = "3B_";
         gradeList.fileName = "KLNE3B_.SDF";
@@ -56,7 +58,8 @@ protected:
 
 TEST_F(Load, AGoodLoadShowsItsSummary) {
     ui.modified = true;
-    EXPECT_EQ("returned", load(header + "1,Leerling Een,,75,80\r\n2,Leerling Twee,,0,255\r\n" + sep));
+    EXPECT_EQ("returned",
+              load(header + "1,Leerling Een,,75,80\r\n2,Leerling Twee,,0,255\r\n" + sep));
     EXPECT_EQ(0, ui.errorCode);
     EXPECT_FALSE(ui.modified);
     EXPECT_EQ(screenOf({
@@ -82,7 +85,7 @@ TEST_F(Load, AGoodLoadShowsItsSummary) {
 
 TEST_F(Load, AListWithoutWorksShowsBlanksForTheirCount) {
     EXPECT_EQ("returned", load("WERK:,,\r\nWEGING:,,\r\nDATUM: 5/ 3/93,,\r\n" + sep +
-                           "1,A,x\r\n2,B,y\r\n,C,\r\n" + sep));
+                               "1,A,x\r\n2,B,y\r\n,C,\r\n" + sep));
     EXPECT_EQ(0, ui.errorCode);
     EXPECT_EQ(0, workCount());
     EXPECT_EQ("    WERKEN", textAt(lastScreen(), 20, 2, 10));
@@ -188,8 +191,9 @@ TEST_F(Load, AnyKeyButEnterOnTheErrorScreenEndsTheProgram) {
 TEST_F(Load, NamesBuiltFromUnsafeTextAreNotOpened) {
     ASSERT_EQ(0, mkdir("KL", 0755));
     writeFile("KL/X___.SDF", header + students(1, 1) + sep);
-    const std::string_view names[] = {"KL/X___.SDF", "KL\\X___.SDF", "KLC:___.SDF", "KL*____.SDF",
-                                      "KL?____.SDF", "KL\"____.SDF", "KL<>|__.SDF", "KL\x01_____.SD"};
+    const std::string_view names[] = {"KL/X___.SDF", "KL\\X___.SDF",  "KLC:___.SDF",
+                                      "KL*____.SDF", "KL?____.SDF",   "KL\"____.SDF",
+                                      "KL<>|__.SDF", "KL\x01_____.SD"};
     for (std::string_view name : names) {
         SCOPED_TRACE(std::string(name));
         gradeList.fileName = name;
@@ -219,7 +223,8 @@ TEST_F(Load, AReadErrorEndsOnTheErrorScreenWithItsNumber) {
 // Damaged and hostile files end on a screen, never in a crash or a wait.
 TEST_F(Load, HostileFilesEndOnAScreen) {
     std::string columns = "WERK:,,";
-    for (int i = 0; i < 10000; ++i) columns += ",";
+    for (int i = 0; i < 10000; ++i)
+        columns += ",";
     const struct {
         std::string name, bytes;
     } cases[] = {
@@ -234,7 +239,10 @@ TEST_F(Load, HostileFilesEndOnAScreen) {
                                      "," + std::string(200, 'e') + ",75\r\n" + sep},
         {"separators only", sep + sep + sep},
         {"26 in the header", "SCHOOL:A\x1a" + sep + "1,A\r\n" + sep},
-        {"26 among the students", header + "1,A,,7\x1a" "5\r\n" + sep},
+        {"26 among the students", header +
+                                      "1,A,,7\x1a"
+                                      "5\r\n" +
+                                      sep},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

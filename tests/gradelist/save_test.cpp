@@ -19,7 +19,7 @@
 namespace {
 
 class Save : public TempDirTest {
-protected:
+  protected:
     void SetUp() override {
         TempDirTest::SetUp();
         gradeList.subject = "NE";
@@ -112,7 +112,8 @@ TEST_F(Save, TheDemoClassIsInTheWrittenFormat) {
 // Everything that a save and a load carry, to compare two lists.
 std::string listText() {
     std::string t;
-    for (std::uint8_t i = 1; i <= 3; ++i) t += "[" + std::string(headerText(i).view()) + "]";
+    for (std::uint8_t i = 1; i <= 3; ++i)
+        t += "[" + std::string(headerText(i).view()) + "]";
     t += "\n" + std::to_string(studentCount()) + " " + std::to_string(workCount()) + "\n";
     for (std::uint8_t w = 1; w <= maxWorks; ++w)
         t += "[" + std::string(work(w).title.view()) + "|" + std::to_string(work(w).weight) + "|" +
@@ -120,7 +121,8 @@ std::string listText() {
     for (std::uint8_t s = 1; s <= maxStudents; ++s) {
         t += "\n[" + std::string(student(s).label.view()) + "|" +
              std::string(student(s).name.view()) + "|" + std::string(student(s).extra.view()) + "]";
-        for (std::uint8_t w = 1; w <= maxWorks; ++w) t += " " + std::to_string(grade(s, w));
+        for (std::uint8_t w = 1; w <= maxWorks; ++w)
+            t += " " + std::to_string(grade(s, w));
     }
     return t;
 }
@@ -137,7 +139,8 @@ TEST_F(Save, ASaveAndALoadGiveTheListBack) {
     addSampleStudent("Drie", "", "7");
     const GradeCell cells[] = {0, 1, 55, 100, 101, 150, 254, 255, 75};
     for (std::uint8_t s = 1; s <= 3; ++s)
-        for (std::uint8_t w = 1; w <= 3; ++w) grade(s, w) = cells[(s * 3 + w) % 9];
+        for (std::uint8_t w = 1; w <= 3; ++w)
+            grade(s, w) = cells[(s * 3 + w) % 9];
     grade(1, 4) = 90; // beyond the works: not written
     ui.modified = true;
     ASSERT_EQ("returned", save("", {2024, 2, 29}));
@@ -161,7 +164,8 @@ TEST_F(Save, AFullDiskKeepsTheOldFileAndTheChanges) {
     exampleList();
     ASSERT_EQ("returned", save(""));
     const std::string old = readFile("KLNE3B_.SDF");
-    for (std::uint8_t s = 3; s <= 40; ++s) addSampleStudent("Nog een leerling", "n");
+    for (std::uint8_t s = 3; s <= 40; ++s)
+        addSampleStudent("Nog een leerling", "n");
     ui.modified = true;
 
     struct rlimit limit;
@@ -227,14 +231,16 @@ TEST_F(Save, EveryFailingHostCallOfASaveIsShownAndLosesNothing) {
     const unsigned total = hostFaults::calls();
     unsigned renameAt = 0;
     for (unsigned k = 1; k <= total; ++k)
-        if (std::string_view(hostFaults::callName(k)) == "rename") renameAt = k;
+        if (std::string_view(hostFaults::callName(k)) == "rename")
+            renameAt = k;
     ASSERT_GT(renameAt, 0u);
     ASSERT_GT(total, 10u);
 
     const struct {
         int err;
         std::uint8_t dos;
-    } errors[] = {{ENOSPC, dosError::diskFull}, {EIO, dosError::writeFault},
+    } errors[] = {{ENOSPC, dosError::diskFull},
+                  {EIO, dosError::writeFault},
                   {EACCES, dosError::accessDenied}};
     for (const auto& e : errors) {
         for (unsigned k = 1; k <= total; ++k) {
@@ -243,8 +249,8 @@ TEST_F(Save, EveryFailingHostCallOfASaveIsShownAndLosesNothing) {
             hostFaults::reset();
             hostFaults::failCall(k, e.err);
             std::string outcome = save("{Enter}");
-            SCOPED_TRACE("call " + std::to_string(k) + " (" + hostFaults::callName(k) +
-                         ") errno " + std::to_string(e.err));
+            SCOPED_TRACE("call " + std::to_string(k) + " (" + hostFaults::callName(k) + ") errno " +
+                         std::to_string(e.err));
             hostFaults::reset();
             EXPECT_EQ("returned", outcome);
             EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
@@ -259,6 +265,15 @@ TEST_F(Save, EveryFailingHostCallOfASaveIsShownAndLosesNothing) {
             EXPECT_TRUE(ui.modified);
             EXPECT_TRUE(readFile("KLNE3B_.SDF") == (k <= renameAt ? old : fresh))
                 << "the file is neither the old list nor the whole new one";
+
+            // The next save, without a fault, writes the list, and it loads back.
+            ASSERT_EQ("returned", save(""));
+            EXPECT_EQ(0, ui.errorCode);
+            EXPECT_FALSE(ui.modified);
+            EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
+            ASSERT_EQ("returned", load());
+            EXPECT_EQ(0, ui.errorCode);
+            EXPECT_EQ(changed, listText());
         }
     }
 
@@ -272,6 +287,8 @@ TEST_F(Save, EveryFailingHostCallOfASaveIsShownAndLosesNothing) {
 TEST_F(Save, InterruptedAndShortWritesOfASaveWriteTheWholeList) {
     largestList();
     ui.modified = true;
+    // Calls are counted over an existing file, as in the walk below.
+    writeFile("KLNE3B_.SDF", "old");
     hostFaults::reset();
     ASSERT_EQ("returned", save(""));
     const std::string whole = readFile("KLNE3B_.SDF");
@@ -290,7 +307,10 @@ TEST_F(Save, InterruptedAndShortWritesOfASaveWriteTheWholeList) {
             hostFaults::reset();
             EXPECT_EQ("returned", outcome);
             EXPECT_FALSE(ui.modified);
+            EXPECT_EQ(0, ui.errorCode);
+            EXPECT_TRUE(script::screens().empty()) << "a message was shown";
             EXPECT_TRUE(readFile("KLNE3B_.SDF") == whole);
+            EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
         }
     }
 }

@@ -11,7 +11,7 @@
 namespace {
 
 class SdfReading : public TempDirTest {
-protected:
+  protected:
     void open(std::string_view bytes) {
         writeFile("T.SDF", bytes);
         ASSERT_EQ(0, openTextRead("T.SDF"));
@@ -24,7 +24,8 @@ protected:
 
 std::vector<std::string> fields(std::size_t n) {
     std::vector<std::string> out;
-    for (std::size_t i = 0; i < n; ++i) out.emplace_back(readField().view());
+    for (std::size_t i = 0; i < n; ++i)
+        out.emplace_back(readField().view());
     return out;
 }
 
@@ -34,16 +35,21 @@ TEST_F(SdfReading, FieldsFollowTheFieldRule) {
         std::string bytes;
         std::vector<std::string> fields;
     } cases[] = {
-        {"A,B\r\nC", {"A", "B", "C", ""}},        // the next field drops CR LF
-        {"A,\r\nB", {"A", "B", ""}},              // a comma before the line end adds nothing
-        {"A\r\n\r\nB", {"A", "", "B"}},           // an empty line is one empty field
-        {"\"A,B\",C", {"A", "B", "C"}},           // quotes dropped, the comma still splits
-        {"A\nB\r\nC", {"AB", "C"}},               // a bare LF is dropped
-        {"A\tB\x01" "C", {"ABC"}},                // so is every control character
-        {"A", {"A", "", ""}},                     // past the end every field is empty
-        {fifty + "bcd,E", {fifty, "E"}},          // 50 kept, the rest of the field dropped
+        {"A,B\r\nC", {"A", "B", "C", ""}}, // the next field drops CR LF
+        {"A,\r\nB", {"A", "B", ""}},       // a comma before the line end adds nothing
+        {"A\r\n\r\nB", {"A", "", "B"}},    // an empty line is one empty field
+        {"\"A,B\",C", {"A", "B", "C"}},    // quotes dropped, the comma still splits
+        {"A\nB\r\nC", {"AB", "C"}},        // a bare LF is dropped
+        {"A\tB\x01"
+         "C",
+         {"ABC"}},                       // so is every control character
+        {"A", {"A", "", ""}},            // past the end every field is empty
+        {fifty + "bcd,E", {fifty, "E"}}, // 50 kept, the rest of the field dropped
         {"7.5,7,5", {"7.5", "7", "5"}},
-        {"\x81" "\xFF", {"\x81" "\xFF"}},         // code page letters are kept
+        {"\x81"
+         "\xFF",
+         {"\x81"
+          "\xFF"}}, // code page letters are kept
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -71,14 +77,16 @@ Header readHeaderOf(std::string_view bytes) {
     clearGradeList();
     writeFile("H.SDF", bytes);
     Header h{};
-    if (openTextRead("H.SDF") != 0) return h;
+    if (openTextRead("H.SDF") != 0)
+        return h;
     h.result = readHeaderSection();
     h.school = headerText(1).view();
     h.course = headerText(2).view();
     h.teacher = headerText(3).view();
     h.updated = gradeList.updated.view();
     h.works = workCount();
-    while (!textEoln()) readField();
+    while (!textEoln())
+        readField();
     h.next = readField().view();
     closeTextRead();
     return h;
@@ -107,6 +115,10 @@ TEST_F(SdfReading, HeaderSectionRules) {
          {0, "", "", "", " 5/ 3/93", 0, "1"}},
         {"WERK:,,,A,B\r\nDATUM:01/01/01,,,x,y,z\r\n" + sep, {0, "", "", "", "01/01/01", 3, ""}},
         {"WERK:,,,A,,C,\r\n" + sep, {0, "", "", "", "", 3, ""}},
+        // a work's title or date that starts like a tag or the separator
+        {"WERK:,,,A,---\r\nWEGING:,,,1,2\r\nDATUM:01/01/01,,,x,DATUM\r\n" + sep + "1",
+         {0, "", "", "", "01/01/01", 2, "1"}},
+        {"WERK:,,,SCHOOL:X\r\n" + sep, {0, "", "", "", "", 1, ""}},
         {"SCHOOL:Oost\r\nCURSUS:1993\r\n", {3, "Oost", "1993", "", "  /  /  ", 0, ""}},
         {"", {3, "", "", "", "  /  /  ", 0, ""}},
         {"\r\r\r\r", {3, "", "", "", "  /  /  ", 0, ""}},
@@ -146,7 +158,8 @@ TEST_F(SdfReading, WorkLinesFillTheWorks) {
 
 TEST_F(SdfReading, WorkColumnsBeyondTheTableAreIgnored) {
     std::string line = "WERK:,,";
-    for (int w = 1; w <= 10000; ++w) line += ",T" + std::to_string(w);
+    for (int w = 1; w <= 10000; ++w)
+        line += ",T" + std::to_string(w);
     Header h = readHeaderOf(line + "\r\n" + sep + "1,A");
     EXPECT_EQ(0, h.result);
     EXPECT_EQ(maxWorks, h.works);
@@ -160,8 +173,12 @@ TEST_F(SdfWriting, TextsAreWrittenWithoutTrailingBlanks) {
     const struct {
         std::string_view text, written;
     } cases[] = {
-        {"7                   ", "7"}, {"    ", ""},       {"", ""},
-        {" a b ", " a b"},              {"a\t\r", "a"},     {",     ", ","},
+        {"7                   ", "7"},
+        {"    ", ""},
+        {"", ""},
+        {" a b ", " a b"},
+        {"a\t\r", "a"},
+        {",     ", ","},
         {"\xFF  ", "\xFF"},
     };
     for (const auto& c : cases) {

@@ -26,13 +26,15 @@ void TempDirTest::SetUp() {
     ASSERT_EQ(0, chdir(dir.c_str()));
     const char* d = std::getenv("KWANTO_DRIVE_C");
     hadDrive = d != nullptr;
-    if (hadDrive) oldDrive = d;
+    if (hadDrive)
+        oldDrive = d;
     setenv("KWANTO_DRIVE_C", drive.c_str(), 1);
 }
 
 void TempDirTest::TearDown() {
     hostFaults::reset();
-    if (chdir(oldCwd.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << oldCwd;
+    if (chdir(oldCwd.c_str()) != 0)
+        ADD_FAILURE() << "cannot go back to " << oldCwd;
     if (hadDrive)
         setenv("KWANTO_DRIVE_C", oldDrive.c_str(), 1);
     else
@@ -50,7 +52,8 @@ void writeFile(const std::string& path, std::string_view bytes) {
 
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) return "<no file " + path + ">";
+    if (!in)
+        return "<no file " + path + ">";
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
@@ -64,10 +67,12 @@ bool fileExists(const std::string& path) {
 std::vector<std::string> dirEntries(const std::string& path) {
     std::vector<std::string> names;
     DIR* d = opendir(path.c_str());
-    if (d == nullptr) return names;
+    if (d == nullptr)
+        return names;
     while (dirent* e = readdir(d)) {
         std::string n = e->d_name;
-        if (n != "." && n != "..") names.push_back(n);
+        if (n != "." && n != "..")
+            names.push_back(n);
     }
     closedir(d);
     std::sort(names.begin(), names.end());

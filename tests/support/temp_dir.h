@@ -11,14 +11,14 @@
 #include "support/fixtures.h"
 
 class TempDirTest : public ScreenTest {
-protected:
+  protected:
     void SetUp() override;
     void TearDown() override;
 
     std::string dir;   // the temporary directory, absolute
     std::string drive; // dir + "/drive"
 
-private:
+  private:
     std::string oldCwd;
     std::string oldDrive;
     bool hadDrive = false;
