@@ -6,6 +6,7 @@ JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE   ?= cmake
 CPACK   ?= cpack
 SCRATCH ?= $(CURDIR)/.scratch
+BENCH_BUILD ?= build-bench
 
 .PHONY: all build run test bench package clean
 
@@ -46,8 +47,13 @@ package: build
 		{ echo "make package needs dpkg-shlibdeps: install the Debian package dpkg-dev"; exit 1; }
 	cd $(BUILD) && $(CPACK) -G DEB
 
+# Speed and footprint, measured on a release build of its own (BENCH_BUILD),
+# so build/ is left as it is; one table, see README "Benchmarks".
 bench:
-	@echo "no benchmarks yet"
+	$(CMAKE) -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF -DWERROR=ON \
+		-DKWANTO_TESTS=OFF -DKWANTO_BENCH=ON
+	$(CMAKE) --build $(BENCH_BUILD) -j $(JOBS)
+	bash bench/run_bench.sh $(BENCH_BUILD)
 
 clean:
 	rm -rf $(BUILD) $(BUILD)-fuzz $(SCRATCH)

@@ -39,7 +39,11 @@ set -euo pipefail
 E2E_NAME=$(basename "$0" .test.sh)
 E2E_TMP=$(mktemp -d "${TMPDIR:-/tmp}/kwanto-e2e-$E2E_NAME.XXXXXX")
 E2E_WORK=$E2E_TMP/work
-E2E_SOCKET="kwanto-e2e-$E2E_NAME-$$"
+# Every start gets a server of its own (see _e2e_start); E2E_SOCKET names the
+# one in use.
+E2E_SOCKET_BASE="kwanto-e2e-$E2E_NAME-$$"
+E2E_STARTS=0
+E2E_SOCKET="$E2E_SOCKET_BASE-0"
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
 E2E_SESSION=e2e
 mkdir -p "$E2E_WORK/C"
@@ -85,7 +89,7 @@ _e2e_cleanup() {
         status=1
     fi
     tmx kill-server >/dev/null 2>&1 || true
-    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"
+    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET_BASE"-*
     rm -rf "$E2E_TMP"
     exit $status
 }
@@ -116,6 +120,11 @@ _e2e_env() {
 # Starts a command in the 40x8 session; remain-on-exit is set before the
 # command runs, so a quick end is still seen.
 _e2e_start() {
+    # A server that was just killed may still hold its socket for a moment, and
+    # a client that reaches it then fails; so each start uses a new socket.
+    tmx kill-server >/dev/null 2>&1 || true
+    E2E_STARTS=$((E2E_STARTS + 1))
+    E2E_SOCKET="$E2E_SOCKET_BASE-$E2E_STARTS"
     tmx start-server \; \
         set-option -g status off \; \
         set-option -g remain-on-exit on \; \

@@ -120,4 +120,5 @@ TEST_F(LoadFaults, AnInterruptedCallIsCarriedOn) {
         EXPECT_TRUE(summaryShown()) << lastScreen();
         EXPECT_EQ("", differenceFromLargestList(11, 1));
     }
+    std::cout << "[ faults   ] " << total << " interrupted calls of a load\n";
 }

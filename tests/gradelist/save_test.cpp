@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 
 #include <cerrno>
+#include <iostream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -277,6 +279,8 @@ TEST_F(Save, EveryFailingHostCallOfASaveIsShownAndLosesNothing) {
         }
     }
 
+    std::cout << "[ faults   ] " << std::size(errors) * total << " failing calls over " << total
+              << " calls of a save\n";
     ASSERT_EQ("returned", save(""));
     EXPECT_FALSE(ui.modified);
     ASSERT_EQ("returned", load());

@@ -1,0 +1,185 @@
+// Grade list work with Google Benchmark: the largest list loaded, saved
+// (with its sync on disk, and in a memory file system where a sync costs
+// nothing), its report written and its averages; and hostile files of
+// 100 KB, 1 MB and 10 MB loaded, to show that the cost follows the size.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "bench_list.h"
+#include "bench_main.h"
+#include "console/platform/bios.h"
+#include "console/ui_state.h"
+#include "editing/average.h"
+#include "gradelist/gradelist.h"
+#include "gradelist/load.h"
+#include "gradelist/save.h"
+#include "printing/report.h"
+#include "support/scripted_host.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Runs the benchmark's body in dir as the current directory.
+struct InDirectory {
+    fs::path back;
+    explicit InDirectory(const fs::path& dir) : back(fs::current_path()) {
+        fs::current_path(dir);
+    }
+    ~InDirectory() { fs::current_path(back); }
+};
+
+void loadNamed(std::string_view name) {
+    gradeList.fileName = name;
+    // The summary or an error screen each take one key; a limit message one
+    // more.
+    script::start("{Enter}{Enter}{Enter}");
+    loadGradeList();
+}
+
+void BM_LoadLargestList(benchmark::State& state) {
+    InDirectory in(bench::scratchDir());
+    resetMachine();
+    for (auto _ : state) {
+        loadNamed(bench::fileName);
+        benchmark::DoNotOptimize(gradeList);
+    }
+    if (ui.errorCode != 0 || studentCount() != maxStudents || workCount() != maxWorks)
+        state.SkipWithError("the largest list did not load");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(fs::file_size(bench::fileName)));
+}
+BENCHMARK(BM_LoadLargestList)->Unit(benchmark::kMicrosecond);
+
+// Saving: the list is written beside the old file, synced, renamed over it
+// and the directory synced.
+void saveIn(benchmark::State& state, const fs::path& dir) {
+    InDirectory in(dir);
+    resetMachine();
+    bench::fillLargestList();
+    gradeList.fileName = bench::fileName;
+    script::start("");
+    for (auto _ : state) {
+        ui.modified = true;
+        saveGradeList();
+        if (ui.errorCode != 0 || ui.modified) {
+            state.SkipWithError("the save failed");
+            break;
+        }
+    }
+}
+
+void BM_SaveLargestList(benchmark::State& state) {
+    saveIn(state, bench::scratchDir());
+}
+BENCHMARK(BM_SaveLargestList)->Unit(benchmark::kMicrosecond);
+
+// The same in /dev/shm, where fsync has nothing to wait for: the difference
+// to the save on disk is the cost of the syncs.
+void BM_SaveLargestListInMemory(benchmark::State& state) {
+    fs::path dir = bench::memoryDir();
+    if (dir.empty()) {
+        state.SkipWithError("no memory file system at /dev/shm");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    saveIn(state, dir);
+}
+BENCHMARK(BM_SaveLargestListInMemory)->Unit(benchmark::kMicrosecond);
+
+void BM_ReportLargestList(benchmark::State& state) {
+    InDirectory in(bench::scratchDir());
+    resetMachine();
+    bench::fillLargestList();
+    for (auto _ : state) {
+        script::start("J"); // "Is dat accoord ? "
+        printGradeList();
+        if (ui.errorCode != 0 || ui.lastKey != ' ') {
+            state.SkipWithError("the report was not written");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ReportLargestList)->Unit(benchmark::kMicrosecond);
+
+// One average: a student over 30 works, a work over 40 students.
+void BM_WeightedAverage(benchmark::State& state) {
+    bench::fillLargestList();
+    ListKind kind = state.range(0) == 1 ? ListKind::students : ListKind::works;
+    std::uint8_t n = 1;
+    for (auto _ : state) {
+        currentOf(kind) = n;
+        benchmark::DoNotOptimize(weightedAverage(kind, 2));
+        n = static_cast<std::uint8_t>(n % countOf(kind) + 1);
+    }
+}
+BENCHMARK(BM_WeightedAverage)->ArgName("kind")->Arg(1)->Arg(2);
+
+// Hostile files, written once per size and shape into the scratch directory.
+// Shape 0: a work line of many columns (every title beyond the 30th is read
+// and dropped). Shape 1: 40 students of three fields each far beyond their
+// 50 kept characters.
+std::string hostileName(int shape, std::int64_t size) {
+    // A DOS name of at most eight characters and its extension.
+    std::string name = "H";
+    name += std::to_string(shape);
+    name += '_';
+    name += std::to_string(size / 1000);
+    name += ".SDF";
+    return name;
+}
+
+std::string hostileText(int shape, std::size_t size) {
+    const std::string header = "SCHOOL:Lyceum\r\nCURSUS:2023\r\nDOCENT:BER\r\nVAK:WI\r\nKLAS:4A_\r\n";
+    const std::string works = "WEGING:,,,1,2,3\r\nDATUM:14/11/23,,,01/09/23,02/09/23,03/09/23\r\n";
+    const std::string rule = "--------------------\r\n";
+    std::string text = header;
+    if (shape == 0) {
+        text += "WERK:,,";
+        std::string tail = "\r\n" + works + rule + "1,Leerling,,75,80,65\r\n" + rule;
+        for (unsigned i = 0; text.size() + tail.size() < size; ++i)
+            text += ",Titel " + std::to_string(i % 1000);
+        text += tail;
+    } else {
+        text += "WERK:,,,Proefwerk,Toets,Werkstuk\r\n" + works + rule;
+        std::size_t field = (size - text.size() - rule.size()) / (maxStudents * 3) - 4;
+        for (unsigned s = 1; s <= maxStudents; ++s) {
+            for (int f = 0; f < 3; ++f) {
+                text += std::string(field, static_cast<char>('a' + (s + f) % 26));
+                text += ',';
+            }
+            text += "75,80,65\r\n";
+        }
+        text += rule;
+    }
+    return text;
+}
+
+void BM_LoadHostileFile(benchmark::State& state) {
+    InDirectory in(bench::scratchDir());
+    resetMachine();
+    int shape = static_cast<int>(state.range(0));
+    std::string name = hostileName(shape, state.range(1));
+    if (!fs::exists(name)) {
+        std::ofstream(name, std::ios::binary)
+            << hostileText(shape, static_cast<std::size_t>(state.range(1)));
+    }
+    for (auto _ : state)
+        loadNamed(name);
+    state.counters["error"] = ui.errorCode;
+    state.counters["students"] = studentCount();
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(fs::file_size(name)));
+}
+BENCHMARK(BM_LoadHostileFile)
+    ->ArgNames({"shape", "bytes"})
+    ->ArgsProduct({{0, 1}, {100'000, 1'000'000, 10'000'000}})
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace

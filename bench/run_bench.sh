@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# make bench: measures the Release build in BUILD and prints one table of
+# figures, each beside its target. Exits non-zero only when a figure could not
+# be measured; a figure that misses its target is marked in the table.
+#
+#   bench/run_bench.sh BUILD
+#
+# Figures come from three tools: kwanto_bench (Google Benchmark for the list
+# work, whole sessions through the scripted host in-process, the cells a key
+# step changes), pty_probe (the real program in a 40x8 pseudo-terminal) and,
+# when installed, valgrind's callgrind (instructions, which do not drift with
+# the load of the machine).
+set -u
+
+BUILD=$(cd "${1:-build-bench}" && pwd) || exit 1
+BIN=$BUILD/bench
+KWANTO=$BUILD/kwanto
+DIR=$BUILD/bench-scratch
+RAW=$BUILD/bench-figures.txt
+export KWANTO_BENCH_DIR=$DIR KWANTO_DRIVE_C=$DIR/C
+unset KWANTO_PRN KWANTO_AUX KWANTO_PRN_STATUS
+
+fail() {
+    echo "make bench: could not measure: $*" >&2
+    exit 1
+}
+for tool in "$KWANTO" "$BIN/kwanto_bench" "$BIN/pty_probe"; do
+    [ -x "$tool" ] || fail "$tool is missing"
+done
+: >"$RAW"
+
+# The key steps of the terminal figures, the same keys for the real program
+# and for the in-process count of changed cells: the list choice of the class
+# whose first cell is empty, the main menu, menu choice 3 to the picker, the
+# first work, one digit typed and Enter to the next student.
+STEPS=('banner=\r' 'subject=WI\r' 'class=4B\r' 'summary=\r' 'picker=3' 'entry=\r'
+       'digit=8' 'next=\r')
+
+echo "make bench: preparing the lists in $DIR" >&2
+"$BIN/kwanto_bench" prepare "$DIR" >/dev/null || fail "the benchmark lists could not be written"
+
+# ---- The terminal: start-up, bytes per key step, a whole typed session --------
+echo "make bench: start-up in a 40x8 pseudo-terminal" >&2
+for _ in 1 2 3 4 5 6 7; do
+    "$BIN/pty_probe" "$KWANTO" "$DIR" | sed -n 's/^\(first_frame_ms\|first_frame_bytes\|rss_banner_kb\) /start \1 /p' >>"$RAW" ||
+        fail "pty_probe could not start kwanto"
+done
+echo "make bench: bytes of each key step" >&2
+"$BIN/pty_probe" "$KWANTO" "$DIR" "${STEPS[@]}" | sed -n 's/^step /pty /p' >>"$RAW" ||
+    fail "pty_probe could not run the key steps"
+"$BIN/kwanto_bench" cells "${STEPS[@]}" >>"$RAW" || fail "the changed cells could not be counted"
+
+echo "make bench: a whole session typed into the real program (some seconds)" >&2
+"$BIN/kwanto_bench" prepare "$DIR" >/dev/null || fail "the benchmark lists could not be written"
+"$BIN/pty_probe" "$KWANTO" "$DIR" "session~@$DIR/session.keys" |
+    sed -e 's/^step session /terminal_session /' -e 's/^/term /' >>"$RAW" ||
+    fail "pty_probe could not run the session"
+grep -q '^term exited 0' "$RAW" || fail "the session in the terminal did not end at the closing screen"
+
+# ---- In-process: whole sessions, instructions, list work ---------------------
+echo "make bench: whole sessions through the scripted host" >&2
+"$BIN/kwanto_bench" session 7 >>"$RAW" || fail "the in-process session did not run through"
+if command -v valgrind >/dev/null && command -v callgrind_annotate >/dev/null; then
+    echo "make bench: one session under callgrind" >&2
+    out=$DIR/callgrind.out
+    valgrind --tool=callgrind --collect-atstart=no --callgrind-out-file="$out" \
+        "$BIN/kwanto_bench" callgrind >>"$RAW" 2>"$DIR/callgrind.log" ||
+        fail "the session under callgrind (see $DIR/callgrind.log)"
+    total=$(sed -n 's/^summary: //p' "$out")
+    # The scripted host turns every shown screen into text for the tests;
+    # that is its cost, not the program's.
+    host=$(callgrind_annotate --inclusive=yes "$out" 2>/dev/null |
+        awk '/hostWaitKey\(/ { gsub(",", "", $1); print $1; exit }')
+    echo "callgrind total ${total:-0} host ${host:-0}" >>"$RAW"
+else
+    echo "callgrind none" >>"$RAW"
+fi
+echo "make bench: list work with Google Benchmark" >&2
+"$BIN/kwanto_bench" list --benchmark_min_time=0.2 2>"$DIR/gbench.log" >>"$RAW" ||
+    fail "a list benchmark failed (see $DIR/gbench.log)"
+
+# ---- The table ------------------------------------------------------------------
+awk -v listBytes="$(stat -c %s "$DIR/KLWI4A_.SDF")" '
+function median(arr, n,    i, j, t) {
+    for (i = 2; i <= n; i++)
+        for (j = i; j > 1 && arr[j - 1] > arr[j]; j--) { t = arr[j]; arr[j] = arr[j - 1]; arr[j - 1] = t }
+    return n % 2 ? arr[(n + 1) / 2] : (arr[n / 2] + arr[n / 2 + 1]) / 2
+}
+function row(name, value, target, verdict) {
+    printf "%-46s %-22s %-22s %s\n", name, value, target, verdict
+}
+function section(title) { printf "\n%s\n", title }
+function check(ok) { return ok ? "ok" : "MISSED" }
+function field(line, key,    n, i, w) {
+    n = split(line, w, " ")
+    for (i = 1; i < n; i++) if (w[i] == key) return w[i + 1]
+    return ""
+}
+$1 == "start" && $2 == "first_frame_ms" { ff[++nff] = $3 }
+$1 == "start" && $2 == "rss_banner_kb" { rb[++nrb] = $3 }
+$1 == "start" && $2 == "first_frame_bytes" { ffb = $3 }
+$1 == "pty" { ptyBytes[$2] = field($0, "bytes") }
+$1 == "cells" { cells[$2] = field($0, "changed"); moved[$2] = field($0, "cursor_moved") }
+$1 == "term" && $2 == "terminal_session" {
+    termBytes = field($0, "bytes"); termKeys = field($0, "keys"); termCpu = field($0, "cpu_ms")
+}
+$1 == "term" && $2 == "rss_end_kb" { rssEnd = $3 }
+$1 == "term" && $2 == "run_user_ms" { termUser = $3; termSys = $5 }
+$1 == "session" && $2 == "keys" { sessKeys = $3 }
+$1 == "session" && $2 == "cpu_ns_per_key" { sessCpu = $3 }
+$1 == "session" && $2 == "keys_per_s" { sessRate = $3 }
+$1 == "callgrind" && $2 == "keys" { cgKeys = $3 }
+$1 == "callgrind" && $2 == "total" { cgTotal = $3; cgHost = $5 }
+$1 == "callgrind" && $2 == "none" { cgNone = 1 }
+$1 == "gbench" { cpu[$2] = field($0, "cpu_ns"); real[$2] = field($0, "real_ns") }
+END {
+    printf "KWANTO benchmarks (Release build; in-process figures are CPU time, medians)\n"
+    printf "%-46s %-22s %-22s %s\n", "figure", "measured", "target", "verdict"
+
+    section("Grade list (Google Benchmark; the largest list: 40 students, 30 works, " listBytes " bytes)")
+    load = cpu["BM_LoadLargestList"] / 1000
+    row("load the largest list", sprintf("%.1f us", load), "< 100 us", check(load < 100))
+    save = real["BM_SaveLargestList"] / 1000
+    row("save it on disk, with its syncs (wall)", sprintf("%.1f us", save), "< 100 us", check(save < 100))
+    row("  of which CPU", sprintf("%.1f us", cpu["BM_SaveLargestList"] / 1000), "", "")
+    mem = real["BM_SaveLargestListInMemory"] / 1000
+    if (mem > 0) row("  the same in /dev/shm, nothing to sync (wall)", sprintf("%.1f us", mem), "(comparison)", "")
+    row("write its report to a file", sprintf("%.1f us", cpu["BM_ReportLargestList"] / 1000), "(no target)", "")
+    row("weightedAverage: a student over 30 works", sprintf("%.0f ns", cpu["BM_WeightedAverage/kind:1"]), "(no target)", "")
+    row("weightedAverage: a work over 40 students", sprintf("%.0f ns", cpu["BM_WeightedAverage/kind:2"]), "(no target)", "")
+    shapeName[0] = "hostile work line of many columns"
+    shapeName[1] = "hostile student fields far too long"
+    for (s = 0; s <= 1; s++) {
+        lo = 0; hi = 0
+        for (k = 1; k <= 3; k++) {
+            bytes = k == 1 ? 100000 : k == 2 ? 1000000 : 10000000
+            t = cpu["BM_LoadHostileFile/shape:" s "/bytes:" bytes] / 1e6
+            perMb[k] = t / (bytes / 1e6)
+            if (lo == 0 || perMb[k] < lo) lo = perMb[k]
+            if (perMb[k] > hi) hi = perMb[k]
+        }
+        t10 = cpu["BM_LoadHostileFile/shape:" s "/bytes:10000000"] / 1e6
+        row("load " shapeName[s] ", 10 MB", sprintf("%.1f ms", t10), "< 500 ms", check(t10 < 500))
+        row("  cost per MB at 100 KB / 1 MB / 10 MB", sprintf("%.1f / %.1f / %.1f ms", perMb[1], perMb[2], perMb[3]),
+            "flat (within 1.5x)", check(lo > 0 && hi / lo <= 1.5))
+    }
+
+    section("A whole session (" sessKeys " keys: 1 200 grades typed, report printed, list saved)")
+    row("in-process, CPU per key (scripted host)", sprintf("%.1f us", sessCpu / 1000), "< 100 us", check(sessCpu / 1000 < 100))
+    row("in-process, keys per second", sprintf("%d", sessRate), "(no target)", "")
+    if (cgNone) row("instructions per key (callgrind)", "valgrind not installed", "", "")
+    else if (cgKeys > 0) {
+        row("instructions per key, with the test host", sprintf("%d", cgTotal / cgKeys), "(no target)", "")
+        row("instructions per key, the program alone", sprintf("%d", (cgTotal - cgHost) / cgKeys), "(no target)", "")
+    }
+    tk = termCpu * 1000 / termKeys
+    row("real terminal, CPU per key (drawn by curses)", sprintf("%.1f us", tk), "< 100 us", check(tk < 100))
+    row("real terminal, bytes per key", sprintf("%.1f", termBytes / termKeys), "(no target)", "")
+
+    section("The terminal (40x8 pseudo-terminal; bytes the program sends)")
+    split("digit next picker", steps, " ")
+    stepName["digit"] = "(a) a digit typed in a grade field"
+    stepName["next"] = "(b) Enter to the next student"
+    stepName["picker"] = "(c) a new screen: menu to picker"
+    for (i = 1; i <= 3; i++) {
+        st = steps[i]
+        bound = 3 * cells[st] + (moved[st] ? 10 : 0)
+        row(stepName[st], sprintf("%d bytes, %d cells", ptyBytes[st], cells[st]),
+            sprintf("<= %d bytes", bound), check(ptyBytes[st] != "" && ptyBytes[st] <= bound))
+    }
+    row("  for comparison: the first frame", sprintf("%d bytes", ffb), "", "")
+
+    section("Start-up and memory (the Release kwanto in a 40x8 pseudo-terminal)")
+    f = median(ff, nff)
+    row("first complete frame (median of " nff " starts)", sprintf("%.2f ms", f), "< 10 ms", check(f < 10))
+    r = median(rb, nrb)
+    row("peak resident memory at the banner", sprintf("%.2f MB", r / 1024), "< 4 MB", check(r < 4096))
+    row("peak resident memory after the session", sprintf("%.2f MB", rssEnd / 1024), "< 4 MB", check(rssEnd < 4096))
+}
+' "$RAW"
