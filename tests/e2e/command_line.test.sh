@@ -14,7 +14,7 @@ program=$KWANTO_BIN
 # line as they are, so redirections work); the shell then reports whether the
 # terminal modes are as before and the exit status.
 run_in_pane() {
-    tmx kill-server >/dev/null 2>&1 || true
+    new_terminal
     local env
     mapfile -t env < <(_e2e_env)
     _e2e_start env "${env[@]}" sh -c '

@@ -10,5 +10,5 @@ for signal in SEGV ABRT; do
     wait_for_output "TTY=OK"
     [ "$(tmx display -p -t "$E2E_SESSION" '#{alternate_on}')" = 0 ] ||
         fail "the terminal is still on the program's screen after SIG$signal"
-    tmx kill-server
+    new_terminal
 done

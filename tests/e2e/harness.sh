@@ -29,6 +29,7 @@
 # Also: resize_terminal COLUMNS LINES, kwanto_pid (for kill), wait_killed
 # SIGNAL-NUMBER, expect_alive, fail MESSAGE (shows the screen). Polls time out
 # after $E2E_TIMEOUT seconds (10).
+# new_terminal gives a case a fresh terminal for its next start.
 
 set -euo pipefail
 
@@ -151,6 +152,17 @@ start_in_shell() {
         status=$?
         if [ "$(stty -g)" = "$before" ]; then echo TTY=OK; else echo TTY=CHANGED; fi
         echo "EXIT=$status"' "$KWANTO_BIN"
+}
+
+# new_terminal: the next start_* runs in a new tmux server on a socket of its
+# own. The old server is told to go and not waited for: a client that reached
+# it while it was going would fail with "server exited unexpectedly".
+_e2e_terminals=0
+new_terminal() {
+    tmx kill-server >/dev/null 2>&1 || true
+    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"
+    _e2e_terminals=$((_e2e_terminals + 1))
+    E2E_SOCKET="kwanto-e2e-$E2E_NAME-$$-$_e2e_terminals"
 }
 
 send_keys() { tmx send-keys -t "$E2E_SESSION" "$@"; }

@@ -27,7 +27,7 @@ send_keys j
 wait_for "Maak een keuze"
 expect_report "$E2E_WORK/prn.txt" "$E2E_TMP/expected.txt"
 leave_program
-tmx kill-server
+new_terminal
 
 # PRN mapped to a command; a printer that reports no paper first.
 start_kwanto "KWANTO_PRN=|cat > '$E2E_WORK/piped.txt'" KWANTO_PRN_STATUS=0x30
@@ -51,7 +51,7 @@ send_keys Escape
 wait_for "Maak een keuze"
 [ ! -e "$E2E_WORK/piped.txt" ] || fail "printed although the printer was not ready"
 leave_program
-tmx kill-server
+new_terminal
 
 start_kwanto "KWANTO_PRN=|cat > '$E2E_WORK/piped.txt'"
 open_list w i -- 4 a
@@ -63,7 +63,7 @@ expect_report "$E2E_WORK/piped.txt" "$E2E_TMP/expected.txt"
 
 # A print command that fails is told, and a key goes back to the menu.
 leave_program
-tmx kill-server
+new_terminal
 start_kwanto "KWANTO_PRN=|false"
 open_list w i -- 4 a
 send_keys 4

@@ -49,7 +49,7 @@ for signal in TERM HUP; do
     [ "$(tmx display -p -t "$E2E_SESSION" '#{alternate_on}')" = 0 ] ||
         fail "the terminal is still on the program's screen after SIG$signal"
     expect_saved "SIG$signal"
-    tmx kill-server
+    new_terminal
 done
 
 # The terminal goes away: tmux closes the pane under the program.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -139,7 +141,13 @@ class DeviceTest : public testing::Test {
         EXPECT_EQ(0, opened);
         if (opened != 0)
             return opened;
-        EXPECT_EQ(static_cast<ssize_t>(text.size()), write(fd, text.data(), text.size()));
+        // A command that has already ended (|false) may refuse the text with
+        // EPIPE before it is written; the close then reports its status.
+        ssize_t written = write(fd, text.data(), text.size());
+        if (written < 0)
+            EXPECT_EQ(EPIPE, errno);
+        else
+            EXPECT_EQ(static_cast<ssize_t>(text.size()), written);
         return closeDeviceOutput(fd);
     }
 };
