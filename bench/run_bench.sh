@@ -126,7 +126,7 @@ END {
     mem = real["BM_SaveLargestListInMemory"] / 1000
     if (mem > 0) {
         row("  the same in /dev/shm, nothing to sync (wall)", sprintf("%.1f us", mem), "< 100 us", check(mem < 100))
-        row("  so waiting for the disk's syncs takes", sprintf("%.1f us", save - mem), "(kept: a safe save)", "")
+        row("  so waiting for the syncs takes", sprintf("%.1f us", save - mem), "(kept: a safe save)", "")
     }
     row("write its report to a file", sprintf("%.1f us", cpu["BM_ReportLargestList"] / 1000), "(no target)", "")
     row("weightedAverage: a student over 30 works", sprintf("%.0f ns", cpu["BM_WeightedAverage/kind:1"]), "(no target)", "")
