@@ -276,6 +276,11 @@ int main(int argc, char** argv) {
         } else {
             for (const std::string& key : bench::splitKeys(keys)) {
                 ++count;
+                // The peak so far, while the program still runs: after the
+                // last key it may be gone.
+                long hwm = statusKb("VmHWM:");
+                if (hwm > rssEnd)
+                    rssEnd = hwm;
                 if (!sendPaced(master, key, out, last))
                     break;
             }
@@ -305,8 +310,6 @@ int main(int argc, char** argv) {
         };
         std::printf("run_user_ms %.3f run_sys_ms %.3f\n", ms(childUsage.ru_utime),
                     ms(childUsage.ru_stime));
-        if (childUsage.ru_maxrss > rssEnd)
-            rssEnd = childUsage.ru_maxrss;
     }
     std::printf("rss_end_kb %ld\n", rssEnd);
     return measured ? 0 : 1;

@@ -124,7 +124,10 @@ END {
     row("save it on disk, with its syncs (wall)", sprintf("%.1f us", save), "< 100 us", check(save < 100))
     row("  of which CPU", sprintf("%.1f us", cpu["BM_SaveLargestList"] / 1000), "", "")
     mem = real["BM_SaveLargestListInMemory"] / 1000
-    if (mem > 0) row("  the same in /dev/shm, nothing to sync (wall)", sprintf("%.1f us", mem), "(comparison)", "")
+    if (mem > 0) {
+        row("  the same in /dev/shm, nothing to sync (wall)", sprintf("%.1f us", mem), "< 100 us", check(mem < 100))
+        row("  so waiting for the syncs takes", sprintf("%.1f us", save - mem), "(kept: a safe save)", "")
+    }
     row("write its report to a file", sprintf("%.1f us", cpu["BM_ReportLargestList"] / 1000), "(no target)", "")
     row("weightedAverage: a student over 30 works", sprintf("%.0f ns", cpu["BM_WeightedAverage/kind:1"]), "(no target)", "")
     row("weightedAverage: a work over 40 students", sprintf("%.0f ns", cpu["BM_WeightedAverage/kind:2"]), "(no target)", "")
