@@ -72,7 +72,8 @@ const char* const usage =
     "                     example 0x90 for ready (default: the printer's own status)\n"
     "\n"
     "Exit status: 0 when the settings were shown or written, 2 for a wrong option\n"
-    "or value or a settings file that cannot be written. See kwanto-printer(1).\n";
+    "or value or a settings file that cannot be read or written (it is then left\n"
+    "as it was). See kwanto-printer(1).\n";
 
 struct Change {
     std::optional<std::uint8_t> port, pageLength, lineEnd, top, bottom, left;
