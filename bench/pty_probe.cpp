@@ -242,7 +242,14 @@ int main(int argc, char** argv) {
         _exit(127);
     }
     Clock::time_point last = started;
-    std::string first = drain(master, 150, last);
+    // The banner's last line may be slow to come on a busy machine; the frame
+    // is complete with the last byte before the terminal goes quiet.
+    std::string first;
+    while (first.find("agenda") == std::string::npos &&
+           Clock::now() - started < std::chrono::seconds(5))
+        if (!readSome(master, 100, first, last))
+            break;
+    first += drain(master, 150, last);
     if (first.find("agenda") == std::string::npos) {
         std::fprintf(stderr, "pty_probe: no banner seen (%zu bytes)\n", first.size());
         kill(child, SIGKILL);

@@ -32,9 +32,10 @@ done
 # The key steps of the terminal figures, the same keys for the real program
 # and for the in-process count of changed cells: the list choice of the class
 # whose first cell is empty, the main menu, menu choice 3 to the picker, the
-# first work, one digit typed and Enter to the next student.
-STEPS=('banner=\r' 'subject=WI\r' 'class=4B\r' 'summary=\r' 'picker=3' 'entry=\r'
-       'digit=8' 'next=\r')
+# first work, one digit typed and Enter to the next student. Each step is typed
+# one key at a time (~), as a person types.
+STEPS=('banner~\r' 'subject~WI\r' 'class~4B\r' 'summary~\r' 'picker~3' 'entry~\r'
+       'digit~8' 'next~\r')
 
 echo "make bench: preparing the lists in $DIR" >&2
 "$BIN/kwanto_bench" prepare "$DIR" >/dev/null || fail "the benchmark lists could not be written"
