@@ -59,7 +59,10 @@ class FigureReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred) {
-                failed = true;
+                // A machine without a memory file system only lacks that
+                // comparison.
+                if (run.error_message.rfind("no memory file system", 0) != 0)
+                    failed = true;
                 std::printf("gbench %s failed %s\n", run.benchmark_name().c_str(),
                             run.error_message.c_str());
                 continue;

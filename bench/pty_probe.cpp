@@ -242,7 +242,14 @@ int main(int argc, char** argv) {
         _exit(127);
     }
     Clock::time_point last = started;
-    std::string first = drain(master, 150, last);
+    // The banner's last line may be slow to come on a busy machine; the frame
+    // is complete with the last byte before the terminal goes quiet.
+    std::string first;
+    while (first.find("agenda") == std::string::npos &&
+           Clock::now() - started < std::chrono::seconds(5))
+        if (!readSome(master, 100, first, last))
+            break;
+    first += drain(master, 150, last);
     if (first.find("agenda") == std::string::npos) {
         std::fprintf(stderr, "pty_probe: no banner seen (%zu bytes)\n", first.size());
         kill(child, SIGKILL);
@@ -276,6 +283,11 @@ int main(int argc, char** argv) {
         } else {
             for (const std::string& key : bench::splitKeys(keys)) {
                 ++count;
+                // The peak so far, while the program still runs: after the
+                // last key it may be gone.
+                long hwm = statusKb("VmHWM:");
+                if (hwm > rssEnd)
+                    rssEnd = hwm;
                 if (!sendPaced(master, key, out, last))
                     break;
             }
@@ -305,8 +317,6 @@ int main(int argc, char** argv) {
         };
         std::printf("run_user_ms %.3f run_sys_ms %.3f\n", ms(childUsage.ru_utime),
                     ms(childUsage.ru_stime));
-        if (childUsage.ru_maxrss > rssEnd)
-            rssEnd = childUsage.ru_maxrss;
     }
     std::printf("rss_end_kb %ld\n", rssEnd);
     return measured ? 0 : 1;

@@ -32,9 +32,10 @@ done
 # The key steps of the terminal figures, the same keys for the real program
 # and for the in-process count of changed cells: the list choice of the class
 # whose first cell is empty, the main menu, menu choice 3 to the picker, the
-# first work, one digit typed and Enter to the next student.
-STEPS=('banner=\r' 'subject=WI\r' 'class=4B\r' 'summary=\r' 'picker=3' 'entry=\r'
-       'digit=8' 'next=\r')
+# first work, one digit typed and Enter to the next student. Each step is typed
+# one key at a time (~), as a person types.
+STEPS=('banner~\r' 'subject~WI\r' 'class~4B\r' 'summary~\r' 'picker~3' 'entry~\r'
+       'digit~8' 'next~\r')
 
 echo "make bench: preparing the lists in $DIR" >&2
 "$BIN/kwanto_bench" prepare "$DIR" >/dev/null || fail "the benchmark lists could not be written"
@@ -124,7 +125,10 @@ END {
     row("save it on disk, with its syncs (wall)", sprintf("%.1f us", save), "< 100 us", check(save < 100))
     row("  of which CPU", sprintf("%.1f us", cpu["BM_SaveLargestList"] / 1000), "", "")
     mem = real["BM_SaveLargestListInMemory"] / 1000
-    if (mem > 0) row("  the same in /dev/shm, nothing to sync (wall)", sprintf("%.1f us", mem), "(comparison)", "")
+    if (mem > 0) {
+        row("  the same in /dev/shm, nothing to sync (wall)", sprintf("%.1f us", mem), "< 100 us", check(mem < 100))
+        row("  so waiting for the syncs takes", sprintf("%.1f us", save - mem), "(kept: a safe save)", "")
+    }
     row("write its report to a file", sprintf("%.1f us", cpu["BM_ReportLargestList"] / 1000), "(no target)", "")
     row("weightedAverage: a student over 30 works", sprintf("%.0f ns", cpu["BM_WeightedAverage/kind:1"]), "(no target)", "")
     row("weightedAverage: a work over 40 students", sprintf("%.0f ns", cpu["BM_WeightedAverage/kind:2"]), "(no target)", "")

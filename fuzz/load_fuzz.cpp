@@ -1,7 +1,7 @@
 // Fuzz target for the grade list loader: each input is written as a list file
 // and loaded as the program loads it, then a good load is saved and loaded
-// again. Every key wait answers Enter; a run that waits for more keys than a
-// load can ask for is a hang.
+// again, and must give back the list it saved. Every key wait answers Enter; a
+// run that waits for more keys than a load can ask for is a hang.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "console/platform/bios.h"
 #include "console/platform/host.h"
+#include "console/screen_access.h"
 #include "console/ui_state.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/load.h"
@@ -34,6 +36,51 @@ void writeInput(const std::uint8_t* data, std::size_t size) {
         done += static_cast<std::size_t>(r);
     }
     close(fd);
+}
+
+template <std::size_t N> std::string_view trimmed(const FixedString<N>& text) {
+    std::string_view v = text.view();
+    while (!v.empty() && static_cast<unsigned char>(v.back()) <= 32)
+        v.remove_suffix(1);
+    return v;
+}
+
+template <std::size_t N> void expectSame(const FixedString<N>& read, std::string_view saved) {
+    if (read.view() != saved)
+        std::abort();
+}
+
+// The list as a save and a load give it back: header texts without their
+// trailing blanks, a title of blanks only empty, a date completed with '?'
+// after its trailing blanks, no grades beyond the works, and `updated` the
+// day of the save.
+void expectGivenBack(const GradeList& saved) {
+    if (gradeList.counts[0] != saved.counts[0] || gradeList.counts[1] != saved.counts[1])
+        std::abort();
+    for (std::size_t i = 0; i < 3; ++i)
+        expectSame(gradeList.headerTexts[i], trimmed(saved.headerTexts[i]));
+    expectSame(gradeList.updated, todayText());
+    for (std::size_t w = 0; w < maxWorks; ++w) {
+        const WorkRecord& before = saved.works[w];
+        const WorkRecord& after = gradeList.works[w];
+        expectSame(after.title, trimmed(before.title).empty() ? std::string_view() : before.title.view());
+        if (after.weight != before.weight)
+            std::abort();
+        FixedString<8> date(trimmed(before.date));
+        while (!date.empty() && date.size() < 8)
+            date.append('?');
+        expectSame(after.date, date);
+    }
+    for (std::size_t s = 0; s < maxStudents; ++s) {
+        const StudentRecord& before = saved.students[s];
+        const StudentRecord& after = gradeList.students[s];
+        expectSame(after.label, before.label);
+        expectSame(after.name, before.name);
+        expectSame(after.extra, before.extra);
+        for (std::size_t w = 0; w < maxWorks; ++w)
+            if (after.grades[w] != (w < saved.counts[1] ? before.grades[w] : 0))
+                std::abort();
+    }
 }
 
 void loadOnce() {
@@ -95,10 +142,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     saveGradeList();
     if (ui.errorCode != 0 || ui.modified)
         std::abort();
-    std::uint8_t students = studentCount(), works = workCount();
+    static GradeList saved;
+    saved = gradeList;
     loadOnce();
-    // What this program wrote it reads back: the same counts.
-    if (ui.errorCode != 0 || studentCount() != students || workCount() != works)
+    if (ui.errorCode != 0)
         std::abort();
+    expectGivenBack(saved);
     return 0;
 }

@@ -37,13 +37,12 @@ void readStudentSection() {
         }
         StudentRecord& s = student(++studentCount());
         s.label = padded<20>(field);
-        // A line that ends in a comma has an empty last field. The writer
-        // ends a line so when a list without works has a blank extra, so the
-        // text fields after it stay empty instead of taking the next line's.
-        bool ended = fieldEndedLine();
-        s.name = padded<20>(ended ? FixedString<50>() : readField());
-        ended = ended || fieldEndedLine();
-        s.extra = padded<7>(ended ? FixedString<50>() : readField());
+        s.name = padded<20>(readField());
+        // The writer ends a student line of a list without works with the
+        // comma of a blank extra: that empty last field is the extra, not the
+        // next line's label. Any other text field that is missing still comes
+        // from the start of the next line.
+        s.extra = padded<7>(fieldEndedLine() ? FixedString<50>() : readField());
         std::uint8_t column = 0;
         while (!textEoln() && ui.errorCode == 0) {
             ++column;

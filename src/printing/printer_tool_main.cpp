@@ -14,10 +14,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <strings.h>
@@ -74,7 +72,8 @@ const char* const usage =
     "                     example 0x90 for ready (default: the printer's own status)\n"
     "\n"
     "Exit status: 0 when the settings were shown or written, 2 for a wrong option\n"
-    "or value or a settings file that cannot be written. See kwanto-printer(1).\n";
+    "or value or a settings file that cannot be read or written (it is then left\n"
+    "as it was). See kwanto-printer(1).\n";
 
 struct Change {
     std::optional<std::uint8_t> port, pageLength, lineEnd, top, bottom, left;
@@ -214,16 +213,22 @@ Change parseOptions(int argc, char** argv) {
     return change;
 }
 
-// A name in dir matched without regard to case, as DOS does; the name as
-// given when there is none.
-fs::path entryIn(const fs::path& dir, const std::string& name) {
+// A name in dir matched without regard to case, as DOS does, and chosen as
+// kwanto chooses it: the entry spelt as kwanto opens it (`opened`), else the
+// first match in byte order. The name `created` when there is none.
+fs::path entryIn(const fs::path& dir, const std::string& opened, const std::string& created) {
     std::error_code ec;
+    std::optional<std::string> best;
     for (const auto& e : fs::directory_iterator(dir, ec)) {
         std::string n = e.path().filename().string();
-        if (n.size() == name.size() && strncasecmp(n.c_str(), name.c_str(), n.size()) == 0)
+        if (n.size() != opened.size() || strncasecmp(n.c_str(), opened.c_str(), n.size()) != 0)
+            continue;
+        if (n == opened)
             return e.path();
+        if (!best || n < *best)
+            best = n;
     }
-    return dir / name;
+    return dir / (best ? *best : created);
 }
 
 // The folder that stands for drive C:, as kwanto finds it.
@@ -237,17 +242,37 @@ std::optional<fs::path> driveC() {
     return std::nullopt;
 }
 
+// kwanto opens the file as c:\system\permdata.dat; a new one is made in capitals.
 fs::path settingsPath(const fs::path& drive) {
-    return entryIn(entryIn(drive, "SYSTEM"), "PERMDATA.DAT");
+    return entryIn(entryIn(drive, "system", "SYSTEM"), "permdata.dat", "PERMDATA.DAT");
 }
 
-std::optional<std::string> readAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in)
+// The whole file, or nothing when it is not there or cannot be read; `error`
+// is then the reason (ENOENT when it is not there).
+std::optional<std::string> readAll(const fs::path& p, int& error) {
+    error = 0;
+    int fd = open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
         return std::nullopt;
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    }
+    std::string bytes;
+    char buf[4096];
+    while (true) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = errno;
+            close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    return bytes;
 }
 
 std::string shown(std::string_view bytes) {
@@ -281,9 +306,10 @@ void show() {
     std::optional<fs::path> drive = driveC();
     std::optional<std::string> file;
     fs::path path;
+    int readError = 0;
     if (drive) {
         path = settingsPath(*drive);
-        file = readAll(path);
+        file = readAll(path, readError);
     }
     std::cout << "Printer settings of kwanto\n";
     std::uint8_t port = 0, page = 66, top = 2, bottom = 5, left = 1, lineEndCode = 1;
@@ -292,7 +318,11 @@ void show() {
         std::cout << "  settings file  none: neither KWANTO_DRIVE_C nor HOME is set, so there is no drive C:\n"
                   << "                 (the defaults of the parallel printer apply)\n";
     } else if (!file) {
-        std::cout << "  settings file  " << path.string() << " not found\n"
+        std::cout << "  settings file  " << path.string()
+                  << (readError == ENOENT || readError == ENOTDIR
+                          ? std::string(" not found")
+                          : std::string(" cannot be read: ") + std::strerror(readError))
+                  << "\n"
                   << "                 (the defaults of the parallel printer apply)\n";
     } else {
         std::cout << "  settings file  " << path.string() << "\n";
@@ -402,7 +432,13 @@ void apply(const Change& c) {
     if (!drive)
         fail("KWANTO_DRIVE_C is not set: it names the folder that stands for drive C:");
     fs::path path = settingsPath(*drive);
-    std::optional<std::string> old = readAll(path);
+    int readError = 0;
+    std::optional<std::string> old = readAll(path, readError);
+    // Only a file that is not there is made anew: one that is there but
+    // cannot be read keeps its bytes.
+    if (!old && readError != ENOENT && readError != ENOTDIR)
+        fail("cannot read " + path.string() + ": " + std::strerror(readError) +
+             "; nothing was changed");
     std::string bytes = old.value_or("");
     if (bytes.size() < settingsSize)
         bytes.resize(settingsSize, '\0');

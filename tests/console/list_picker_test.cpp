@@ -218,6 +218,39 @@ TEST_F(ListPicker, OneEntryIsSelectedAutomatically) {
     }
 }
 
+// Left, Right and Delete move only the editor's cursor, bounded by the last
+// edit's width; the pointer and the window stay.
+TEST_F(ListPicker, CursorKeysMoveOnlyTheEditorsCursor) {
+    const struct {
+        std::string keys;
+        std::uint8_t cursor;
+    } cases[] = {
+        {"{Right}", 2},
+        {"{Right}{Right}", 2},
+        {"{Left}", 0},
+        {"{Left}{Left}", 0},
+        {"{Left}{Del}", 1},
+        {"{Del}{Del}", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        resetAll();
+        students(25);
+        currentStudent() = 10;
+        ui.currentKind = ListKind::students;
+        ui.editMax = 2;
+        ui.editCursor = 1;
+        script::start(c.keys + "{Enter}");
+        EXPECT_EQ("returned", runScripted(pickFromList));
+        EXPECT_EQ(c.cursor, ui.editCursor);
+        EXPECT_EQ(10, currentStudent());
+        EXPECT_EQ(13, ui.lastKey);
+        const std::string screen = lastScreen();
+        EXPECT_EQ(7, studentOnRow(screen, 1));
+        EXPECT_EQ(4u, pointerRow(screen));
+    }
+}
+
 TEST_F(ListPicker, AnEmptyListIsLeftAlone) {
     ui.currentKind = ListKind::works;
     ui.lastKey = '3';

@@ -77,5 +77,58 @@ check "same file" "88 46 84 88 84" "$(od -A n -t u1 -j 508 -N 5 "$KWANTO_DRIVE_C
 check "no second folder" "system" "$(ls "$KWANTO_DRIVE_C")"
 "$tool" | grep -q 'X.TXT' || { echo "FAIL: shown settings"; failures=$((failures + 1)); }
 
+# With several spellings of the folder and the file, the tool picks the one
+# that kwanto reads: the name spelt as kwanto opens it (system, permdata.dat),
+# else the first in byte order.
+spelt() { # folder... : the byte at 725 of each folder's PERMDATA.DAT or permdata.dat
+    local d out=""
+    for d in "$@"; do
+        out+="$d=$(od -A n -t u1 -j 725 -N 1 "$KWANTO_DRIVE_C/$d" | tr -d ' ') "
+    done
+    echo "$out"
+}
+rm -rf "$KWANTO_DRIVE_C"
+for d in SYSTEm System SYSTEM; do
+    mkdir -p "$KWANTO_DRIVE_C/$d"
+    head -c 726 /dev/zero >"$KWANTO_DRIVE_C/$d/PERMDATA.DAT"
+done
+"$tool" --left 7 >/dev/null
+check "first in byte order" "SYSTEM/PERMDATA.DAT=7 SYSTEm/PERMDATA.DAT=0 System/PERMDATA.DAT=0 " \
+    "$(spelt SYSTEM/PERMDATA.DAT SYSTEm/PERMDATA.DAT System/PERMDATA.DAT)"
+mkdir -p "$KWANTO_DRIVE_C/system"
+for f in PERMDATA.DAT PermData.dat permdata.dat; do
+    head -c 726 /dev/zero >"$KWANTO_DRIVE_C/system/$f"
+done
+"$tool" --left 9 >/dev/null
+check "spelt as kwanto opens it" \
+    "system/permdata.dat=9 system/PERMDATA.DAT=0 system/PermData.dat=0 SYSTEM/PERMDATA.DAT=7 " \
+    "$(spelt system/permdata.dat system/PERMDATA.DAT system/PermData.dat SYSTEM/PERMDATA.DAT)"
+
+# A settings file that is there but cannot be read is left as it is: the tool
+# fails rather than put a new file in its place. It needs a user without the
+# right to read it; root reads everything, so root runs the tool as nobody.
+locked="$(mktemp -d)"
+chmod 755 "$locked"
+mkdir -p "$locked/C/SYSTEM"
+chmod 777 "$locked/C/SYSTEM"
+head -c 1000 /dev/urandom >"$locked/C/SYSTEM/PERMDATA.DAT"
+chmod 000 "$locked/C/SYSTEM/PERMDATA.DAT"
+sum="$(md5sum <"$locked/C/SYSTEM/PERMDATA.DAT")"
+as_user=()
+if [[ $(id -u) -eq 0 ]]; then
+    as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+if ! KWANTO_DRIVE_C="$locked/C" "${as_user[@]}" "$tool" --version >/dev/null 2>&1; then
+    echo "note: the unreadable settings file is not checked (no user to run the tool as)"
+elif KWANTO_DRIVE_C="$locked/C" "${as_user[@]}" "$tool" --left 3 >/dev/null 2>"$work/err"; then
+    echo "FAIL: an unreadable settings file was replaced"
+    failures=$((failures + 1))
+else
+    [[ -s "$work/err" ]] || { echo "FAIL: unreadable file without a message"; failures=$((failures + 1)); }
+fi
+check "unreadable file kept" "$sum" "$(md5sum <"$locked/C/SYSTEM/PERMDATA.DAT")"
+check "unreadable file, nothing beside it" "PERMDATA.DAT" "$(ls -A "$locked/C/SYSTEM")"
+rm -rf "$locked"
+
 [[ $failures -eq 0 ]] && echo "kwanto-printer: all checks passed"
 exit $((failures > 0))

@@ -250,6 +250,47 @@ TEST_F(GradeEntry, ChoiceTwoPicksAStudentAndWalksTheWorks) {
     EXPECT_EQ(0, grade(1, 1));
 }
 
+// Leaving a cell without typing stores the text it showed: most cells stay as
+// they were, a cell only a file can bring is read as a typed grade, and a
+// student marked x is asked to give the grade up.
+TEST_F(GradeEntry, LeavingACellUntouchedStoresItsShownText) {
+    const struct {
+        std::string_view label;
+        GradeCell old;
+        std::string keys; // the key that leaves the cell, then any answer
+        GradeCell stored;
+        std::string_view question;
+        bool modified;
+    } cases[] = {
+        {"a1", 0, "{Enter}", 0, "", false},
+        {"a1", 75, "{Enter}", 75, "", false},
+        {"a1", 100, "{Down}", 100, "", false},
+        {"a1", 255, "{Enter}", 255, "", false},
+        {"a1", 5, "{Enter}j", 50, "Wijziging  5 in  50 ? (j/n)", true},
+        {"a1", 5, "{Down}n", 5, "Wijziging  5 in  50 ? (j/n)", false},
+        {"a1", 150, "{Enter}", 255, "", true},
+        {"x1", 75, "{Enter}j", 0, "Wijziging 75 in     ? (j/n)", true},
+        {"x1", 75, "{Down}n", 75, "Wijziging 75 in     ? (j/n)", false},
+        {"x1", 255, "{Enter}", 0, "", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.label) + " " + std::to_string(c.old) + " " + c.keys);
+        resetAll();
+        addSampleStudent("Anna", c.label);
+        addSampleStudent("Bram");
+        addSampleWork("Proefwerk 1", 1);
+        grade(1, 1) = c.old;
+        walk(ListKind::students, 1, 1, c.keys);
+        EXPECT_EQ(c.stored, grade(1, 1));
+        EXPECT_EQ(c.modified, ui.modified);
+        std::string asked;
+        for (const std::string& s : script::screens())
+            if (messageOf(s).rfind("Wijziging", 0) == 0) asked = messageOf(s);
+        EXPECT_EQ(c.question, asked);
+        EXPECT_EQ("  2", shownOn(lastScreen()).student); // the walk went on
+    }
+}
+
 TEST_F(GradeEntry, EscInThePickerChangesNothing) {
     smallClass();
     currentStudent() = 1;

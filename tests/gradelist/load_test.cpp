@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "console/format.h"
@@ -93,20 +94,33 @@ TEST_F(Load, AListWithoutWorksShowsBlanksForTheirCount) {
 }
 
 TEST_F(Load, AShortStudentLineTakesItsTextsFromTheNext) {
-    EXPECT_EQ("returned", load(sep + "1,A\r\n2,B,x,5\r\n" + sep));
-    ASSERT_EQ(1, studentCount());
-    EXPECT_EQ("A                   ", std::string(student(1).name.view()));
-    EXPECT_EQ("2      ", std::string(student(1).extra.view()));
-    EXPECT_EQ(0, grade(1, 1)); // B
-    EXPECT_EQ(0, grade(1, 2)); // x
-    EXPECT_EQ(5, grade(1, 3));
+    const struct {
+        std::string lines, name, extra;
+        GradeCell grades[3];
+    } cases[] = {
+        {"1,A\r\n2,B,x,5\r\n", "A", "2", {0, 0, 5}}, // B and x are no grades
+        {"1\r\n2,B,x,5\r\n", "2", "B", {0, 5, 0}},
+        // a comma right after the label adds no field
+        {"1,\r\n2,B,x,5\r\n", "2", "B", {0, 5, 0}},
+        {"1,\r\n2,\r\n3,C,x,5\r\n", "2", "", {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        EXPECT_EQ("returned", load(sep + c.lines + sep));
+        EXPECT_EQ(0, ui.errorCode);
+        EXPECT_EQ("1                   ", std::string(student(1).label.view()));
+        EXPECT_EQ(padded(c.name, 20), std::string(student(1).name.view()));
+        EXPECT_EQ(padded(c.extra, 7), std::string(student(1).extra.view()));
+        for (std::uint8_t g = 1; g <= 3; ++g)
+            EXPECT_EQ(c.grades[g - 1], grade(1, g)) << "grade " << int(g);
+    }
 }
 
 // The writer ends a student line of a list without works in a comma when
 // the extra is blank; the empty field is the extra, not the next line's label.
 TEST_F(Load, ALineEndingInACommaHasAnEmptyLastText) {
     EXPECT_EQ("returned", load("WERK:,,\r\nWEGING:,,\r\nDATUM: 5/ 3/93,,\r\n" + sep +
-                               "1,Een,\r\n2,,\r\n3,Drie,x\r\n4,\r\n" + sep));
+                               "1,Een,\r\n2,,\r\n3,Drie,x\r\n4,,\r\n" + sep));
     EXPECT_EQ(0, ui.errorCode);
     ASSERT_EQ(4, studentCount());
     const char* names[] = {"Een", "", "Drie", ""};
@@ -152,6 +166,34 @@ TEST_F(Load, TableLimits) {
         EXPECT_EQ("FOUT BIJ INLEZEN  ", textAt(lastScreen(), 1, 1, 18));
         EXPECT_EQ("FOUT NUMMER " + std::string(gradeText(c.code).view()),
                   textAt(lastScreen(), 1, 3, 15));
+    }
+}
+
+// What a load leaves for its caller: the result, the key pressed on its last
+// screen (uppercased on the summary, as pressed on the error screen) and a
+// list that is no longer marked as changed.
+TEST_F(Load, ItLeavesItsResultAndTheLastKey) {
+    const struct {
+        std::string name, bytes; // no file for empty bytes
+        std::string keys;
+        std::uint8_t code, key;
+    } cases[] = {
+        {"good", header + students(2, 2) + sep, "j", 0, 'J'},
+        {"good, Esc", header + students(2, 2) + sep, "{Esc}", 0, 27},
+        {"missing", "", "{Enter}", 2, 13},
+        {"no students", header + sep, "{Enter}", 3, 13},
+        {"41 students", header + students(41, 1) + sep, "x{Enter}", 106, 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove("KLNE3B_.SDF");
+        ui.modified = true;
+        ui.lastKey = '?';
+        EXPECT_EQ("returned", load(c.bytes.empty() ? nullptr : &c.bytes, c.keys));
+        EXPECT_EQ(c.code, ui.errorCode);
+        EXPECT_EQ(c.key, ui.lastKey);
+        EXPECT_FALSE(ui.modified);
+        EXPECT_EQ(0u, script::keysLeft());
     }
 }
 

@@ -162,6 +162,28 @@ TEST_F(Save, ASaveAndALoadGiveTheListBack) {
     EXPECT_FALSE(ui.modified);
 }
 
+// Without works the student lines hold only their three texts, so a blank
+// extra ends the line in a comma; every student comes back as it was.
+TEST_F(Save, AListWithoutWorksAndBlankTextsComesBack) {
+    headerText(2) = "2023";
+    const struct {
+        std::string_view name, label, extra;
+    } students[] = {
+        {"Een", "1", ""}, {"", "2", ""}, {"", "", ""}, {"Vier", "x4", "e"}, {"Vijf", "", ""},
+    };
+    for (const auto& s : students)
+        addSampleStudent(s.name, s.label, s.extra);
+    grade(2, 1) = 75; // beyond the works: not written
+    ui.modified = true;
+    ASSERT_EQ("returned", save(""));
+    grade(2, 1) = 0;
+    const std::string expected = listText();
+
+    ASSERT_EQ("returned", load());
+    EXPECT_EQ(0, ui.errorCode);
+    EXPECT_EQ(expected, listText());
+}
+
 TEST_F(Save, AFullDiskKeepsTheOldFileAndTheChanges) {
     exampleList();
     ASSERT_EQ("returned", save(""));

@@ -217,6 +217,28 @@ TEST_F(ReportTest, WeightsZeroAnd255) {
     EXPECT_EQ(" 12 Leerling Aa           75   60  6.00  6", lines.at(12)); // work 1 does not count
 }
 
+TEST_F(ReportTest, GradeCellsAndAStudentWithoutCountedGrades) {
+    const struct {
+        std::uint8_t first, second;
+        const char* cells;
+        const char* averages;
+    } cases[] = {
+        {0, 0, "          ", "--.-- --"},
+        {255, 100, " ???  100 ", "10.00 10"},
+        {150, 0, " 150      ", "--.-- --"}, // outside 1..100: printed, not counted
+        {1, 255, "   1  ??? ", "  .10  0"},
+    };
+    student(2).label = padded<20>("7");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cells);
+        grade(2, 1) = c.first;
+        grade(2, 2) = c.second;
+        Lines lines = reportLines();
+        EXPECT_EQ(std::string(" 7  Leerling B  ") + std::string(8, ' ') + c.cells + c.averages,
+                  lines.at(13));
+    }
+}
+
 TEST_F(ReportTest, EmptyDatesAndTitles) {
     work(1).date = "";
     work(2).title = "";
