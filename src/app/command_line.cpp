@@ -27,12 +27,17 @@ the class (3 characters); a blank stands as _ in the name.
 
 Keys:
   Enter               accept the field or answer, go on
-  Esc                 leave the current screen
+  Esc                 leave the grade screen or the list; in a field of the
+                      list choice or of a work, and in the picker of
+                      choice 1, the same as Enter
   Backspace, Delete   remove the character before or under the cursor
   Left, Right         move the cursor within a field
   Up, PgUp, F7        the previous student or work
-  Down, PgDn, Alt+M   the next student or work
+  Down, PgDn, Alt+M   the next student or work (Alt+M: Esc m)
   j                   yes, at the questions
+  numeric keypad      digits, . and Enter as on the main keyboard
+Ctrl+C is a key like any other; it does not stop the program. SIGINT,
+SIGTERM and SIGHUP save a changed list and end it.
 
 Environment:
   KWANTO_DRIVE_C     the directory that stands for drive C:; the printer
@@ -48,8 +53,9 @@ Options:
   --help     show this text and exit
   --version  show the program's name and version and exit
 
-Exit status: 0 when the program ends, 2 for a wrong argument or when
-standard input or output is not a terminal. See kwanto(1).
+Exit status: 0 when the program ends, 2 for a wrong argument, when
+standard input or output is not a terminal, or when the terminal type
+(TERM) is not set, not known or cannot place the cursor. See kwanto(1).
 )",
     "[--help | --version]",
 };
