@@ -117,6 +117,9 @@ void addWork() {
         --workCount();
 
     if (work(currentWork()).weight > 0) {
+        // The accepted work already changes the list: marked now, a stop
+        // signal during its grade entry still saves it.
+        ui.modified = true;
         currentStudent() = 1;
         ui.currentKind = ListKind::students;
         gradeEntryScreen();

@@ -156,6 +156,80 @@ TEST_F(Flow, WithoutWorksTheGuardLeavesTheMenu) {
     }
 }
 
+// A list without works that was changed (a work added and then dropped for
+// its weight 0): a guarded choice writes the list before the stop question,
+// which stands on a fresh frame; the written list loads back as it was.
+TEST_F(Flow, AGuardedChoiceSavesAChangedListFirst) {
+    writeFile("KLNE3B_.SDF", "WERK:,,\r\nWEGING:,,\r\nDATUM: 5/ 3/93,,\r\n" + sep +
+                                 "1,Leerling Een,ex\r\n2,Twee,\r\n" + sep);
+    const std::string dropAWork = "1x" + std::string("Weg         ") + "{Enter}{Enter}0{Enter}jx";
+    for (std::string_view choice : {"2", "3", "4"}) {
+        SCOPED_TRACE(std::string(choice));
+        resetAll();
+        EXPECT_EQ("ended", run("{Enter}ne{Enter}3b{Enter}{Enter}" + dropAWork +
+                               std::string(choice) + "x"));
+        EXPECT_EQ(0, workCount());
+        EXPECT_FALSE(ui.modified);
+        const auto& shown = script::screens();
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ("Nog geen WERK aanwezig", messageOf(shown.end()[-2]));
+        EXPECT_EQ("≈", textAt(shown.end()[-2], 38, 0, 1));
+        EXPECT_EQ(screenOf({
+                      "╔═══════════════════════════KWANTO 1.0╗",
+                      "║                                     ║",
+                      "║                                     ║",
+                      "║                                     ║",
+                      "║                                     ║",
+                      "║                                     ║",
+                      "║                                     ║",
+                      "╚═══════════════════Wilt U stoppen ?══╝",
+                  }),
+                  shown.back());
+        EXPECT_EQ("SCHOOL:\r\nCURSUS:\r\nDOCENT:\r\nVAK:NE\r\nKLAS:3B_\r\nWERK:,,\r\n"
+                  "WEGING:,,\r\nDATUM:14/11/23,,\r\n" +
+                      sep + "1,Leerling Een,ex\r\n2,Twee,\r\n" + sep,
+                  readFile("KLNE3B_.SDF"));
+    }
+    // Read back, the second student keeps an empty extra and is not joined
+    // with a line after it.
+    resetAll();
+    EXPECT_EQ("ended", run("{Enter}ne{Enter}3b{Enter}"));
+    EXPECT_EQ(0, ui.errorCode);
+    ASSERT_EQ(2, studentCount());
+    EXPECT_EQ("Twee                ", std::string(student(2).name.view()));
+    EXPECT_EQ("       ", std::string(student(2).extra.view()));
+}
+
+// The print command ends on an output that does not open; the key pressed
+// after its error number is what the menu looks at, so a "5" leaves the menu
+// there, on the print command's screen, and any other key shows the menu.
+TEST_F(Flow, AFiveLeftByThePrintCommandLeavesTheMenu) {
+    writeFile("KLNE3B_.SDF", twoWorks);
+    std::string settings(726, '\0');
+    const std::string output = "C:\\GEEN\\MAP.TXT";
+    settings.replace(508, output.size(), output);
+    settings[591] = 2; // a named output
+    ASSERT_EQ(0, mkdir((drive + "/SYSTEM").c_str(), 0755));
+    writeFile(drive + "/SYSTEM/PERMDATA.DAT", settings);
+    const struct {
+        std::string key, message; // pressed after the error number; then shown
+    } cases[] = {{"5", "Wilt U stoppen ?"}, {"x", "Maak een keuze"}, {"{Esc}", "Maak een keuze"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        resetAll();
+        EXPECT_EQ("ended", run("{Enter}ne{Enter}3b{Enter}{Enter}4j" + c.key));
+        const auto& shown = script::screens();
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ("Fout nr.   3", textAt(shown.end()[-2], 1, 2, 12));
+        EXPECT_EQ(c.message, messageOf(shown.back()));
+        if (c.key == "5")
+            for (std::size_t row = 0; row < 7; ++row)
+                EXPECT_EQ(rowOf(shown.end()[-2], row), rowOf(shown.back(), row));
+        else
+            EXPECT_EQ("1. Werk invoeren/wijzigen", textAt(shown.back(), 1, 1, 25));
+    }
+}
+
 TEST_F(Flow, LeavingWithoutChangesLeavesTheFileAndEnds) {
     writeFile("KLNE3B_.SDF", twoWorks);
     struct stat before;

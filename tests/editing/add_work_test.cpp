@@ -82,6 +82,13 @@ TEST_F(AddWork, NewWorkAcceptedThenItsGrades) {
               screenWithMessage("Is dat accoord ? "));
 }
 
+TEST_F(AddWork, AnAcceptedWorkIsMarkedBeforeItsGradesAreEntered) {
+    smallClass();
+    EXPECT_EQ("ended", run("{Enter}Proefwerk H3{Enter}{Enter}2{Enter}j"));
+    EXPECT_EQ(3, workCount());
+    EXPECT_TRUE(ui.modified); // no grade typed yet, but the work is new
+}
+
 TEST_F(AddWork, DataEntryScreen) {
     smallClass();
     EXPECT_EQ("ended", run("{Enter}Proefwerk H3{Enter}{Enter}"));

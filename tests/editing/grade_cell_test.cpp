@@ -40,7 +40,11 @@ const CellCase plainCases[] = {
     {" ? ", 0, "", 255, "", true},
     {"101", 0, "", 255, "", true},
     {"150", 0, "", 255, "", true},
-    {"300", 0, "", 44, "", true}, // digits kept in a byte
+    // a number above 100 is no grade, also where a byte would wrap it
+    {"300", 0, "", 255, "", true},
+    {"256", 0, "", 255, "", true},
+    {"999", 0, "", 255, "", true},
+    {"300", 75, "", 255, "", true},
     // an open grade is replaced without a question
     {" 75", 255, "", 75, "", true},
     {"   ", 255, "", 0, "", true},

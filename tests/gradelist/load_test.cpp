@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
 
 #include "console/format.h"
@@ -165,6 +166,34 @@ TEST_F(Load, TableLimits) {
         EXPECT_EQ("FOUT BIJ INLEZEN  ", textAt(lastScreen(), 1, 1, 18));
         EXPECT_EQ("FOUT NUMMER " + std::string(gradeText(c.code).view()),
                   textAt(lastScreen(), 1, 3, 15));
+    }
+}
+
+// What a load leaves for its caller: the result, the key pressed on its last
+// screen (uppercased on the summary, as pressed on the error screen) and a
+// list that is no longer marked as changed.
+TEST_F(Load, ItLeavesItsResultAndTheLastKey) {
+    const struct {
+        std::string name, bytes; // no file for empty bytes
+        std::string keys;
+        std::uint8_t code, key;
+    } cases[] = {
+        {"good", header + students(2, 2) + sep, "j", 0, 'J'},
+        {"good, Esc", header + students(2, 2) + sep, "{Esc}", 0, 27},
+        {"missing", "", "{Enter}", 2, 13},
+        {"no students", header + sep, "{Enter}", 3, 13},
+        {"41 students", header + students(41, 1) + sep, "x{Enter}", 106, 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove("KLNE3B_.SDF");
+        ui.modified = true;
+        ui.lastKey = '?';
+        EXPECT_EQ("returned", load(c.bytes.empty() ? nullptr : &c.bytes, c.keys));
+        EXPECT_EQ(c.code, ui.errorCode);
+        EXPECT_EQ(c.key, ui.lastKey);
+        EXPECT_FALSE(ui.modified);
+        EXPECT_EQ(0u, script::keysLeft());
     }
 }
 
