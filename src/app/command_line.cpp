@@ -114,3 +114,25 @@ bool checkTerminal(const CommandInfo& command, int inFd, int outFd, std::FILE* e
     std::fflush(err);
     return false;
 }
+
+void refuseTerminalType(const CommandInfo& command, const char* term, TerminalTypeProblem problem,
+                        std::FILE* err) {
+    std::string_view type = term != nullptr ? term : "";
+    put(command.name, err);
+    if (type.empty()) {
+        put(": the terminal type is not set (TERM)", err);
+    } else {
+        put(": the terminal type '", err);
+        for (char c : type) {
+            auto byte = static_cast<unsigned char>(c);
+            std::fputc(byte < 32 || byte == 127 ? '?' : c, err);
+        }
+        put(problem == TerminalTypeProblem::unknown ? "' (TERM) is not known on this system"
+                                                    : "' (TERM) cannot place the cursor",
+            err);
+    }
+    put("; it runs full-screen in a terminal (see ", err);
+    put(command.name, err);
+    put(" --help)\n", err);
+    std::fflush(err);
+}

@@ -43,3 +43,15 @@ int usageError(const CommandInfo& command, std::string_view problem, std::string
 // True when both descriptors are terminals. Otherwise says so in one line on
 // `err` and gives false; the caller then ends with usageExitCode.
 bool checkTerminal(const CommandInfo& command, int inFd, int outFd, std::FILE* err);
+
+// What keeps the full-screen program out of a terminal that is there.
+enum class TerminalTypeProblem {
+    unknown,    // no description of the terminal type is found
+    noCursorAt, // the terminal cannot place the cursor (such as TERM=dumb)
+};
+
+// Says in one line on `err` why the terminal type `term` (the value of TERM,
+// empty or null when it is not set) cannot show the screen; the caller then
+// ends with usageExitCode. Control characters of `term` are shown as '?'.
+void refuseTerminalType(const CommandInfo& command, const char* term, TerminalTypeProblem problem,
+                        std::FILE* err);

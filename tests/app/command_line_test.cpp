@@ -184,3 +184,27 @@ TEST(CheckTerminal, AcceptsATerminalAndSaysNothing) {
     EXPECT_TRUE(checkTerminal(kwantoCommand, tty.slave, tty.slave, err));
     EXPECT_EQ("", contents(err));
 }
+
+TEST(RefuseTerminalType, OneLineNamingTheTerminalType) {
+    const struct {
+        const char* term;
+        TerminalTypeProblem problem;
+        std::string_view says;
+    } cases[] = {
+        {"vt52x", TerminalTypeProblem::unknown, "'vt52x' (TERM) is not known"},
+        {"dumb", TerminalTypeProblem::noCursorAt, "'dumb' (TERM) cannot place the cursor"},
+        {"", TerminalTypeProblem::unknown, "the terminal type is not set (TERM)"},
+        {nullptr, TerminalTypeProblem::unknown, "the terminal type is not set (TERM)"},
+        {"x\033[2J\a", TerminalTypeProblem::unknown, "'x?[2J?' (TERM)"},
+    };
+    for (const auto& c : cases) {
+        std::FILE* err = std::tmpfile();
+        refuseTerminalType(kwantoCommand, c.term, c.problem, err);
+        std::string said = contents(err);
+        SCOPED_TRACE(said);
+        EXPECT_EQ(1u, lineCount(said));
+        EXPECT_EQ(0u, said.rfind("kwanto: ", 0));
+        EXPECT_NE(std::string::npos, said.find(c.says));
+        EXPECT_NE(std::string::npos, said.find("kwanto --help"));
+    }
+}

@@ -23,6 +23,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "app/command_line.h"
 #include "app/flow.h"
 #include "console/platform/host.h"
 #include "console/platform/keyboard.h"
@@ -73,6 +74,11 @@ constexpr struct {
     {"\033[23~", KEY_F(11)}, {"\033[24~", KEY_F(12)},
     {"\033[2~", KEY_IC},   {"\033[3~", KEY_DC},   {"\033[5~", KEY_PPAGE}, {"\033[6~", KEY_NPAGE},
 };
+
+// Key codes of our own for the keypad's sequences, far above the codes curses
+// gives the keys of the terminal description.
+constexpr int keypadCodeBase = 0x7F00;
+constexpr int keypadCodeEnd = keypadCodeBase + static_cast<int>(std::size(keypadSequences));
 
 // ---- Signals ------------------------------------------------------------------
 
@@ -135,6 +141,23 @@ TerminalCharset localeCharset() {
     return charsetForCodeset(nl_langinfo(CODESET));
 }
 
+bool hasCapability(const char* name) {
+    char* text = tigetstr(name);
+    return text != nullptr && text != reinterpret_cast<char*>(-1) && *text != '\0';
+}
+
+// Whether curses has a description of the terminal type (TERM) and the
+// terminal can place the cursor; otherwise what is wrong. At the end of the
+// file, after the header whose macros would clash with names above.
+bool usableTerminalType(TerminalTypeProblem& problem);
+
+// The program refuses a terminal type it cannot use before it has drawn
+// anything, in one line, as it refuses a missing terminal.
+[[noreturn]] void refuseTerminal(TerminalTypeProblem problem) {
+    refuseTerminalType(kwantoCommand, std::getenv("TERM"), problem, stderr);
+    std::exit(usageExitCode);
+}
+
 void start() {
     if (started) return;
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
@@ -143,10 +166,17 @@ void start() {
     }
     charset = localeCharset();
     haveSavedModes = tcgetattr(STDIN_FILENO, &savedModes) == 0;
+
+    // initscr itself would end the program with a message of its own on a
+    // terminal type it does not know, and draw garbage on one that cannot
+    // place the cursor.
+    TerminalTypeProblem problem{};
+    if (!usableTerminalType(problem)) refuseTerminal(problem);
     if (pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
 
     initscr();
     started = true;
+
     raw();
     noecho();
     nonl();
@@ -154,20 +184,31 @@ void start() {
     set_escdelay(25);
     curs_set(1);
     for (const auto& k : otherSequences) define_key(k.sequence, k.code);
+    for (int i = 0; i < keypadCodeEnd - keypadCodeBase; ++i) {
+        const char* sequence = keypadSequences[i].sequence;
+        define_key(sequence, 0); // whatever the description calls it (KEY_A1, KEY_ENTER)
+        define_key(sequence, keypadCodeBase + i);
+    }
 
     appendReset("sgr0");
     appendReset("cnorm");
     appendReset("rmkx");
     appendReset("rmcup");
-    char* rmcup = tigetstr("rmcup");
-    alternateScreen = rmcup != nullptr && rmcup != reinterpret_cast<char*>(-1) && *rmcup != '\0';
+    alternateScreen = hasCapability("rmcup");
 
     // After initscr, so that ours replace the handlers curses installs.
     installSignalHandlers();
 }
 
+void writeAll(int fd, std::string_view text);
+
 void giveTerminalBack() {
-    if (started && !isendwin()) endwin();
+    if (!started || isendwin()) return;
+    endwin();
+    // curses leaves the cursor on the terminal's last row. Without an
+    // alternate screen the picture stays, and in a terminal no taller than it
+    // that row is its foot: the shell's next line goes below it instead.
+    if (!alternateScreen && LINES <= screenRows) writeAll(STDOUT_FILENO, "\n");
 }
 
 void writeAll(int fd, std::string_view text) {
@@ -285,10 +326,46 @@ int readTerminal() {
     return ERR;
 }
 
+// The rest of a control sequence that curses did not know, after Esc and its
+// first byte: read while its bytes keep coming without a wait, and dropped.
+// A byte that cannot belong to it is left for the next key.
+HostKey dropEscapeSequence(int first) {
+    char bytes[40];
+    std::size_t length = 0;
+    bytes[length++] = static_cast<char>(first);
+    for (;;) {
+        int next = getch();
+        if (next == ERR) return noKey;
+        if (next < 0 || next > 255) {
+            ungetch(next);
+            return noKey;
+        }
+        bytes[length++] = static_cast<char>(next);
+        switch (scanEscapeSequence({bytes, length})) {
+        case EscapeScan::goesOn:
+            if (length < sizeof bytes) continue;
+            return noKey;
+        case EscapeScan::broken: ungetch(next); return noKey;
+        default: return noKey;
+        }
+    }
+}
+
 HostKey translate(int c) {
+    if (c >= keypadCodeBase && c < keypadCodeEnd)
+        return keyForTerminalByte(keypadSequences[c - keypadCodeBase].typed);
     if (c == 27) {
         int next = getch(); // still without waiting: only what came with the Esc
         if (next == ERR) return keyForChar(27);
+        char first = static_cast<char>(next);
+        if (next >= 0 && next <= 255 && scanEscapeSequence({&first, 1}) == EscapeScan::goesOn) {
+            int after = getch();
+            if (after != ERR) {
+                ungetch(after);
+                return dropEscapeSequence(next);
+            }
+            // Esc and [ or O alone: Esc and a typed [, or Alt+O.
+        }
         HostKey alt = altKeyAfterEscape(next);
         if (!isNoKey(alt)) return alt;
         ungetch(next);
@@ -329,10 +406,35 @@ HostDate hostToday() {
 void hostExit(std::uint8_t code, const VideoMemory& screen) {
     // After the terminal is given back, its alternate screen takes the
     // picture away; the last screen is printed once so that it stays
-    // readable above the shell prompt.
-    bool print = !stopping && isatty(STDOUT_FILENO) != 0 && (!started || alternateScreen);
+    // readable above the shell prompt. A terminal without an alternate
+    // screen keeps the picture, so there the last screen (which no key wait
+    // has shown) is drawn before the terminal is given back.
+    bool fits = started && layoutFor(LINES, COLS).fits;
+    bool print = !stopping && isatty(STDOUT_FILENO) != 0 && (!started || alternateScreen || !fits);
     if (!started) charset = localeCharset();
+    if (started && !stopping && !alternateScreen && fits && !isendwin()) show(screen);
     giveTerminalBack();
     if (print) writeAll(STDOUT_FILENO, plainScreenText(screen, charset).view());
     std::exit(code);
 }
+
+// The terminal description's own header comes last: it defines its
+// capabilities as macros (lines, columns, tab, ...).
+#include <term.h>
+
+namespace {
+
+bool usableTerminalType(TerminalTypeProblem& problem) {
+    int found = 0;
+    if (setupterm(nullptr, STDOUT_FILENO, &found) != OK) {
+        // 1: a hardcopy terminal, which has no cursor to place
+        problem = found == 1 ? TerminalTypeProblem::noCursorAt : TerminalTypeProblem::unknown;
+        return false;
+    }
+    bool placesCursor = hasCapability("cup");
+    del_curterm(cur_term);
+    problem = TerminalTypeProblem::noCursorAt;
+    return placesCursor;
+}
+
+} // namespace

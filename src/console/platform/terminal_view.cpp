@@ -67,6 +67,23 @@ HostKey altKeyAfterEscape(int next) {
     return altKeyFor(static_cast<char>(next));
 }
 
+EscapeScan scanEscapeSequence(std::string_view afterEscape) {
+    // Longer than any key's sequence: taken as ended, so that a stream of
+    // bytes cannot keep the reader in a sequence.
+    constexpr std::size_t longest = 32;
+    if (afterEscape.empty() || (afterEscape[0] != '[' && afterEscape[0] != 'O'))
+        return EscapeScan::notSequence;
+    if (afterEscape.size() == 1) return EscapeScan::goesOn;
+    auto last = static_cast<unsigned char>(afterEscape.back());
+    if (last < 0x20 || last > 0x7E) return EscapeScan::broken;
+    std::size_t position = afterEscape.size() - 1;
+    if (afterEscape[0] == '[' && afterEscape[1] == '[') // Esc [ [ A: one letter after
+        return position == 1 ? EscapeScan::goesOn : EscapeScan::complete;
+    if (last >= 0x40) return EscapeScan::complete;                   // the final byte
+    if (afterEscape[0] == 'O' && last < 0x30) return EscapeScan::broken; // no intermediates
+    return afterEscape.size() >= longest ? EscapeScan::complete : EscapeScan::goesOn;
+}
+
 TerminalCharset charsetForCodeset(std::string_view codeset) {
     std::string plain;
     for (char c : codeset)

@@ -31,6 +31,35 @@ HostKey keyForTerminalName(std::string_view name);
 // next key is read as itself).
 HostKey altKeyAfterEscape(int next);
 
+// The keys of the numeric keypad while the terminal is in its application
+// keypad mode, which curses switches on together with the cursor keys: Esc O
+// and a letter. On the PC the keypad types its characters, so these do too;
+// the keypad's Enter is Enter.
+struct KeypadSequence {
+    const char* sequence;
+    std::uint8_t typed;
+};
+constexpr KeypadSequence keypadSequences[] = {
+    {"\033Op", '0'}, {"\033Oq", '1'}, {"\033Or", '2'}, {"\033Os", '3'}, {"\033Ot", '4'},
+    {"\033Ou", '5'}, {"\033Ov", '6'}, {"\033Ow", '7'}, {"\033Ox", '8'}, {"\033Oy", '9'},
+    {"\033On", '.'}, {"\033Ol", ','}, {"\033Ok", '+'}, {"\033Om", '-'}, {"\033Oj", '*'},
+    {"\033Oo", '/'}, {"\033OX", '='}, {"\033OM", '\r'},
+};
+
+// How far the bytes that came right after an Esc (at least one) are a control
+// sequence that a terminal sends for a key: Esc [ parameters and a final
+// byte, Esc [ [ and a letter (function keys of the Linux console), or Esc O,
+// optional parameters and a final byte. A sequence that the terminal
+// description does not name stands for a key outside the tables and is
+// dropped whole, so that none of its bytes is taken as Esc or as typing.
+enum class EscapeScan {
+    notSequence, // not a control sequence: the Esc counts on its own
+    goesOn,      // a control sequence so far; more bytes belong to it
+    complete,    // the last byte ended it
+    broken,      // the last byte cannot belong to it: it is a key of its own
+};
+EscapeScan scanEscapeSequence(std::string_view afterEscape);
+
 // ---- Characters -------------------------------------------------------------
 
 enum class TerminalCharset { utf8, ascii };

@@ -66,6 +66,72 @@ TEST(AltKeyAfterEscape, LetterMakesAltLetter) {
     }
 }
 
+TEST(ScanEscapeSequence, KeySequencesAreReadToTheirEnd) {
+    const struct {
+        std::string_view afterEscape;
+        EscapeScan scan;
+    } cases[] = {
+        {"[", EscapeScan::goesOn},          {"O", EscapeScan::goesOn},
+        {"[1", EscapeScan::goesOn},         {"[1;5", EscapeScan::goesOn},
+        {"[1;5D", EscapeScan::complete},    // Ctrl+Left
+        {"[1;2A", EscapeScan::complete},    // Shift+Up
+        {"[18;2~", EscapeScan::complete},   // Shift+F7
+        {"[Z", EscapeScan::complete},       // Shift+Tab
+        {"[200~", EscapeScan::complete},    // the start of a paste
+        {"[?1", EscapeScan::goesOn},        {"[ q", EscapeScan::complete},
+        {"[[", EscapeScan::goesOn},         {"[[A", EscapeScan::complete}, // Linux console F1
+        {"Op", EscapeScan::complete},       {"O2", EscapeScan::goesOn},
+        {"O2P", EscapeScan::complete},      // Shift+F1 of older terminals
+        {"m", EscapeScan::notSequence},     {"x", EscapeScan::notSequence},
+        {"1", EscapeScan::notSequence},     {"\033", EscapeScan::notSequence},
+        {"", EscapeScan::notSequence},
+        {"[1\033", EscapeScan::broken},     {"[\r", EscapeScan::broken},
+        {"[1\x7f", EscapeScan::broken},     {"[1\xc3", EscapeScan::broken},
+        {"O ", EscapeScan::broken},         {"O\033", EscapeScan::broken},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.afterEscape));
+        EXPECT_EQ(c.scan, scanEscapeSequence(c.afterEscape));
+    }
+}
+
+TEST(ScanEscapeSequence, EndlessParametersEndTheSequence) {
+    std::string bytes = "[";
+    EscapeScan scan = EscapeScan::goesOn;
+    while (scan == EscapeScan::goesOn && bytes.size() < 1000) {
+        bytes += '1';
+        scan = scanEscapeSequence(bytes);
+    }
+    EXPECT_EQ(EscapeScan::complete, scan);
+    EXPECT_LE(bytes.size(), 40u); // the host reads it into a buffer of 40
+}
+
+TEST(KeypadSequences, TypeDigitsAndEnterAsOnThePc) {
+    const struct {
+        std::string_view sequence;
+        std::uint8_t ascii;
+    } cases[] = {
+        {"\033Op", '0'}, {"\033Oq", '1'}, {"\033Ou", '5'}, {"\033Oy", '9'},
+        {"\033On", '.'}, {"\033Om", '-'}, {"\033OM", 13}, // the keypad's Enter
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sequence.substr(1)));
+        const KeypadSequence* found = nullptr;
+        for (const auto& k : keypadSequences)
+            if (c.sequence == k.sequence) found = &k;
+        ASSERT_NE(nullptr, found);
+        EXPECT_EQ(c.ascii, keyForTerminalByte(found->typed).ascii);
+    }
+    // No two keys share a sequence, and every one is read to its end.
+    for (const auto& a : keypadSequences) {
+        SCOPED_TRACE(a.sequence + 1);
+        EXPECT_EQ(EscapeScan::complete, scanEscapeSequence(a.sequence + 1));
+        int same = 0;
+        for (const auto& b : keypadSequences) same += std::string_view(a.sequence) == b.sequence;
+        EXPECT_EQ(1, same);
+    }
+}
+
 TEST(CharsetForCodeset, UtfEightInAnySpelling) {
     const struct {
         std::string_view codeset;

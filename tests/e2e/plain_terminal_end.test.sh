@@ -1,0 +1,38 @@
+# A terminal without an alternate screen (TERM=linux, vt100) keeps the
+# program's picture when it ends: there the closing screen itself stays, all
+# 8 rows of it, right above what the shell prints next, and it is not printed
+# a second time.
+source "$E2E_DIR/harness.sh"
+
+# The pane's rows, also those scrolled off the top, without tmux's own note.
+pane_rows() { pane_history | sed '/^Pane is dead/d'; }
+
+for term in linux vt100; do
+    new_terminal
+    rm -f "$E2E_WORK/KL_____.SDF"
+    copy_fixture "$KWANTO_SOURCE_DIR/examples/KL_____.SDF"
+    start_in_shell TERM="$term"
+    wait_for "als leraren agenda"
+    send_keys Enter
+    wait_for "Kiezen cijferlijst:"
+    send_keys Enter Enter
+    wait_for "INGELEZEN"
+    send_keys Enter
+    wait_for "Maak een keuze"
+    send_keys 5
+    wait_for "Wilt U stoppen ?"
+    send_keys j
+    wait_for_output "EXIT=0"
+    wait_for_output "TTY=OK"
+    last=$(pane_rows | grep -B 8 -m 1 '^TTY=' | head -n 8)
+    [[ "$(sed -n 1p <<<"$last")" == "╔"*"KWANTO 1.0╗" ]] ||
+        fail "TERM=$term: the frame's title row is not above the shell's output: $(pane_rows)"
+    sed -n 4p <<<"$last" | grep -q '^║EINDE KWANTO *║$' ||
+        fail "TERM=$term: the closing screen is not above the shell's output: $(pane_rows)"
+    sed -n 8p <<<"$last" | grep -q '^╚═*╝$' ||
+        fail "TERM=$term: the frame's foot is not the last row above the shell's output: $(pane_rows)"
+    [ "$(pane_rows | grep -c 'EINDE KWANTO')" -eq 1 ] ||
+        fail "TERM=$term: the closing screen is not there exactly once: $(pane_rows)"
+    ! pane_rows | grep -q 'Wilt U stoppen' ||
+        fail "TERM=$term: the stop question is still shown: $(pane_rows)"
+done
