@@ -73,6 +73,24 @@ if command -v valgrind >/dev/null && command -v callgrind_annotate >/dev/null; t
     host=$(callgrind_annotate --inclusive=yes "$out" 2>/dev/null |
         awk '/hostWaitKey\(/ { gsub(",", "", $1); print $1; exit }')
     echo "callgrind total ${total:-0} host ${host:-0}" >>"$RAW"
+
+    # The real program under callgrind in the pseudo-terminal: a start that
+    # ends at once (a list that does not exist, any key) and the whole
+    # session; the difference is what the keys cost, curses included.
+    echo "make bench: the session in the terminal under callgrind (some seconds)" >&2
+    "$BIN/kwanto_bench" prepare "$DIR" >/dev/null || fail "the benchmark lists could not be written"
+    printf '#!/bin/sh\nexec valgrind --tool=callgrind --callgrind-out-file="$KWANTO_CG_OUT" "%s"\n' \
+        "$KWANTO" >"$DIR/kwanto-callgrind"
+    chmod +x "$DIR/kwanto-callgrind"
+    KWANTO_CG_OUT=$DIR/term-quit.cg "$BIN/pty_probe" "$DIR/kwanto-callgrind" "$DIR" 'quit~\r\r\rx' \
+        >"$DIR/term-quit.txt" || fail "kwanto under callgrind in the terminal"
+    KWANTO_CG_OUT=$DIR/term-session.cg "$BIN/pty_probe" "$DIR/kwanto-callgrind" "$DIR" \
+        "session~@$DIR/session.keys" >"$DIR/term-session.txt" ||
+        fail "the session under callgrind in the terminal"
+    quit=$(sed -n 's/^summary: //p' "$DIR/term-quit.cg")
+    session=$(sed -n 's/^summary: //p' "$DIR/term-session.cg")
+    [ -n "$quit" ] && [ -n "$session" ] || fail "callgrind left no counts for the terminal runs"
+    echo "callgrind terminal $quit $session" >>"$RAW"
 else
     echo "callgrind none" >>"$RAW"
 fi
@@ -113,6 +131,7 @@ $1 == "session" && $2 == "keys_per_s" { sessRate = $3 }
 $1 == "callgrind" && $2 == "keys" { cgKeys = $3 }
 $1 == "callgrind" && $2 == "total" { cgTotal = $3; cgHost = $5 }
 $1 == "callgrind" && $2 == "none" { cgNone = 1 }
+$1 == "callgrind" && $2 == "terminal" { cgTermQuit = $3; cgTermSession = $4 }
 $1 == "gbench" { cpu[$2] = field($0, "cpu_ns"); real[$2] = field($0, "real_ns") }
 END {
     printf "KWANTO benchmarks (Release build; in-process figures are CPU time, medians)\n"
@@ -159,6 +178,10 @@ END {
     }
     tk = termCpu * 1000 / termKeys
     row("real terminal, CPU per key (drawn by curses)", sprintf("%.1f us", tk), "< 100 us", check(tk < 100))
+    if (termUser + termSys > 0)
+        row("  of which in the kernel (terminal writes)", sprintf("%.0f %%", 100 * termSys / (termUser + termSys)), "", "")
+    if (cgTermSession > 0)
+        row("real terminal, instructions per key", sprintf("%d", (cgTermSession - cgTermQuit) / (termKeys - 4)), "(no target)", "")
     row("real terminal, bytes per key", sprintf("%.1f", termBytes / termKeys), "(no target)", "")
 
     section("The terminal (40x8 pseudo-terminal; bytes the program sends)")

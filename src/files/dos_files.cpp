@@ -611,6 +611,10 @@ std::uint8_t createTextFile(std::string_view name) {
     }
     if (exists && !S_ISREG(old.st_mode))
         return dosError::accessDenied;
+    // A list that we may not write is not replaced either: creating it anew
+    // would have been refused, and the rename would not ask.
+    if (exists && ::access(writer.target.text, W_OK) != 0)
+        return dosErrorFromErrno(errno, true);
 
     std::string_view base;
     if (!splitDirectory(writer.target, writer.dir, base))

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -207,8 +208,11 @@ TEST_F(DosFiles, ACreateReplacesTheFileUnderItsOwnName) {
 }
 
 TEST_F(DosFiles, AReplacedFileKeepsItsPermissions) {
+    const bool root = geteuid() == 0; // root may write a read-only file
     const mode_t modes[] = {0600, 0640, 0444, 0755};
     for (mode_t mode : modes) {
+        if (mode == 0444 && !root)
+            continue;
         writeFile("P.SDF", "old");
         ASSERT_EQ(0, chmod("P.SDF", mode));
         ASSERT_EQ(0, createTextFile("P.SDF"));
@@ -219,6 +223,30 @@ TEST_F(DosFiles, AReplacedFileKeepsItsPermissions) {
         EXPECT_EQ(mode, st.st_mode & 07777);
         EXPECT_EQ("new", readFile("P.SDF"));
     }
+}
+
+// In a child that is not root (user nobody when the test runs as root), a
+// list it may not write is refused with 5 and kept, in a folder it may write.
+TEST_F(DosFiles, AListThatMayNotBeWrittenIsNotReplaced) {
+    ASSERT_EQ(0, chmod(dir.c_str(), 0777));
+    writeFile("RO.SDF", "old");
+    ASSERT_EQ(0, chmod("RO.SDF", 0444));
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(99);
+        std::uint8_t e = createTextFile("RO.SDF");
+        if (e == 0)
+            closeTextWrite();
+        _exit(e);
+    }
+    int status = 0;
+    ASSERT_EQ(child, waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(dosError::accessDenied, WEXITSTATUS(status));
+    EXPECT_EQ("old", readFile("RO.SDF"));
+    EXPECT_EQ((std::vector<std::string>{"RO.SDF", "drive"}), dirEntries(dir)); // no new text left
 }
 
 TEST_F(DosFiles, ANewFileGetsThePermissionsOfAPlainCreate) {
