@@ -176,7 +176,6 @@ void start() {
 
     initscr();
     started = true;
-
     raw();
     noecho();
     nonl();
@@ -200,7 +199,14 @@ void start() {
     installSignalHandlers();
 }
 
-void writeAll(int fd, std::string_view text);
+void writeAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t n = write(fd, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
 
 void giveTerminalBack() {
     if (!started || isendwin()) return;
@@ -209,15 +215,6 @@ void giveTerminalBack() {
     // alternate screen the picture stays, and in a terminal no taller than it
     // that row is its foot: the shell's next line goes below it instead.
     if (!alternateScreen && LINES <= screenRows) writeAll(STDOUT_FILENO, "\n");
-}
-
-void writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        ssize_t n = write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        text.remove_prefix(static_cast<std::size_t>(n));
-    }
 }
 
 // The program was told to stop: save, give the terminal back and end by the
