@@ -2,7 +2,7 @@
 // the time to the first complete frame, the bytes sent for each step of a key
 // script, the program's CPU time and its peak resident memory.
 //
-//   pty_probe PROGRAM DIR STEP...
+//   pty_probe [--until-exit] PROGRAM DIR STEP...
 //
 // The program is started in DIR. A STEP is "label=keys" or "label~keys".
 // Keys are raw bytes with the escapes \r \e \n and \xHH, or "@FILE" for the
@@ -210,8 +210,17 @@ std::string stepKeys(const std::string& spec) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // With --until-exit the keys end the program: the probe waits for that
+    // (a program ending gives its terminal back first, which takes a moment
+    // on a busy machine) instead of ending it.
+    bool untilExit = argc > 1 && std::strcmp(argv[1], "--until-exit") == 0;
+    if (untilExit) {
+        --argc;
+        ++argv;
+    }
     if (argc < 3) {
-        std::fprintf(stderr, "usage: pty_probe PROGRAM DIR [label=keys | label~keys ...]\n");
+        std::fprintf(stderr,
+                     "usage: pty_probe [--until-exit] PROGRAM DIR [label=keys | label~keys ...]\n");
         return 2;
     }
     if (const char* log = std::getenv("PTY_PROBE_LOG"))
@@ -293,6 +302,13 @@ int main(int argc, char** argv) {
             }
             out += drain(master, 20, last);
         }
+        if (untilExit && i == argc - 1) {
+            for (auto until = Clock::now() + std::chrono::seconds(10);
+                 !reap(WNOHANG) && Clock::now() < until;)
+                if (!readSome(master, 10, out, last))
+                    reap(0);
+            out += drain(master, 10, last); // what the terminal still holds
+        }
         long hwm = statusKb("VmHWM:");
         if (hwm > rssEnd)
             rssEnd = hwm;
@@ -304,6 +320,8 @@ int main(int argc, char** argv) {
         std::printf("step %s bytes %zu keys %zu cpu_ms %.3f\n", label.c_str(), out.size(), count,
                     (cpuAfter - cpuBefore) / 1e6);
     }
+    if (untilExit && !childEnded)
+        std::fprintf(stderr, "pty_probe: the program did not end after its keys\n");
     if (!childEnded) {
         long hwm = statusKb("VmHWM:");
         if (hwm > rssEnd)

@@ -53,7 +53,7 @@ echo "make bench: bytes of each key step" >&2
 
 echo "make bench: a whole session typed into the real program (some seconds)" >&2
 "$BIN/kwanto_bench" prepare "$DIR" >/dev/null || fail "the benchmark lists could not be written"
-"$BIN/pty_probe" "$KWANTO" "$DIR" "session~@$DIR/session.keys" |
+"$BIN/pty_probe" --until-exit "$KWANTO" "$DIR" "session~@$DIR/session.keys" |
     sed -e 's/^step session /terminal_session /' -e 's/^/term /' >>"$RAW" ||
     fail "pty_probe could not run the session"
 grep -q '^term exited 0' "$RAW" || fail "the session in the terminal did not end at the closing screen"
@@ -82,9 +82,9 @@ if command -v valgrind >/dev/null && command -v callgrind_annotate >/dev/null; t
     printf '#!/bin/sh\nexec valgrind --tool=callgrind --callgrind-out-file="$KWANTO_CG_OUT" "%s"\n' \
         "$KWANTO" >"$DIR/kwanto-callgrind"
     chmod +x "$DIR/kwanto-callgrind"
-    KWANTO_CG_OUT=$DIR/term-quit.cg "$BIN/pty_probe" "$DIR/kwanto-callgrind" "$DIR" 'quit~\r\r\rx' \
+    KWANTO_CG_OUT=$DIR/term-quit.cg "$BIN/pty_probe" --until-exit "$DIR/kwanto-callgrind" "$DIR" 'quit~\r\r\rx' \
         >"$DIR/term-quit.txt" || fail "kwanto under callgrind in the terminal"
-    KWANTO_CG_OUT=$DIR/term-session.cg "$BIN/pty_probe" "$DIR/kwanto-callgrind" "$DIR" \
+    KWANTO_CG_OUT=$DIR/term-session.cg "$BIN/pty_probe" --until-exit "$DIR/kwanto-callgrind" "$DIR" \
         "session~@$DIR/session.keys" >"$DIR/term-session.txt" ||
         fail "the session under callgrind in the terminal"
     quit=$(sed -n 's/^summary: //p' "$DIR/term-quit.cg")
