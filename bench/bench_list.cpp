@@ -136,13 +136,13 @@ bool prepareScratch(const std::string& dir) {
 }
 
 std::string sessionKeys() {
-    std::string keys = "\r";                                  // the banner
-    keys += std::string(subject) + "\r";                      // "Geef het vak : "
-    keys += std::string(classCode.substr(0, 2)) + "\r";       // "Geef de klas : "
-    keys += "\r";                                             // the summary of the load
+    std::string keys = "\r";                            // the banner
+    keys += std::string(subject) + "\r";                // "Geef het vak : "
+    keys += std::string(classCode.substr(0, 2)) + "\r"; // "Geef de klas : "
+    keys += "\r";                                       // the summary of the load
     for (std::uint8_t w = 1; w <= maxWorks; ++w) {
-        keys += "3";                                          // one work for the whole class
-        keys += w == 1 ? "\r" : "\x1b[B\r";                   // the picker stays on the last work
+        keys += "3";                        // one work for the whole class
+        keys += w == 1 ? "\r" : "\x1b[B\r"; // the picker stays on the last work
         for (std::uint8_t s = 1; s <= maxStudents; ++s) {
             std::uint8_t old = largestGrade(s, w);
             switch (actionFor(s, w)) {

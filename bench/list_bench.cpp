@@ -28,9 +28,7 @@ namespace {
 // Runs the benchmark's body in dir as the current directory.
 struct InDirectory {
     fs::path back;
-    explicit InDirectory(const fs::path& dir) : back(fs::current_path()) {
-        fs::current_path(dir);
-    }
+    explicit InDirectory(const fs::path& dir) : back(fs::current_path()) { fs::current_path(dir); }
     ~InDirectory() { fs::current_path(back); }
 };
 
@@ -136,7 +134,8 @@ std::string hostileName(int shape, std::int64_t size) {
 }
 
 std::string hostileText(int shape, std::size_t size) {
-    const std::string header = "SCHOOL:Lyceum\r\nCURSUS:2023\r\nDOCENT:BER\r\nVAK:WI\r\nKLAS:4A_\r\n";
+    const std::string header =
+        "SCHOOL:Lyceum\r\nCURSUS:2023\r\nDOCENT:BER\r\nVAK:WI\r\nKLAS:4A_\r\n";
     const std::string works = "WEGING:,,,1,2,3\r\nDATUM:14/11/23,,,01/09/23,02/09/23,03/09/23\r\n";
     const std::string rule = "--------------------\r\n";
     std::string text = header;

@@ -18,11 +18,11 @@
 // written to that file as well. Exit code 1 when the program could not be measured.
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <climits>
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
@@ -182,8 +182,9 @@ bool sendPaced(int fd, const std::string& key, std::string& got, Clock::time_poi
             if (got.size() != had)
                 continue;
         }
-        if (processState() == 'S' && (target < 0 ? Clock::now() - sent > std::chrono::milliseconds(20)
-                                                  : readBytes() >= target)) {
+        if (processState() == 'S' &&
+            (target < 0 ? Clock::now() - sent > std::chrono::milliseconds(20)
+                        : readBytes() >= target)) {
             // Asleep after reading the key: whatever it drew is on its way.
             if (!readSome(fd, 1, got, last))
                 return false;

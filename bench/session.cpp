@@ -34,9 +34,7 @@ double cpuNow() {
 
 struct InDirectory {
     fs::path back;
-    explicit InDirectory(const fs::path& dir) : back(fs::current_path()) {
-        fs::current_path(dir);
-    }
+    explicit InDirectory(const fs::path& dir) : back(fs::current_path()) { fs::current_path(dir); }
     ~InDirectory() { fs::current_path(back); }
 };
 
