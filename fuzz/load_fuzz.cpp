@@ -103,6 +103,10 @@ HostDate hostToday() {
     return {2023, 11, 14};
 }
 
+bool hostStopPending() {
+    return false;
+}
+
 void hostExit(std::uint8_t, const VideoMemory&) {
     throw ProgramEnded{};
 }

@@ -1,5 +1,7 @@
 #include "files/devices.h"
 
+#include "console/platform/host.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -201,7 +203,9 @@ void setRawSerial(int fd) {
 
 // A path under /dev names a device: one that is not there (a printer that is
 // switched off or unplugged) is never created as a file.
-bool isDevicePath(const char* path) { return std::strncmp(path, "/dev/", 5) == 0; }
+bool isDevicePath(const char* path) {
+    return std::strncmp(path, "/dev/", 5) == 0;
+}
 
 // Opens a device node for writing without waiting on it (a serial line
 // without carrier, a FIFO without reader) and creates or empties a file.
@@ -304,8 +308,15 @@ std::uint8_t closeDeviceOutput(int fd) {
     if (openDevice.child > 0) {
         int status = 0;
         pid_t r;
+        bool ended = false;
         do {
             r = waitpid(openDevice.child, &status, 0);
+            // A print command that never ends must not hold a program that is
+            // told to stop: it is ended, and the print counts as failed.
+            if (r < 0 && errno == EINTR && hostStopPending() && !ended) {
+                kill(openDevice.child, SIGTERM);
+                ended = true;
+            }
         } while (r < 0 && errno == EINTR);
         if (r < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
             result = dosError::writeFault;

@@ -1,16 +1,18 @@
 #include "files/devices.h"
 
+#include "support/scripted_host.h"
 #include <gtest/gtest.h>
+#include <sys/time.h>
 
 #include <cerrno>
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -230,6 +232,31 @@ TEST_F(DeviceTest, ACommandThatStopsReadingFailsTheWriteNotTheProgram) {
     struct sigaction now = {};
     sigaction(SIGPIPE, nullptr, &now);
     EXPECT_EQ(SIG_DFL, now.sa_handler);
+}
+
+void onAlarm(int) {}
+
+// A print command that never ends, while the program is told to stop: the wait
+// for it is interrupted (here by a timer's signal, in the program by the stop
+// signal itself), the command is ended, and the print counts as failed.
+TEST_F(DeviceTest, AStopEndsAPrintCommandThatNeverEnds) {
+    setenv("KWANTO_PRN", "|sleep 60", 1);
+    int fd = -1;
+    ASSERT_EQ(0, openDeviceOutput("PRN", fd));
+    ASSERT_EQ(7, write(fd, "report\n", 7));
+
+    struct sigaction alarm = {}, oldAlarm = {};
+    alarm.sa_handler = onAlarm; // no SA_RESTART: the wait returns EINTR
+    sigaction(SIGALRM, &alarm, &oldAlarm);
+    itimerval every20ms = {{0, 20000}, {0, 20000}}, off = {};
+    setitimer(ITIMER_REAL, &every20ms, nullptr);
+    script::setStopPending(true);
+    std::uint8_t closed = closeDeviceOutput(fd);
+    script::setStopPending(false);
+    setitimer(ITIMER_REAL, &off, nullptr);
+    sigaction(SIGALRM, &oldAlarm, nullptr);
+
+    EXPECT_EQ(dosError::writeFault, closed);
 }
 
 TEST_F(DeviceTest, ACommandThatIsNotThere) {

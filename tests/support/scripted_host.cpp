@@ -17,6 +17,7 @@ std::vector<std::string> shown;
 std::vector<script::Cursor> shownCursors;
 std::string atExit;
 HostDate date = {2023, 11, 14};
+bool stopPending = false;
 
 } // namespace
 
@@ -53,6 +54,7 @@ void start(std::string_view keys, HostDate today) {
     shown.clear();
     shownCursors.clear();
     atExit.clear();
+    stopPending = false;
     date = today;
     addKeys(keys);
 }
@@ -65,6 +67,10 @@ void addKeys(std::string_view keys) {
 std::size_t keysLeft() {
     return pending.size();
 }
+void setStopPending(bool pending) {
+    stopPending = pending;
+}
+
 void setToday(HostDate today) {
     date = today;
 }
@@ -102,6 +108,10 @@ HostKey hostWaitKey(const VideoMemory& screen) {
         throw script::Stopped{};
     }
     return k;
+}
+
+bool hostStopPending() {
+    return stopPending;
 }
 
 HostDate hostToday() {

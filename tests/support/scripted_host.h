@@ -35,6 +35,8 @@ void start(std::string_view keys, HostDate today = {2023, 11, 14});
 void addKeys(std::string_view keys);
 std::size_t keysLeft();
 void setToday(HostDate today);
+// What hostStopPending answers (false after start()).
+void setStopPending(bool pending);
 
 // Screens recorded at each key wait, and the one shown at exit (if any).
 const std::vector<std::string>& screens();

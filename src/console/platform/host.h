@@ -26,5 +26,9 @@ HostKey hostWaitKey(const VideoMemory& screen);
 // Today's local date.
 HostDate hostToday();
 
+// True once the program has been told to stop (SIGTERM, SIGHUP, SIGINT, the
+// terminal gone): a wait outside the key wait gives up so the stop can happen.
+bool hostStopPending();
+
 // Shows the last screen and ends the program with the exit code.
 [[noreturn]] void hostExit(std::uint8_t code, const VideoMemory& screen);

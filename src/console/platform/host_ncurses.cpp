@@ -392,6 +392,8 @@ HostKey hostWaitKey(const VideoMemory& screen) {
     }
 }
 
+bool hostStopPending() { return stopSignal != 0; }
+
 HostDate hostToday() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
