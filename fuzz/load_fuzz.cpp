@@ -63,7 +63,8 @@ void expectGivenBack(const GradeList& saved) {
     for (std::size_t w = 0; w < maxWorks; ++w) {
         const WorkRecord& before = saved.works[w];
         const WorkRecord& after = gradeList.works[w];
-        expectSame(after.title, trimmed(before.title).empty() ? std::string_view() : before.title.view());
+        expectSame(after.title,
+                   trimmed(before.title).empty() ? std::string_view() : before.title.view());
         if (after.weight != before.weight)
             std::abort();
         FixedString<8> date(trimmed(before.date));
@@ -102,6 +103,8 @@ HostKey hostWaitKey(const VideoMemory&) {
 HostDate hostToday() {
     return {2023, 11, 14};
 }
+
+void hostShow(const VideoMemory&) {}
 
 bool hostStopPending() {
     return false;

@@ -1,5 +1,6 @@
 #include "files/devices.h"
 
+#include "console/platform/bios.h"
 #include "console/platform/host.h"
 
 #include <cerrno>
@@ -266,6 +267,9 @@ DeviceTarget parseDeviceSetting(std::string_view setting) {
 
 std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
     fd = -1;
+    // A device may keep the program waiting (an open, a write or the end of a
+    // print command): what the screen says meanwhile must be on display.
+    showScreenNow();
     if (openDevice.fd >= 0)
         return dosError::tooManyOpenFiles;
     char b[5] = {};

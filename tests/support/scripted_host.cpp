@@ -110,6 +110,8 @@ HostKey hostWaitKey(const VideoMemory& screen) {
     return k;
 }
 
+void hostShow(const VideoMemory&) {}
+
 bool hostStopPending() {
     return stopPending;
 }

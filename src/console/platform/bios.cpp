@@ -11,7 +11,8 @@ namespace {
 bool keyboardStopped = false;
 
 void advanceCursor() {
-    if (video.cursorColumn < 255) ++video.cursorColumn;
+    if (video.cursorColumn < 255)
+        ++video.cursorColumn;
 }
 
 void videoService() {
@@ -31,7 +32,8 @@ void videoService() {
     case 0x0A:
         for (std::uint16_t i = 0; i < regs.cx; ++i) {
             unsigned column = video.cursorColumn + i;
-            if (column >= screenColumns) break;
+            if (column >= screenColumns)
+                break;
             putCell(video, static_cast<std::uint8_t>(column), video.cursorRow, regs.al());
         }
         break;
@@ -81,11 +83,20 @@ void dosService() {
 void intr(std::uint8_t number) {
     regs.flags = static_cast<std::uint16_t>(regs.flags & ~carryFlag);
     switch (number) {
-    case 0x10: videoService(); break;
-    case 0x16: keyboardService(); break;
-    case 0x17: printerService(); break;
-    case 0x21: dosService(); break;
-    default: regs.flags |= carryFlag;
+    case 0x10:
+        videoService();
+        break;
+    case 0x16:
+        keyboardService();
+        break;
+    case 0x17:
+        printerService();
+        break;
+    case 0x21:
+        dosService();
+        break;
+    default:
+        regs.flags |= carryFlag;
     }
 }
 
@@ -95,7 +106,8 @@ void consoleWrite(std::string_view text) {
         if (c == '\r') {
             video.cursorColumn = 0;
         } else if (c == '\n') {
-            if (video.cursorRow < 255) ++video.cursorRow;
+            if (video.cursorRow < 255)
+                ++video.cursorRow;
         } else {
             putCell(video, video.cursorColumn, video.cursorRow, c);
             advanceCursor();
@@ -103,7 +115,13 @@ void consoleWrite(std::string_view text) {
     }
 }
 
-void stopKeyboard() { keyboardStopped = true; }
+void stopKeyboard() {
+    keyboardStopped = true;
+}
+
+void showScreenNow() {
+    hostShow(video);
+}
 
 void resetMachine() {
     keyboardStopped = false;

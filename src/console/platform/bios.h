@@ -35,5 +35,9 @@ void consoleWrite(std::string_view text);
 // program is being stopped and nobody is there to press a key.
 void stopKeyboard();
 
+// Puts the screen on the real display at once. The display otherwise follows
+// at every key wait; device output that may block calls this first.
+void showScreenNow();
+
 // Registers, screen and cursor as at power-on (the keyboard answers again).
 void resetMachine();

@@ -23,6 +23,10 @@ struct HostDate {
 // Shows the screen, then blocks until the next key.
 HostKey hostWaitKey(const VideoMemory& screen);
 
+// Shows the screen now, without waiting: before work that may take a while
+// (a printer that is slow to take the report), so the screen is not stale.
+void hostShow(const VideoMemory& screen);
+
 // Today's local date.
 HostDate hostToday();
 

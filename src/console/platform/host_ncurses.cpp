@@ -394,6 +394,11 @@ HostKey hostWaitKey(const VideoMemory& screen) {
 
 bool hostStopPending() { return stopSignal != 0; }
 
+void hostShow(const VideoMemory& screen) {
+    if (!started || stopping) return;
+    show(screen);
+}
+
 HostDate hostToday() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
