@@ -10,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "console/platform/bios.h"
 #include "files/devices.h"
 #include "files/host_calls.h"
 
@@ -536,6 +537,7 @@ bool isPlainFileName(std::string_view name) {
 
 std::uint8_t openTextRead(std::string_view name) {
     closeTextRead();
+    showScreenNow(); // "LEZEN VAN ..." while a slow disk is read
     int fd;
     std::uint8_t e = openRegularForReading(name, fd);
     if (e != 0)
@@ -582,6 +584,7 @@ void closeTextRead() {
 
 std::uint8_t createTextFile(std::string_view name) {
     endOpenOutput();
+    showScreenNow(); // "SCHRIJVEN VAN ..." while the list is written and synced
     if (isDeviceName(name))
         return dosError::accessDenied;
     writer.temp.clear();
