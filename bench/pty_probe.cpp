@@ -199,10 +199,11 @@ bool sendPaced(int fd, const std::string& key, std::string& got, Clock::time_poi
     }
 }
 
-std::string stepKeys(const std::string& spec) {
-    if (spec.rfind('@', 0) != 0)
-        return bench::unescapeKeys(spec);
-    std::ifstream in(spec.substr(1), std::ios::binary);
+// A step's keys: written out with escapes, or "@FILE" for the keys in a file.
+std::string stepKeys(const std::string& keys) {
+    if (keys.rfind('@', 0) != 0)
+        return bench::unescapeKeys(keys);
+    std::ifstream in(keys.substr(1), std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
