@@ -3,6 +3,7 @@
 # a frame that still shows the change, the old file is as it was and nothing
 # is left beside it; the program still ends with status 0.
 source "$E2E_DIR/harness.sh"
+source "$E2E_DIR/list_steps.sh"
 
 copy_fixture KLNE3B_.SDF
 real_bin=$KWANTO_BIN
@@ -11,21 +12,8 @@ printf '#!/bin/sh\ntrap "" XFSZ\nulimit -f 0\nexec "%s" "$@"\n' "$real_bin" >"$K
 chmod +x "$KWANTO_BIN"
 
 start_in_shell
-wait_for "als leraren agenda"
-send_keys Enter
-wait_for "Kiezen cijferlijst:"
-send_keys n e Enter
-wait_for "Geef de klas : "
-send_keys 3 b Enter
-wait_for "INGELEZEN: NE"
-send_keys Enter
-wait_for "Maak een keuze"
-send_keys 3
-wait_for "Proefwerk H1"
-send_keys Enter
-wait_for "Leerling Een"
-send_keys 7 Enter
-wait_for "Leerling Twee"
+open_ne3b
+grade_first_student 7
 send_keys Escape
 wait_for "Maak een keuze"
 send_keys 5

@@ -2,24 +2,12 @@
 # student of work A is in the file afterwards, with the day of the save; the
 # stop question stands on a fresh frame without the modified mark.
 source "$E2E_DIR/harness.sh"
+source "$E2E_DIR/list_steps.sh"
 
 copy_fixture KLNE3B_.SDF
 start_in_shell
-wait_for "als leraren agenda"
-send_keys Enter
-wait_for "Kiezen cijferlijst:"
-send_keys n e Enter
-wait_for "Geef de klas : "
-send_keys 3 b Enter
-wait_for "INGELEZEN: NE"
-send_keys Enter
-wait_for "Maak een keuze"
-send_keys 3
-wait_for "Proefwerk H1"
-send_keys Enter
-wait_for "Leerling Een"
-send_keys 7 Enter
-wait_for "Leerling Twee"
+open_ne3b
+grade_first_student 7
 send_keys Escape
 wait_for "Maak een keuze"
 send_keys 5

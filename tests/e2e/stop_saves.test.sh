@@ -2,25 +2,13 @@
 # away: the list is written back before the program ends, no new text is left
 # beside it, the program is gone and the terminal is as it was.
 source "$E2E_DIR/harness.sh"
+source "$E2E_DIR/list_steps.sh"
 
 # Loads KLNE3B_.SDF and gives Leerling Een a 6 for the first work; the entry
 # screen stays with the list modified.
 change_a_grade() {
-    wait_for "als leraren agenda"
-    send_keys Enter
-    wait_for "Kiezen cijferlijst:"
-    send_keys n e Enter
-    wait_for "Geef de klas : "
-    send_keys 3 b Enter
-    wait_for "INGELEZEN: NE"
-    send_keys Enter
-    wait_for "Maak een keuze"
-    send_keys 3
-    wait_for "Proefwerk H1"
-    send_keys Enter
-    wait_for "Leerling Een"
-    send_keys 6 Enter
-    wait_for "Leerling Twee"
+    open_ne3b
+    grade_first_student 6
 }
 
 _saved() { grep -q $'^1,Leerling Een,,60,80\r$' "$E2E_WORK/KLNE3B_.SDF"; }
