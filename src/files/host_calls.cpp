@@ -1,5 +1,7 @@
 #include "files/host_calls.h"
 
+#include <cstring>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -153,6 +155,13 @@ unsigned calls() {
 
 const char* callName(unsigned call) {
     return call >= 1 && call <= maxNamed && call <= callCounter ? names[call - 1] : "";
+}
+
+unsigned lastCallNamed(const char* name) {
+    for (unsigned k = callCounter < maxNamed ? callCounter : maxNamed; k >= 1; --k)
+        if (std::strcmp(names[k - 1], name) == 0)
+            return k;
+    return 0;
 }
 
 } // namespace hostFaults

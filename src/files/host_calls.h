@@ -46,4 +46,7 @@ unsigned calls();
 // The wrapper's name of call number `call` ("open", "write", ...), for the
 // first 4096 calls after a reset; "" for others.
 const char* callName(unsigned call);
+// The number of the last call of that wrapper name since the reset; 0 when
+// there was none.
+unsigned lastCallNamed(const char* name);
 } // namespace hostFaults

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "files/host_calls.h"
+#include "support/fault_errors.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -373,19 +374,10 @@ TEST_F(DosFiles, EachFailingCallOfAReplaceIsReported) {
     hostFaults::reset();
     ASSERT_EQ(0, replace());
     unsigned total = hostFaults::calls();
-    unsigned renameAt = 0;
-    for (unsigned k = 1; k <= total; ++k)
-        if (std::string_view(hostFaults::callName(k)) == "rename")
-            renameAt = k;
+    const unsigned renameAt = hostFaults::lastCallNamed("rename");
     ASSERT_GT(renameAt, 0u);
 
-    const struct {
-        int err;
-        std::uint8_t dos;
-    } errors[] = {{ENOSPC, dosError::diskFull},
-                  {EIO, dosError::writeFault},
-                  {EACCES, dosError::accessDenied}};
-    for (const auto& e : errors) {
+    for (const auto& e : saveFaultErrors) {
         for (unsigned k = 1; k <= total; ++k) {
             writeFile("KL.SDF", oldText);
             hostFaults::reset();

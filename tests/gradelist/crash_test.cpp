@@ -114,10 +114,7 @@ TEST_F(KilledSave, AtEveryCallOfASave) {
     hostFaults::reset();
     ASSERT_TRUE(saveVersion(1));
     const unsigned total = hostFaults::calls();
-    unsigned renameAt = 0;
-    for (unsigned k = 1; k <= total; ++k)
-        if (std::string_view(hostFaults::callName(k)) == "rename")
-            renameAt = k;
+    const unsigned renameAt = hostFaults::lastCallNamed("rename");
     ASSERT_GT(renameAt, 0u);
 
     std::uint32_t onFile = 1;

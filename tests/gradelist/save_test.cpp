@@ -13,6 +13,7 @@
 #include "console/ui_state.h"
 #include "files/dos_files.h"
 #include "files/host_calls.h"
+#include "support/fault_errors.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/load.h"
 #include "support/sample_list.h"
@@ -253,20 +254,11 @@ TEST_F(Save, EveryFailingHostCallOfASaveIsShownAndLosesNothing) {
     const std::string fresh = readFile("KLNE3B_.SDF");
     ASSERT_NE(old, fresh);
     const unsigned total = hostFaults::calls();
-    unsigned renameAt = 0;
-    for (unsigned k = 1; k <= total; ++k)
-        if (std::string_view(hostFaults::callName(k)) == "rename")
-            renameAt = k;
+    const unsigned renameAt = hostFaults::lastCallNamed("rename");
     ASSERT_GT(renameAt, 0u);
     ASSERT_GT(total, 10u);
 
-    const struct {
-        int err;
-        std::uint8_t dos;
-    } errors[] = {{ENOSPC, dosError::diskFull},
-                  {EIO, dosError::writeFault},
-                  {EACCES, dosError::accessDenied}};
-    for (const auto& e : errors) {
+    for (const auto& e : saveFaultErrors) {
         for (unsigned k = 1; k <= total; ++k) {
             writeFile("KLNE3B_.SDF", old);
             ui.modified = true;
@@ -301,7 +293,7 @@ TEST_F(Save, EveryFailingHostCallOfASaveIsShownAndLosesNothing) {
         }
     }
 
-    std::cout << "[ faults   ] " << std::size(errors) * total << " failing calls over " << total
+    std::cout << "[ faults   ] " << std::size(saveFaultErrors) * total << " failing calls over " << total
               << " calls of a save\n";
     ASSERT_EQ("returned", save(""));
     EXPECT_FALSE(ui.modified);
