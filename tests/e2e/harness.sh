@@ -154,16 +154,9 @@ start_in_shell() {
         echo "EXIT=$status"' "$KWANTO_BIN"
 }
 
-# new_terminal: the next start_* runs in a new tmux server on a socket of its
-# own. The old server is told to go and not waited for: a client that reached
-# it while it was going would fail with "server exited unexpectedly".
-_e2e_terminals=0
-new_terminal() {
-    tmx kill-server >/dev/null 2>&1 || true
-    rm -f "${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$E2E_SOCKET"
-    _e2e_terminals=$((_e2e_terminals + 1))
-    E2E_SOCKET="kwanto-e2e-$E2E_NAME-$$-$_e2e_terminals"
-}
+# new_terminal: ends the current terminal; the next start_* runs in a new
+# tmux server (every start gets a socket of its own, see _e2e_start).
+new_terminal() { tmx kill-server >/dev/null 2>&1 || true; }
 
 send_keys() { tmx send-keys -t "$E2E_SESSION" "$@"; }
 
