@@ -13,6 +13,7 @@ BENCH_BUILD ?= build-bench
 all: build
 
 build:
+	@sh scripts/need-packages.sh run
 	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF -DKWANTO_TESTS=OFF
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
@@ -23,6 +24,7 @@ run: build
 	cd $(SCRATCH) && KWANTO_DRIVE_C=$(SCRATCH)/C $(CURDIR)/$(BUILD)/kwanto
 
 test:
+	@sh scripts/need-packages.sh test
 	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DWERROR=ON -DKWANTO_TESTS=ON
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -50,6 +52,7 @@ package: build
 # Speed and footprint, measured on a release build of its own (BENCH_BUILD),
 # so build/ is left as it is; one table, see README "Benchmarks".
 bench:
+	@sh scripts/need-packages.sh bench
 	$(CMAKE) -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF -DWERROR=ON \
 		-DKWANTO_TESTS=OFF -DKWANTO_BENCH=ON
 	$(CMAKE) --build $(BENCH_BUILD) -j $(JOBS)

@@ -1,0 +1,38 @@
+#!/bin/sh
+# Checks that the Debian packages a make target needs are installed.
+#   scripts/need-packages.sh run|test|bench
+# Missing packages are installed when this runs as root (apt-get update once,
+# then one apt-get install); otherwise it prints the one apt-get line that is
+# needed and fails. Nothing is done where dpkg-query is missing (not Debian).
+set -eu
+
+build="cmake g++ make libncurses-dev libcups2-dev libxlsxwriter-dev"
+case "${1:-run}" in
+run) want="$build" ;;
+test) want="$build libgtest-dev tmux clang libclang-rt-14-dev mandoc dpkg-dev gzip
+           cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
+           python3 python3-openpyxl util-linux" ;;
+bench) want="$build libbenchmark-dev valgrind" ;;
+*) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
+esac
+
+command -v dpkg-query >/dev/null 2>&1 || exit 0
+
+missing=
+for p in $want; do
+    st=$(dpkg-query -W -f='${db:Status-Status}' "$p" 2>/dev/null || true)
+    [ "$st" = installed ] || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+
+line="apt-get install -y --no-install-recommends$missing"
+if [ "$(id -u)" -ne 0 ]; then
+    echo "missing Debian packages; install them with:" >&2
+    echo "  sudo $line" >&2
+    exit 1
+fi
+echo "installing the missing Debian packages:$missing"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+# shellcheck disable=SC2086
+apt-get install -y -qq --no-install-recommends $missing
