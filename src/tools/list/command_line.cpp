@@ -1,0 +1,359 @@
+#include "tools/list/command_line.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+const char* const overview =
+    "Usage: kwanto-list COMMAND [ARGUMENT]...\n"
+    "Make, fill, export, show and check the grade lists of kwanto.\n"
+    "\n"
+    "Commands:\n"
+    "  new SUBJECT CLASS [ROSTER]  write a new list for a class, with the students\n"
+    "                              of a roster (CSV or one name a line)\n"
+    "  add LIST NAME...            add students to a list (or --roster FILE)\n"
+    "  export LIST                 the grades and averages as CSV or XLSX\n"
+    "  show LIST                   the whole class as one table\n"
+    "  check LIST...               what kwanto will do with a list made by hand\n"
+    "\n"
+    "  --help     show this help, or a command's help after the command\n"
+    "  --version  show the name and version and exit\n"
+    "\n"
+    "A LIST is a grade list file such as KLNE3B_.SDF, named as kwanto's list\n"
+    "choice names it: KL, the subject, the class and .SDF. The lists and\n"
+    "everything in them are Dutch, as kwanto writes them.\n"
+    "\n"
+    "Exit status: 0 when the command did its work, 1 when it refused (the list\n"
+    "exists, is open in kwanto, would become too large, or would lose\n"
+    "something), 2 for a wrong command line or a file that cannot be read.\n"
+    "See kwanto-list(1).\n";
+
+const char* const newHelp =
+    "Usage: kwanto-list new [OPTION]... SUBJECT CLASS [ROSTER]\n"
+    "Write the grade list that kwanto opens for SUBJECT and CLASS, with no works\n"
+    "and the students of ROSTER. The file is named as kwanto's list choice names\n"
+    "it: KL, the subject (2 characters), the class (3 characters) and .SDF, the\n"
+    "letters in capitals and a short subject or class filled up with '_', so\n"
+    "'new ne 3b' writes KLNE3B_.SDF. An existing list is never replaced.\n"
+    "\n"
+    "ROSTER is a file, or - for standard input:\n"
+    "  - CSV as a school's administration system or a spreadsheet exports it:\n"
+    "    separated by commas, semicolons or tabs, quoted fields, a header row or\n"
+    "    none, in UTF-8 (with or without BOM) or Windows-1252. Columns are found\n"
+    "    by their header: Roepnaam / Voornaam / First name, Tussenvoegsel(s) /\n"
+    "    Prefix, Achternaam / Last name / Naam / Name, Leerlingnummer / Nummer /\n"
+    "    Student number / ID, Klas / Class. With a class column only the rows of\n"
+    "    CLASS are taken.\n"
+    "  - or plain text, one student a line.\n"
+    "The label of each student is the student number where the roster has\n"
+    "one, else 1, 2, 3 ... Without ROSTER the list has no students yet: add them\n"
+    "with 'kwanto-list add'; kwanto opens a list once it has a student.\n"
+    "\n"
+    "  --school TEXT   the school, at most 20 characters\n"
+    "  --course TEXT   the course or school year, at most 20 characters\n"
+    "  --teacher TEXT  the teacher, at most 20 characters\n"
+    "  --dir DIR       write the list in DIR (default: the current directory)\n"
+    "  --cp437         write code page 437, the palmtop's code page, also where a\n"
+    "                  name has letters beyond ASCII\n"
+    "  --help          show this help and exit\n"
+    "\n"
+    "A name longer than 20 characters is shortened, and a letter the list's code\n"
+    "page lacks is written as its nearest letter; each is told on standard error\n"
+    "with its roster line. More than 40 students are refused, and then nothing is\n"
+    "written.\n"
+    "\n"
+    "Exit status: 0 when the list is written, 1 when it exists already or the\n"
+    "roster cannot make a list (nothing is written), 2 for a wrong command line\n"
+    "or a roster that cannot be read.\n";
+
+const char* const addHelp =
+    "Usage: kwanto-list add LIST NAME...\n"
+    "  or:  kwanto-list add LIST --roster FILE\n"
+    "Add students with no grades to the end of LIST. A NAME gets the label after\n"
+    "the list's highest numbered label; the students of a roster (as for 'new';\n"
+    "- is standard input) get their student numbers where the roster has them.\n"
+    "The list is saved the safe way: the old file stays whole until the new one\n"
+    "is written.\n"
+    "\n"
+    "  --roster FILE  the students of a roster; with a class column the rows of\n"
+    "                 the list's class\n"
+    "  --help         show this help and exit\n"
+    "\n"
+    "Exit status: 0 when the students are added, 1 when nothing was changed: the\n"
+    "list is open in kwanto, would hold more than 40 students, or kwanto refuses\n"
+    "it; 2 for a wrong command line or a file that cannot be read.\n";
+
+const char* const exportHelp =
+    "Usage: kwanto-list export [OPTION]... LIST\n"
+    "Write the grades of LIST as a table: a row per student with the label, the\n"
+    "name, the extra, the grade of each work (7.5; empty for no grade; ? for the\n"
+    "open grade), the weighted average with two decimals and the whole grade,\n"
+    "exactly as kwanto computes them (no average for a label that starts with a\n"
+    "lowercase x); above them the works' titles, weights and dates, below them\n"
+    "each work's class average.\n"
+    "\n"
+    "  -o, --output FILE  write FILE (default: CSV to standard output)\n"
+    "  --format FORMAT    csv     RFC 4180: comma, decimal point, UTF-8\n"
+    "                     csv-nl  for a spreadsheet in a Dutch locale: semicolon,\n"
+    "                             decimal comma, UTF-8 with BOM\n"
+    "                     xlsx    a workbook: numbers and dates as such, the head\n"
+    "                             and the names frozen, each average a formula\n"
+    "                     (default: from the extension of FILE, .csv or .xlsx)\n"
+    "  --help             show this help and exit\n"
+    "\n"
+    "Exit status: 0 when the table is written, 1 when kwanto refuses the list,\n"
+    "2 for a wrong command line or a file that cannot be read or written.\n";
+
+const char* const showHelp =
+    "Usage: kwanto-list show LIST\n"
+    "Show the whole class of LIST as one table: a row per student with every\n"
+    "grade, the average and the number of grades below 5.5, a column per work\n"
+    "with its title, weight and date and, at the foot, its class average and its\n"
+    "number of grades below 5.5. Grades below 5.5 are marked with * (and red on a\n"
+    "colour terminal; NO_COLOR=1 turns the colour off). A table wider than the\n"
+    "terminal is cut into blocks of works, each with the names.\n"
+    "\n"
+    "  --help  show this help and exit\n"
+    "\n"
+    "Exit status: 0 when the table is shown, 1 when kwanto refuses the list,\n"
+    "2 for a wrong command line or a file that cannot be read.\n";
+
+const char* const checkHelp =
+    "Usage: kwanto-list check LIST...\n"
+    "Tell what kwanto will do with each LIST, in plain words with line numbers:\n"
+    "a field longer than the list holds, more than 30 works or grades on a line,\n"
+    "more than 40 students or a missing separator line (kwanto refuses the list),\n"
+    "grades that count as no grade, a header text cut to 20 characters, a\n"
+    "student line with fewer fields, a bare LF or a file in another code page,\n"
+    "two students with the same name, and text that kwanto ignores.\n"
+    "\n"
+    "  --help  show this help and exit\n"
+    "\n"
+    "Exit status: 0 when kwanto loads every LIST without loss, 1 when it would\n"
+    "refuse one or lose something of it at the next save, 2 when a LIST cannot\n"
+    "be read.\n";
+
+// An option of a subcommand; field: 0..2 the header texts, 3 --dir,
+// 4 --roster, 5 --output, 6 --format, 7 --cp437 (which takes no value).
+struct OptionSpec {
+    const char* name;
+    Subcommand command;
+    int field;
+};
+
+constexpr OptionSpec options[] = {
+    {"--school", Subcommand::newList, 0},  {"--course", Subcommand::newList, 1},
+    {"--teacher", Subcommand::newList, 2}, {"--dir", Subcommand::newList, 3},
+    {"--roster", Subcommand::add, 4},      {"--output", Subcommand::exportList, 5},
+    {"-o", Subcommand::exportList, 5},     {"--format", Subcommand::exportList, 6},
+    {"--cp437", Subcommand::newList, 7},
+};
+
+bool isValidCode(std::string_view code, std::size_t width) {
+    if (code.empty() || code.size() > width)
+        return false;
+    for (char c : code)
+        if (c < 32 || c > 126 || std::strchr(",*?\"<>|:/\\.", c) != nullptr)
+            return false;
+    return true;
+}
+
+// The text of an argument for a message: control characters as '?'.
+std::string quoted(std::string_view text) {
+    std::string q = "'";
+    for (char c : text)
+        q += static_cast<unsigned char>(c) < 32 || c == 127 ? '?' : c;
+    return q + "'";
+}
+
+} // namespace
+
+const char* helpText(Subcommand command) {
+    switch (command) {
+    case Subcommand::newList:
+        return newHelp;
+    case Subcommand::add:
+        return addHelp;
+    case Subcommand::exportList:
+        return exportHelp;
+    case Subcommand::show:
+        return showHelp;
+    case Subcommand::check:
+        return checkHelp;
+    case Subcommand::none:
+        break;
+    }
+    return overview;
+}
+
+ListCommand parseListCommand(int argc, char** argv) {
+    ListCommand c;
+    int i = 1;
+    auto fail = [&](std::string message) {
+        if (c.error.empty())
+            c.error = std::move(message);
+    };
+    // Options before the command: only --help and --version.
+    if (i < argc && argv[i][0] == '-') {
+        std::string_view a = argv[i];
+        if (a == "--help" || a == "-h")
+            c.help = true;
+        else if (a == "--version")
+            c.version = true;
+        else
+            fail("unknown option " + quoted(a) + " (try 'kwanto-list --help')");
+        return c;
+    }
+    if (i >= argc) {
+        fail("a command is needed: new, add, export, show or check (try 'kwanto-list --help')");
+        return c;
+    }
+    std::string_view name = argv[i++];
+    static const struct {
+        const char* name;
+        Subcommand command;
+    } commands[] = {{"new", Subcommand::newList}, {"add", Subcommand::add},
+                    {"export", Subcommand::exportList}, {"show", Subcommand::show},
+                    {"check", Subcommand::check}};
+    for (const auto& known : commands)
+        if (name == known.name)
+            c.command = known.command;
+    if (c.command == Subcommand::none) {
+        fail("unknown command " + quoted(name) + " (try 'kwanto-list --help')");
+        return c;
+    }
+
+    bool operandsOnly = false;
+    for (; i < argc; ++i) {
+        std::string_view a = argv[i];
+        if (operandsOnly || a == "-" || a.empty() || a[0] != '-') {
+            c.args.emplace_back(a);
+            continue;
+        }
+        if (a == "--") {
+            operandsOnly = true;
+            continue;
+        }
+        if (a == "--help" || a == "-h") {
+            c.help = true;
+            continue;
+        }
+        std::string_view key = a, value;
+        bool hasValue = false;
+        if (std::size_t eq = a.find('='); eq != std::string_view::npos && a.substr(0, 2) == "--") {
+            key = a.substr(0, eq);
+            value = a.substr(eq + 1);
+            hasValue = true;
+        }
+        const OptionSpec* option = nullptr;
+        for (const OptionSpec& o : options)
+            if (key == o.name && o.command == c.command)
+                option = &o;
+        if (option == nullptr) {
+            fail("unknown option " + quoted(a) + " for '" + std::string(name) +
+                 "' (try 'kwanto-list " + std::string(name) + " --help')");
+            continue;
+        }
+        if (option->field == 7) {
+            if (hasValue)
+                fail(std::string(option->name) + " takes no value");
+            c.cp437 = true;
+            continue;
+        }
+        if (!hasValue) {
+            if (i + 1 >= argc) {
+                fail(std::string(option->name) + " needs a value");
+                continue;
+            }
+            value = argv[++i];
+        }
+        std::string v(value);
+        switch (option->field) {
+        case 0:
+        case 1:
+        case 2:
+            c.headerTexts[option->field] = v;
+            break;
+        case 3:
+            c.dir = v;
+            break;
+        case 4:
+            c.roster = v;
+            break;
+        case 5:
+            c.output = v;
+            break;
+        case 6:
+            c.format = v;
+            break;
+        }
+    }
+    if (c.help || !c.error.empty())
+        return c;
+
+    const std::size_t n = c.args.size();
+    switch (c.command) {
+    case Subcommand::newList:
+        if (n < 2 || n > 3)
+            fail("new needs SUBJECT and CLASS and at most a ROSTER (try 'kwanto-list new --help')");
+        else if (!isValidCode(c.args[0], 2))
+            fail("the subject " + quoted(c.args[0]) +
+                 " must be 1 or 2 letters or digits, as typed in kwanto's list choice");
+        else if (!isValidCode(c.args[1], 3))
+            fail("the class " + quoted(c.args[1]) +
+                 " must be 1 to 3 letters or digits, as typed in kwanto's list choice");
+        for (int k = 0; k < 3; ++k)
+            if (c.headerTexts[k].find(',') != std::string::npos)
+                fail(std::string(k == 0 ? "--school" : k == 1 ? "--course" : "--teacher") +
+                     ": a list's text cannot hold a comma");
+        if (c.dir.empty())
+            fail("--dir needs a directory");
+        break;
+    case Subcommand::add:
+        if (n < 1)
+            fail("add needs a LIST (try 'kwanto-list add --help')");
+        else if (n == 1 && c.roster.empty())
+            fail("add needs NAMEs or --roster FILE (try 'kwanto-list add --help')");
+        else if (n > 1 && !c.roster.empty())
+            fail("add takes NAMEs or --roster FILE, not both");
+        break;
+    case Subcommand::exportList:
+        if (n != 1) {
+            fail("export needs one LIST (try 'kwanto-list export --help')");
+            break;
+        }
+        if (!c.format.empty() && c.format != "csv" && c.format != "csv-nl" && c.format != "xlsx") {
+            fail("--format must be csv, csv-nl or xlsx, not " + quoted(c.format));
+            break;
+        }
+        if (c.format.empty()) {
+            std::string lower;
+            for (char ch : c.output)
+                lower += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+            auto endsWith = [&](std::string_view end) {
+                return lower.size() >= end.size() &&
+                       std::string_view(lower).substr(lower.size() - end.size()) == end;
+            };
+            if (c.output.empty() || c.output == "-" || endsWith(".csv"))
+                c.format = "csv";
+            else if (endsWith(".xlsx"))
+                c.format = "xlsx";
+            else
+                fail("the format of " + quoted(c.output) +
+                     " is not known from its name: give --format csv, csv-nl or xlsx");
+        }
+        break;
+    case Subcommand::show:
+        if (n != 1)
+            fail("show needs one LIST (try 'kwanto-list show --help')");
+        break;
+    case Subcommand::check:
+        if (n < 1)
+            fail("check needs a LIST (try 'kwanto-list check --help')");
+        break;
+    case Subcommand::none:
+        break;
+    }
+    return c;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The command line of kwanto-list: a subcommand, its arguments and options.
+// English, like the program's own command line; the lists stay Dutch.
+
+#include <string>
+#include <vector>
+
+enum class Subcommand { none, newList, add, exportList, show, check };
+
+struct ListCommand {
+    Subcommand command = Subcommand::none;
+    bool help = false;    // --help: of the subcommand, or the overview without one
+    bool version = false; // --version
+    std::vector<std::string> args; // the subcommand's operands
+    // new
+    std::string headerTexts[3]; // --school, --course, --teacher
+    std::string dir = ".";
+    bool cp437 = false;
+    // add
+    std::string roster; // --roster FILE
+    // export
+    std::string output; // -o FILE, "" for standard output
+    std::string format; // "csv", "csv-nl", "xlsx"; "" until known
+    // A wrong command line: the one line to print (exit status 2).
+    std::string error;
+};
+
+// Parses argv. A subcommand's operands and options are checked here as far
+// as that needs no file: counts, option values, the subject's and class's
+// characters, the format.
+ListCommand parseListCommand(int argc, char** argv);
+
+// The --help text of a subcommand, or the overview for Subcommand::none.
+const char* helpText(Subcommand command);

@@ -1,0 +1,192 @@
+#include "tools/list/export_xlsx.h"
+
+#include <algorithm>
+#include <vector>
+#include <xlsxwriter.h>
+
+#include "tools/list/text_encoding.h"
+
+namespace {
+
+// Rows of the sheet, counted from 0 as libxlsxwriter counts them.
+constexpr lxw_row_t titleRow = 0, weightRow = 1, dateRow = 2, headRow = 3, firstStudentRow = 4;
+constexpr lxw_col_t labelCol = 0, nameCol = 1, extraCol = 2, firstWorkCol = 3;
+
+// "D" for column 3.
+std::string columnName(lxw_col_t col) {
+    std::string name;
+    unsigned n = col + 1u;
+    while (n > 0) {
+        name.insert(name.begin(), static_cast<char>('A' + (n - 1) % 26));
+        n = (n - 1) / 26;
+    }
+    return name;
+}
+
+std::string cell(lxw_col_t col, lxw_row_t row) {
+    return columnName(col) + std::to_string(row + 1);
+}
+
+std::string absoluteRange(lxw_col_t first, lxw_col_t last, lxw_row_t row) {
+    std::string r = std::to_string(row + 1);
+    return "$" + columnName(first) + "$" + r + ":$" + columnName(last) + "$" + r;
+}
+
+struct Widths {
+    std::vector<double> chars;
+    void fit(lxw_col_t col, std::string_view text) {
+        if (chars.size() <= col)
+            chars.resize(col + 1u, 0);
+        chars[col] = std::max(chars[col], static_cast<double>(utf8Length(text)));
+    }
+};
+
+} // namespace
+
+std::string sheetName(const ClassSheet& sheet) {
+    auto trimmed = [](std::string text) {
+        while (!text.empty() && (text.back() == '_' || text.back() == ' '))
+            text.pop_back();
+        while (!text.empty() && (text.front() == '_' || text.front() == ' '))
+            text.erase(text.begin());
+        return text;
+    };
+    std::string name = trimmed(sheet.subject) + " " + trimmed(sheet.classCode);
+    std::string clean;
+    for (char c : name)
+        if (std::string_view("[]:*?/\\'").find(c) == std::string_view::npos &&
+            static_cast<unsigned char>(c) >= 32)
+            clean += c;
+    clean = trimmed(clean);
+    if (clean.empty())
+        clean = "Cijfers";
+    return std::string(utf8Prefix(clean, 31));
+}
+
+std::string writeXlsx(const ClassSheet& sheet, const std::string& path) {
+    lxw_workbook* book = workbook_new(path.c_str());
+    if (book == nullptr)
+        return "libxlsxwriter cannot start the workbook";
+    std::string name = sheetName(sheet);
+    lxw_worksheet* ws = workbook_add_worksheet(book, name.c_str());
+
+    lxw_format* bold = workbook_add_format(book);
+    format_set_bold(bold);
+    lxw_format* gradeFormat = workbook_add_format(book);
+    format_set_num_format(gradeFormat, "0.0");
+    lxw_format* averageFormat = workbook_add_format(book);
+    format_set_num_format(averageFormat, "0.00");
+    lxw_format* wholeFormat = workbook_add_format(book);
+    format_set_num_format(wholeFormat, "0");
+    lxw_format* dateFormat = workbook_add_format(book);
+    format_set_num_format(dateFormat, "dd-mm-yyyy");
+    lxw_format* red = workbook_add_format(book);
+    format_set_font_color(red, LXW_COLOR_RED);
+
+    const auto works = static_cast<lxw_col_t>(sheet.works.size());
+    const lxw_col_t averageCol = firstWorkCol + works, wholeCol = averageCol + 1;
+    const lxw_row_t lastStudentRow =
+        firstStudentRow + static_cast<lxw_row_t>(sheet.students.size()) - 1;
+    const lxw_row_t classRow = lastStudentRow + 1;
+    Widths widths;
+    auto text = [&](lxw_row_t row, lxw_col_t col, const std::string& value, lxw_format* f) {
+        worksheet_write_string(ws, row, col, value.c_str(), f);
+        widths.fit(col, value);
+    };
+
+    text(titleRow, labelCol, "Werk", bold);
+    text(weightRow, labelCol, "Weging", bold);
+    text(dateRow, labelCol, "Datum", bold);
+    text(headRow, labelCol, "Nummer", bold);
+    text(headRow, nameCol, "Naam", bold);
+    text(headRow, extraCol, "Extra", bold);
+    text(headRow, averageCol, "Gemiddelde", bold);
+    text(headRow, wholeCol, "Afgerond", bold);
+    for (lxw_col_t k = 0; k < works; ++k) {
+        const SheetWork& w = sheet.works[k];
+        lxw_col_t col = firstWorkCol + k;
+        text(titleRow, col, w.title, nullptr);
+        worksheet_write_number(ws, weightRow, col, w.weight, wholeFormat);
+        if (w.date.year != 0) {
+            lxw_datetime d = {w.date.year, w.date.month, w.date.day, 0, 0, 0};
+            worksheet_write_datetime(ws, dateRow, col, &d, dateFormat);
+            widths.fit(col, "00-00-0000");
+        } else if (!w.dateText.empty()) {
+            text(dateRow, col, w.dateText, nullptr);
+        }
+        text(headRow, col, std::string(1, static_cast<char>(65 + k)), bold);
+    }
+
+    // The program's rule: each grade counts with its work's weight; no
+    // grade, "?" (a text) and works of weight 0 do not count.
+    const std::string weights =
+        works > 0 ? absoluteRange(firstWorkCol, firstWorkCol + works - 1, weightRow) : "";
+    for (std::size_t i = 0; i < sheet.students.size(); ++i) {
+        const SheetStudent& s = sheet.students[i];
+        lxw_row_t row = firstStudentRow + static_cast<lxw_row_t>(i);
+        text(row, labelCol, s.label, nullptr);
+        text(row, nameCol, s.name, nullptr);
+        if (!s.extra.empty())
+            text(row, extraCol, s.extra, nullptr);
+        for (lxw_col_t k = 0; k < works; ++k) {
+            const SheetGrade& g = s.grades[k];
+            if (g.kind == SheetGrade::grade) {
+                worksheet_write_number(ws, row, firstWorkCol + k, g.tenths / 10.0, gradeFormat);
+                widths.fit(firstWorkCol + k, "10.0");
+            } else if (g.kind == SheetGrade::open) {
+                text(row, firstWorkCol + k, "?", nullptr);
+            }
+        }
+        if (!s.averaged || works == 0)
+            continue;
+        std::string grades = cell(firstWorkCol, row) + ":" + cell(firstWorkCol + works - 1, row);
+        std::string counted = "SUMPRODUCT(ISNUMBER(" + grades + ")*" + weights + ")";
+        std::string exact = "SUMPRODUCT(" + grades + "," + weights + ")/" + counted;
+        std::string average = "=IF(" + counted + ">0,ROUND(" + exact + ",2),\"\")";
+        std::string whole = "=IF(" + counted + ">0,ROUND(" + exact + ",0),\"\")";
+        if (s.average.hundredths >= 0) {
+            worksheet_write_formula_num(ws, row, averageCol, average.c_str(), averageFormat,
+                                        s.average.hundredths / 100.0);
+            worksheet_write_formula_num(ws, row, wholeCol, whole.c_str(), wholeFormat,
+                                        s.average.whole);
+        } else {
+            worksheet_write_formula_str(ws, row, averageCol, average.c_str(), averageFormat, "");
+            worksheet_write_formula_str(ws, row, wholeCol, whole.c_str(), wholeFormat, "");
+        }
+    }
+
+    text(classRow, labelCol, "Klasgemiddelde", bold);
+    for (lxw_col_t k = 0; k < works && !sheet.students.empty(); ++k) {
+        lxw_col_t col = firstWorkCol + k;
+        std::string grades = cell(col, firstStudentRow) + ":" + cell(col, lastStudentRow);
+        std::string weight = columnName(col) + "$" + std::to_string(weightRow + 1);
+        std::string formula = "=IF(AND(" + weight + ">0,COUNT(" + grades + ")>0),ROUND(AVERAGE(" +
+                              grades + "),2),\"\")";
+        if (sheet.works[k].classAverage >= 0)
+            worksheet_write_formula_num(ws, classRow, col, formula.c_str(), averageFormat,
+                                        sheet.works[k].classAverage / 100.0);
+        else
+            worksheet_write_formula_str(ws, classRow, col, formula.c_str(), averageFormat, "");
+    }
+
+    // Grades and averages below 5.5 in red, also after a change in the sheet.
+    if (!sheet.students.empty()) {
+        lxw_conditional_format below = {};
+        below.type = LXW_CONDITIONAL_TYPE_CELL;
+        below.criteria = LXW_CONDITIONAL_CRITERIA_LESS_THAN;
+        below.value = 5.5;
+        below.format = red;
+        worksheet_conditional_format_range(ws, firstStudentRow, firstWorkCol, classRow, wholeCol,
+                                           &below);
+    }
+
+    widths.fit(averageCol, "10.00");
+    for (lxw_col_t col = 0; col < widths.chars.size(); ++col)
+        worksheet_set_column(ws, col, col, std::max(widths.chars[col], 3.0) + 2, nullptr);
+    worksheet_freeze_panes(ws, firstStudentRow, extraCol);
+
+    lxw_error e = workbook_close(book);
+    if (e != LXW_NO_ERROR)
+        return lxw_strerror(e);
+    return "";
+}

@@ -1,0 +1,492 @@
+#include "tools/list/list_check.h"
+
+#include <algorithm>
+#include <map>
+
+#include "tools/list/text_encoding.h"
+
+namespace {
+
+constexpr std::size_t fieldCapacity = 50;
+constexpr std::size_t maxStudents = 40, maxWorks = 30;
+// At most this many findings of one kind are told; the rest are counted.
+constexpr std::size_t perKind = 10;
+
+struct Field {
+    std::string text;        // the kept characters, at most 50
+    std::size_t length = 0;  // the characters the file's field holds (kept or not)
+    std::size_t line = 0;    // where the field's text starts
+    bool endedByComma = false;
+    bool endedLine = false;  // a comma right before the line end: the line's empty last field
+    bool droppedQuote = false;
+    bool droppedControl = false;
+};
+
+bool startsWith(std::string_view text, std::string_view start) {
+    return text.substr(0, start.size()) == start;
+}
+
+std::string_view afterColon(std::string_view field) {
+    std::size_t colon = field.find(':');
+    return colon == std::string_view::npos ? field : field.substr(colon + 1);
+}
+
+// The program's digit reading: digits among the first five characters, in a byte.
+unsigned parseDigits(std::string_view text) {
+    unsigned value = 0;
+    for (char c : text.substr(0, 5))
+        if (c >= '0' && c <= '9')
+            value = (value * 10 + static_cast<unsigned>(c - '0')) % 256;
+    return value;
+}
+
+class Scanner {
+  public:
+    Scanner(std::string_view bytes, bool lf) : lfEnds(lf) {
+        std::size_t eof = bytes.find('\x1a');
+        data = bytes.substr(0, eof);
+        if (eof != std::string_view::npos) {
+            std::string_view rest = bytes.substr(eof + 1);
+            if (rest.find_first_not_of(" \r\n\t\x1a") != std::string_view::npos)
+                lose("eof", lineAt(eof),
+                     "character 26 ends the file for the program: the " +
+                         std::to_string(bytes.size() - eof - 1) +
+                         " bytes after it are not read, and gone at the next save");
+        }
+    }
+
+    CheckReport run() {
+        checkEncoding();
+        if (!headerSection())
+            return finish();
+        // The rest of the separator line.
+        while (!eoln()) {
+            Field f = readField();
+            if (!f.text.empty())
+                lose("ignored", f.line, "\"" + shown(f.text) +
+                                            "\" after the separator is ignored, and gone at the next save");
+        }
+        studentSection();
+        return finish();
+    }
+
+  private:
+    // ---- reading, as the program's reader does ------------------------------
+
+    bool atEnd() const { return pos >= data.size(); }
+    bool eoln() const {
+        return atEnd() || data[pos] == '\r' || (lfEnds && data[pos] == '\n');
+    }
+    std::uint8_t readChar() {
+        if (atEnd())
+            return 26;
+        auto c = static_cast<std::uint8_t>(data[pos++]);
+        // A reader that ends lines at LF as well takes CR LF as one line end.
+        if (lfEnds && c == '\r' && !atEnd() && data[pos] == '\n') {
+            ++pos;
+            ++line;
+            return c;
+        }
+        if (c == '\n') {
+            if (!lfEnds && (pos < 2 || data[pos - 2] != '\r'))
+                lose("lf", line, "the line ends with a bare LF, which the program does not take "
+                                 "for a line end: it reads on into line " +
+                                     std::to_string(line + 1) + " as if it were the same line");
+            ++line;
+        }
+        return c;
+    }
+
+    Field readField() {
+        Field f;
+        f.line = line;
+        bool any = false;
+        for (;;) {
+            std::uint8_t c = readChar();
+            if (c >= 32 && c != '"' && c != ',') {
+                if (!any) {
+                    f.line = line;
+                    any = true;
+                }
+                if (f.text.size() < fieldCapacity)
+                    f.text += static_cast<char>(c);
+                ++f.length;
+            } else if (c == '"') {
+                f.droppedQuote = true;
+            } else if (c != ',' && c != '\r' && c != '\n' && c != 26) {
+                f.droppedControl = true;
+            }
+            if (c == ',' || eoln()) {
+                f.endedByComma = c == ',';
+                f.endedLine = c == ',' && eoln();
+                if (!any)
+                    f.line = line;
+                break;
+            }
+        }
+        if (f.length > fieldCapacity)
+            lose("long", f.line, "a field of " + std::to_string(f.length) +
+                                     " characters: the program reads its first 50 (\"" +
+                                     shown(f.text) + "\"), the rest is gone at the next save");
+        if (f.droppedQuote)
+            lose("quote", f.line,
+                 "double quotes are dropped (\"" + shown(f.text) +
+                     "\"), and a comma inside quotes still separates fields");
+        if (f.droppedControl)
+            lose("control", f.line, "control characters (such as tabs) are dropped from \"" +
+                                        shown(f.text) + "\"");
+        return f;
+    }
+
+    std::size_t lineAt(std::size_t offset) const {
+        return 1 + static_cast<std::size_t>(std::count(data.begin(), data.begin() +
+                                                        static_cast<std::ptrdiff_t>(offset), '\n'));
+    }
+
+    // ---- the findings --------------------------------------------------------
+
+    void add(const std::string& kind, std::size_t at, bool loss, std::string text) {
+        std::size_t& n = counts[kind];
+        if (++n == 1)
+            firstLine[kind] = at;
+        if (n <= perKind)
+            report.findings.push_back({at, loss, std::move(text)});
+        else if (n == perKind + 1)
+            moreOf.push_back(kind);
+    }
+    void lose(const std::string& kind, std::size_t at, std::string text) {
+        add(kind, at, true, std::move(text));
+    }
+    void warn(const std::string& kind, std::size_t at, std::string text) {
+        add(kind, at, false, std::move(text));
+    }
+    void refuse(std::uint8_t error, std::size_t at, std::string text) {
+        report.refusal = error;
+        lose("refused", at, std::move(text) + ": the program refuses the list (FOUT NUMMER " +
+                                std::to_string(error) + ")");
+    }
+
+    // A text of the file as the program shows it, in UTF-8, with control
+    // characters as '?'.
+    std::string shown(std::string_view held) const {
+        std::string text = utf8List ? std::string(held) : convertText(held, "CP437", "UTF-8").text;
+        for (char& c : text)
+            if (static_cast<unsigned char>(c) < 32 || c == 127)
+                c = '?';
+        return text;
+    }
+    std::size_t characters(std::string_view held) const {
+        return utf8List ? utf8Length(held) : held.size();
+    }
+    std::string firstCharacters(std::string_view held, std::size_t n) const {
+        return shown(utf8List ? utf8Prefix(held, n) : held.substr(0, n));
+    }
+
+    void checkCut(const Field& f, std::string_view what, std::size_t width) {
+        std::size_t n = characters(f.text);
+        if (f.length > f.text.size())
+            return; // told as a long field already
+        if (n > width)
+            lose("cut", f.line, std::string(what) + " \"" + shown(f.text) + "\" has " +
+                                    std::to_string(n) + " characters: the list keeps the first " +
+                                    std::to_string(width) + " (\"" +
+                                    firstCharacters(f.text, width) +
+                                    "\"), the rest is gone at the next save");
+    }
+
+    // UTF-8 read as code page 437, or bytes that code page 437 shows as
+    // box-drawing and Greek letters where a Windows code page has letters.
+    void checkEncoding() {
+        bool highBytes = std::any_of(data.begin(), data.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) >= 128; });
+        if (!highBytes)
+            return;
+        if (isValidUtf8(data)) {
+            if (lfEnds) {
+                utf8List = true; // a UTF-8 list: read as such
+                return;
+            }
+            std::size_t at = 0;
+            while (static_cast<unsigned char>(data[at]) < 128)
+                ++at;
+            warn("codepage", lineAt(at),
+                 "the file is UTF-8, but the program reads code page 437: its accented letters "
+                 "show as two or three characters each and count as such in every width");
+            return;
+        }
+        std::size_t lineStart = 0, lineNo = 1;
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            auto c = static_cast<unsigned char>(data[i]);
+            if (c == '\n') {
+                ++lineNo;
+                lineStart = i + 1;
+            } else if (c >= 0xB0) {
+                std::size_t end = data.find('\n', i);
+                std::string_view text = data.substr(lineStart, end == std::string_view::npos
+                                                                   ? std::string_view::npos
+                                                                   : end - lineStart);
+                while (!text.empty() && (text.back() == '\r'))
+                    text.remove_suffix(1);
+                warn("codepage", lineNo,
+                     "\"" + shown(text) + "\" looks like Windows-1252 or Latin-1 (\"" +
+                         convertText(text, "WINDOWS-1252", "UTF-8").text +
+                         "\"), but the program reads code page 437 and shows it as written here");
+                if (end == std::string_view::npos)
+                    break;
+                i = end - 1;
+            }
+        }
+    }
+
+    // ---- the header section --------------------------------------------------
+
+    // The header up to its separator; false when the program refuses the list
+    // before the students.
+    bool headerSection() {
+        static const char* const tags[6] = {"SCHOOL", "CURSUS", "DOCENT", "WERK", "WEGING", "DATUM"};
+        Field field = readField();
+        bool fresh = true;
+        for (;;) {
+            bool matched = false;
+            for (std::size_t tag = 0; tag < 6; ++tag) {
+                if (!startsWith(field.text, tags[tag]))
+                    continue;
+                matched = true;
+                if (tag < 3) {
+                    headerText(tags[tag], field);
+                } else {
+                    Field last = workLine(tag, field);
+                    field = last;
+                    fresh = false;
+                }
+            }
+            if (startsWith(field.text, "---"))
+                break;
+            if (!matched && fresh && !field.text.empty() && !startsWith(field.text, "VAK") &&
+                !startsWith(field.text, "KLAS"))
+                lose("ignored", field.line,
+                     "\"" + shown(field.text) +
+                         "\" is no header line the program knows (SCHOOL, CURSUS, DOCENT, VAK, "
+                         "KLAS, WERK, WEGING, DATUM, in capitals): ignored, and gone at the next save");
+            if (atEnd()) {
+                refuse(3, line, "no separator line (\"---\") after the header");
+                return false;
+            }
+            field = readField();
+            fresh = true;
+        }
+        for (std::size_t w = 1; w <= report.works; ++w)
+            if (!weightGiven[w - 1])
+                warn("weight", weightLine, "work " + std::to_string(w) +
+                                               " has no weight: it counts in no average");
+        return true;
+    }
+
+    void headerText(const char* tag, const Field& field) {
+        std::string_view value = afterColon(field.text);
+        std::string_view kept = value;
+        while (kept.size() > 1 && static_cast<unsigned char>(kept[0]) < '0')
+            kept.remove_prefix(1);
+        std::string_view skipped = value.substr(0, value.size() - kept.size());
+        if (skipped.find_first_not_of(' ') != std::string_view::npos)
+            lose("lead", field.line, std::string("the ") + tag + " text loses \"" + shown(skipped) +
+                                         "\" in front: the program starts it at the first letter "
+                                         "or digit");
+        if (field.length <= field.text.size() && characters(kept) > 20)
+            lose("cut", field.line, std::string("the ") + tag + " text \"" + shown(kept) +
+                                        "\" has " + std::to_string(characters(kept)) +
+                                        " characters: the list keeps the first 20 (\"" +
+                                        firstCharacters(kept, 20) +
+                                        "\"), the rest is gone at the next save");
+        std::size_t& seen = headerLine[tag];
+        if (seen != 0)
+            lose("again", field.line, std::string("a second ") + tag + " line: it replaces line " +
+                                          std::to_string(seen) + ", which is gone at the next save");
+        seen = field.line;
+    }
+
+    // A WERK, WEGING or DATUM line after its tag field; returns the field the
+    // header rules go on with.
+    Field workLine(std::size_t tag, const Field& tagField) {
+        Field second = readField();
+        Field third = readField();
+        // A line without work columns ends in its second comma: the third
+        // field is then the next line's tag, as the program reads it too.
+        auto skipped = [&](const Field& f) {
+            if (!f.text.empty() && f.line == tagField.line)
+                lose("ignored", f.line, "\"" + shown(f.text) +
+                                            "\" stands in column 2 or 3 of a work line, which the "
+                                            "program skips: ignored, and gone at the next save");
+        };
+        skipped(second);
+        std::size_t column = 0, beyond = 0;
+        Field field = third;
+        while (!eoln()) {
+            field = readField();
+            ++column;
+            if (field.text.empty())
+                continue;
+            if (column > maxWorks) {
+                ++beyond;
+                continue;
+            }
+            if (tag == 3)
+                checkCut(field, "the title", 20);
+            if (tag == 4) {
+                weightGiven[column - 1] = true;
+                weightLine = tagField.line;
+                unsigned value = parseDigits(field.text);
+                if (field.text != std::to_string(value))
+                    lose("number", field.line, "the weight \"" + shown(field.text) +
+                                                   "\" of work " + std::to_string(column) +
+                                                   " reads as " + std::to_string(value));
+            }
+            if (tag == 5)
+                checkCut(field, "the date", 8);
+            report.works = std::max(report.works, column);
+        }
+        skipped(third);
+        if (tag == 4 && weightLine == 0)
+            weightLine = tagField.line;
+        if (beyond > 0)
+            lose("works", tagField.line,
+                 "the line has " + std::to_string(column) + " work columns: the program takes 30; " +
+                     (column == 31 ? std::string("column 31 is")
+                                   : "columns 31 to " + std::to_string(column) + " are") +
+                     " ignored, and gone at the next save");
+        return column == 0 ? field : Field{};
+    }
+
+    // ---- the student section -------------------------------------------------
+
+    void studentSection() {
+        for (;;) {
+            Field label = readField();
+            if (startsWith(label.text, "---"))
+                break;
+            if (atEnd() && label.text.empty() && label.length == 0) {
+                refuse(106, line,
+                       "the students have no closing separator line (\"---\"): the program "
+                       "reads empty students up to the 41st and stops with \"MEER DAN 40 "
+                       "LEERLINGEN !!!\"");
+                return;
+            }
+            if (report.students == maxStudents) {
+                refuse(106, label.line, "a 41st student: \"MEER DAN 40 LEERLINGEN !!!\"");
+                return;
+            }
+            ++report.students;
+            if (!label.endedByComma)
+                lose("fields", label.line,
+                     "a student line with only one field: the program takes the name and the "
+                     "rest from line " + std::to_string(label.line + 1));
+            Field name = readField();
+            Field extra;
+            if (!name.endedLine) {
+                if (label.endedByComma && !name.endedByComma)
+                    lose("fields", name.line,
+                         "a student line with two fields: the program takes the extra from the "
+                         "start of line " + std::to_string(name.line + 1));
+                extra = readField();
+            }
+            checkCut(label, "the label", 20);
+            checkCut(name, "the name", 20);
+            checkCut(extra, "the extra", 7);
+            std::string key = shown(name.text);
+            while (!key.empty() && key.back() == ' ')
+                key.pop_back();
+            for (char& c : key)
+                if (c >= 'A' && c <= 'Z')
+                    c = static_cast<char>(c - 'A' + 'a');
+            if (!key.empty()) {
+                auto [it, inserted] = names.emplace(key, name.line);
+                if (!inserted)
+                    warn("same", name.line, "two students named \"" + shown(name.text) +
+                                                "\", on lines " + std::to_string(it->second) +
+                                                " and " + std::to_string(name.line));
+            }
+            std::size_t column = 0, lostGrades = 0;
+            while (!eoln()) {
+                ++column;
+                if (column > maxWorks) {
+                    refuse(106, label.line, "more than 30 grades on a student line: \"MEER DAN 30 "
+                                            "CIJFERS !!!\"");
+                    return;
+                }
+                Field g = readField();
+                grade(g, column);
+                if (column > report.works && parseDigits(g.text) != 0)
+                    ++lostGrades;
+            }
+            if (lostGrades > 0)
+                lose("beyond", label.line, std::to_string(lostGrades) + " grade" +
+                                               (lostGrades == 1 ? "" : "s") + " beyond the " +
+                                               std::to_string(report.works) +
+                                               " works of the list: gone at the next save");
+        }
+        if (report.students == 0) {
+            refuse(3, line, "the list has no students");
+            return;
+        }
+        // Whatever follows the closing separator line is never read.
+        std::size_t rest = pos;
+        while (rest < data.size() && data[rest] != '\n')
+            ++rest;
+        if (data.substr(rest).find_first_not_of(" \r\n\t") != std::string_view::npos)
+            lose("after", line + 1,
+                 "the text after the closing separator line is not read, and gone at the next save");
+    }
+
+    void grade(const Field& g, std::size_t column) {
+        const std::string& t = g.text;
+        if (t.empty())
+            return;
+        unsigned value = parseDigits(t);
+        bool plain = t.find_first_not_of("0123456789") == std::string::npos && t.size() <= 3 &&
+                     std::stoul(t) == value;
+        bool tenths = t.size() >= 3 && t.size() <= 4 && t[t.size() - 2] == '.' &&
+                      t.find_first_not_of("0123456789.") == std::string::npos &&
+                      std::count(t.begin(), t.end(), '.') == 1 && value <= 100;
+        std::string at = " (work " + std::to_string(column) + ")";
+        if (!plain && !tenths)
+            lose("grade", g.line, "the grade \"" + shown(t) + "\"" + at + " reads as " +
+                                      (value == 0 ? std::string("no grade")
+                                                  : std::to_string(value) + " tenths"));
+        else if (value > 100 && value < 255)
+            warn("grade", g.line, "the grade " + std::to_string(value) + at +
+                                      " is no grade the program knows: it counts as no grade "
+                                      "(it stays in the file)");
+    }
+
+    CheckReport finish() {
+        for (const std::string& kind : moreOf)
+            report.findings.push_back({0, false,
+                                       "and " + std::to_string(counts[kind] - perKind) +
+                                           " more like line " + std::to_string(firstLine[kind])});
+        return report;
+    }
+
+    std::string_view data;
+    bool lfEnds;
+    std::size_t pos = 0, line = 1;
+    bool utf8List = false;
+    CheckReport report;
+    std::map<std::string, std::size_t> counts, firstLine;
+    std::vector<std::string> moreOf;
+    std::map<std::string, std::size_t> headerLine;
+    std::map<std::string, std::size_t> names;
+    bool weightGiven[maxWorks] = {};
+    std::size_t weightLine = 0;
+};
+
+} // namespace
+
+bool CheckReport::loss() const {
+    return refusal != 0 || std::any_of(findings.begin(), findings.end(),
+                                       [](const CheckFinding& f) { return f.loss; });
+}
+
+CheckReport checkList(std::string_view bytes, bool lineFeedEndsLine) {
+    Scanner scanner(bytes, lineFeedEndsLine);
+    return scanner.run();
+}

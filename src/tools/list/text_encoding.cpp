@@ -1,0 +1,133 @@
+#include "tools/list/text_encoding.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <iconv.h>
+#include <locale.h>
+
+namespace {
+
+// iconv's transliteration follows the thread's LC_CTYPE: in the C locale it
+// knows no nearest letters at all. The conversions run in C.UTF-8, so that a
+// name comes out the same whatever locale the user runs in.
+class TransliterationLocale {
+  public:
+    TransliterationLocale() {
+        locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+        if (locale != static_cast<locale_t>(nullptr))
+            previous = uselocale(locale);
+    }
+    ~TransliterationLocale() {
+        if (locale != static_cast<locale_t>(nullptr)) {
+            uselocale(previous);
+            freelocale(locale);
+        }
+    }
+    TransliterationLocale(const TransliterationLocale&) = delete;
+    TransliterationLocale& operator=(const TransliterationLocale&) = delete;
+
+  private:
+    locale_t locale = static_cast<locale_t>(nullptr);
+    locale_t previous = static_cast<locale_t>(nullptr);
+};
+
+} // namespace
+
+Converted convertText(std::string_view text, const char* from, const char* to) {
+    TransliterationLocale inC;
+    Converted result{{}, true};
+    std::string target = std::string(to) + "//TRANSLIT";
+    iconv_t cd = iconv_open(target.c_str(), from);
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        result.exact = false;
+        for (char c : text)
+            result.text += static_cast<unsigned char>(c) < 128 ? c : '?';
+        return result;
+    }
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char buffer[1024];
+    while (inLeft > 0) {
+        char* out = buffer;
+        std::size_t outLeft = sizeof buffer;
+        std::size_t r = iconv(cd, &in, &inLeft, &out, &outLeft);
+        int err = errno;
+        result.text.append(buffer, static_cast<std::size_t>(out - buffer));
+        if (r == static_cast<std::size_t>(-1)) {
+            if (err == E2BIG)
+                continue;
+            // EILSEQ: a byte the source does not have, or a character with no
+            // form at all in the target; EINVAL: a sequence cut at the end.
+            result.text += '?';
+            result.exact = false;
+            ++in;
+            --inLeft;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        } else if (r > 0) {
+            result.exact = false; // irreversible conversions: nearest forms
+        }
+    }
+    char* out = buffer;
+    std::size_t outLeft = sizeof buffer;
+    iconv(cd, nullptr, nullptr, &out, &outLeft);
+    result.text.append(buffer, static_cast<std::size_t>(out - buffer));
+    iconv_close(cd);
+    return result;
+}
+
+bool isValidUtf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto b = static_cast<unsigned char>(text[i]);
+        std::size_t n;
+        std::uint32_t cp;
+        if (b < 0x80) {
+            ++i;
+            continue;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            n = 1;
+            cp = b & 0x1Fu;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            n = 2;
+            cp = b & 0x0Fu;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            n = 3;
+            cp = b & 0x07u;
+        } else {
+            return false;
+        }
+        if (i + n >= text.size())
+            return false;
+        for (std::size_t k = 1; k <= n; ++k) {
+            auto c = static_cast<unsigned char>(text[i + k]);
+            if ((c & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (c & 0x3Fu);
+        }
+        if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+            (cp >= 0xD800 && cp <= 0xDFFF))
+            return false;
+        i += n + 1;
+    }
+    return true;
+}
+
+std::size_t utf8Length(std::string_view text) {
+    std::size_t n = 0;
+    for (char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80)
+            ++n;
+    return n;
+}
+
+std::string_view utf8Prefix(std::string_view text, std::size_t n) {
+    std::size_t i = 0;
+    for (std::size_t count = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+            if (count == n)
+                break;
+            ++count;
+        }
+    }
+    return text.substr(0, i);
+}

@@ -1,0 +1,106 @@
+#include "tools/list/export_xlsx.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "gradelist/gradelist.h"
+#include "support/sample_list.h"
+#include "support/temp_dir.h"
+#include "tools/list/class_sheet.h"
+
+namespace {
+
+// What openpyxl, a real reader of the format, reads back (read_xlsx.py).
+std::string readBack(const std::string& path) {
+    std::string command = "/usr/bin/python3 " KWANTO_TEST_DATA "/tools/list/read_xlsx.py '" +
+                          path + "' 2>&1";
+    std::string out;
+    FILE* p = popen(command.c_str(), "r");
+    if (p == nullptr)
+        return "popen failed";
+    char buffer[4096];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, p))
+        out.append(buffer, n);
+    int status = pclose(p);
+    if (status != 0)
+        out += "\nexit status " + std::to_string(status);
+    return out;
+}
+
+bool has(const std::string& text, const std::string& line) {
+    return text.find(line + "\n") != std::string::npos;
+}
+
+class Workbook : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        gradeList.fileName = "KLWI4A_.SDF";
+        addSampleWork("Proefwerk H1", 2, "12/09/23");
+        addSampleWork("Toets H2", 1, "03/10/23");
+        grade(addSampleStudent("Leerling Aa", "12"), 1) = 75;
+        grade(1, 2) = 60;
+        grade(addSampleStudent("Leerling B", "x7"), 1) = 55;
+        grade(addSampleStudent("Zo\x89 Vos", "13"), 1) = openGrade;
+        grade(addSampleStudent("Eva", "14"), 2) = 45;
+    }
+};
+
+TEST_F(Workbook, ReadsBackWithValuesFormulasPanesAndFormats) {
+    std::string path = dir + "/cijfers.xlsx";
+    ASSERT_EQ("", writeXlsx(classSheet(), path));
+    std::string got = readBack(path);
+    SCOPED_TRACE(got);
+    for (const char* line : {
+             "sheet WI 4A",
+             "freeze C5",
+             "A1 str 'Werk' [General]",
+             "D1 str 'Proefwerk H1' [General]",
+             "D2 int 2 [0]",
+             "E3 datetime datetime.datetime(2023, 10, 3, 0, 0) [dd-mm-yyyy]",
+             "D4 str 'A' [General]",
+             "F4 str 'Gemiddelde' [General]",
+             "B5 str 'Leerling Aa' [General]",
+             "D5 float 7.5 [0.0]",
+             "E5 int 6 [0.0]",
+             "F5 formula 7 [0.00] =IF(SUMPRODUCT(ISNUMBER(D5:E5)*$D$2:$E$2)>0,"
+             "ROUND(SUMPRODUCT(D5:E5,$D$2:$E$2)/SUMPRODUCT(ISNUMBER(D5:E5)*$D$2:$E$2),2),\"\")",
+             "G5 formula 7 [0] =IF(SUMPRODUCT(ISNUMBER(D5:E5)*$D$2:$E$2)>0,"
+             "ROUND(SUMPRODUCT(D5:E5,$D$2:$E$2)/SUMPRODUCT(ISNUMBER(D5:E5)*$D$2:$E$2),0),\"\")",
+             "A6 str 'x7' [General]",
+             "B7 str 'Zoë Vos' [General]",
+             "D7 str '?' [General]",
+             "F7 formula None [0.00] =IF(SUMPRODUCT(ISNUMBER(D7:E7)*$D$2:$E$2)>0,"
+             "ROUND(SUMPRODUCT(D7:E7,$D$2:$E$2)/SUMPRODUCT(ISNUMBER(D7:E7)*$D$2:$E$2),2),\"\")",
+             "E8 float 4.5 [0.0]",
+             "F8 formula 4.5 [0.00] =IF(SUMPRODUCT(ISNUMBER(D8:E8)*$D$2:$E$2)>0,"
+             "ROUND(SUMPRODUCT(D8:E8,$D$2:$E$2)/SUMPRODUCT(ISNUMBER(D8:E8)*$D$2:$E$2),2),\"\")",
+             "G8 formula 5 [0] =IF(SUMPRODUCT(ISNUMBER(D8:E8)*$D$2:$E$2)>0,"
+             "ROUND(SUMPRODUCT(D8:E8,$D$2:$E$2)/SUMPRODUCT(ISNUMBER(D8:E8)*$D$2:$E$2),0),\"\")",
+             "A9 str 'Klasgemiddelde' [General]",
+             "D9 formula 6.5 [0.00] =IF(AND(D$2>0,COUNT(D5:D8)>0),ROUND(AVERAGE(D5:D8),2),\"\")",
+             "E9 formula 5.25 [0.00] =IF(AND(E$2>0,COUNT(E5:E8)>0),ROUND(AVERAGE(E5:E8),2),\"\")",
+             "conditional D5:G9 cellIs lessThan ['5.5'] FFFF0000",
+         })
+        EXPECT_TRUE(has(got, line)) << line;
+    // The x student has no average at all.
+    EXPECT_EQ(std::string::npos, got.find("\nF6 "));
+}
+
+TEST_F(Workbook, SheetNamesHoldOnlyWhatASheetNameMay) {
+    ClassSheet sheet;
+    sheet.subject = "N/";
+    sheet.classCode = "3[_";
+    EXPECT_EQ("N 3", sheetName(sheet));
+    sheet.subject = "__";
+    sheet.classCode = "___";
+    EXPECT_EQ("Cijfers", sheetName(sheet));
+}
+
+TEST_F(Workbook, AFolderThatIsNotThereIsTold) {
+    EXPECT_NE("", writeXlsx(classSheet(), dir + "/no/such/folder/x.xlsx"));
+}
+
+} // namespace
