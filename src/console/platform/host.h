@@ -20,6 +20,26 @@ struct HostDate {
     std::uint8_t month, day;
 };
 
+// What keeps the terminal from showing the screen.
+enum class HostTerminalProblem {
+    none,
+    notTerminal,   // standard input or output is not a terminal
+    unknownType,   // no description of the terminal type (TERM) is found
+    cannotPlaceCursor, // the terminal type has no cursor to place (TERM=dumb)
+};
+
+// Takes the terminal for the screen. Called once before the first key wait;
+// on a problem nothing is drawn or changed, and the caller says what is wrong
+// and ends.
+HostTerminalProblem hostStart();
+
+// What the program does when it is told to stop (SIGTERM, SIGHUP, SIGINT, the
+// terminal gone): the key wait that sees the stop calls it, then gives the
+// terminal back and ends the program by the same signal. Key waits inside it
+// return Esc at once. Without a handler the program just ends.
+using HostStopHandler = void (*)();
+void hostSetStopHandler(HostStopHandler handler);
+
 // Shows the screen, then blocks until the next key.
 HostKey hostWaitKey(const VideoMemory& screen);
 
