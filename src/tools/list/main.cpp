@@ -1,0 +1,67 @@
+// kwanto-list: makes a grade list for a new class from the school's roster,
+// adds students, exports the grades and averages as CSV or XLSX, shows the
+// whole class as a table, and checks lists made by hand. The work is done by
+// the program's own reader, writer and averages (list_commands.h); this is
+// the command line.
+
+#include <clocale>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "tools/list/command_line.h"
+#include "tools/list/list_commands.h"
+
+namespace {
+
+// Rosters and outputs are named from the folder the command was started in;
+// the commands move to a list's folder to read it.
+std::string absolute(const std::string& path) {
+    if (path.empty() || path == "-" || path[0] == '/')
+        return path;
+    std::error_code e;
+    std::filesystem::path p = std::filesystem::absolute(path, e);
+    return e ? path : p.string();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    ListCommand c = parseListCommand(argc, argv);
+    if (!c.error.empty()) {
+        std::string line = c.error;
+        for (char& ch : line)
+            if (static_cast<unsigned char>(ch) < 32 || ch == 127)
+                ch = '?';
+        std::cerr << "kwanto-list: " << line << "\n";
+        return 2;
+    }
+    if (c.version) {
+        std::cout << "kwanto-list " KWANTO_VERSION "\n";
+        return 0;
+    }
+    if (c.help) {
+        std::cout << helpText(c.command);
+        return 0;
+    }
+    c.roster = absolute(c.roster);
+    c.output = absolute(c.output);
+    if (c.command == Subcommand::newList && c.args.size() == 3)
+        c.args[2] = absolute(c.args[2]);
+    switch (c.command) {
+    case Subcommand::newList:
+        return runNew(c);
+    case Subcommand::add:
+        return runAdd(c);
+    case Subcommand::exportList:
+        return runExport(c);
+    case Subcommand::show:
+        return runShow(c);
+    case Subcommand::check:
+        return runCheck(c);
+    case Subcommand::none:
+        break;
+    }
+    return 2;
+}
