@@ -23,7 +23,9 @@ It draws a 40x8 screen in the terminal; its texts are Dutch.
 
 It works on the grade lists KL*.SDF of the current directory: the file
 KL + subject + class + .SDF, chosen by typing the subject (2 characters) and
-the class (3 characters); a blank stands as _ in the name.
+the class (3 characters); a blank stands as _ in the name. A list that is not
+there shows "FILE ... niet gevonden": the list of a new class is written with
+kwanto-list new SUBJECT CLASS ROSTER, from the school's roster.
 
 Keys:
   Enter               accept the field or answer, go on

@@ -54,3 +54,14 @@ if [[ " $KWANTO_PROGRAMS " == *" kwanto-printer "* ]]; then
     grep -q 'kwanto-printer' <<<"$help" || fail "kwanto-printer --help does not name the command"
     echo "ok: kwanto-printer --help"
 fi
+if [[ " $KWANTO_PROGRAMS " == *" kwanto-list "* ]]; then
+    grep -q 'libxlsxwriter' <<<"$depends" || fail "Depends does not name libxlsxwriter (kwanto-list)"
+    help=$("$tmp/root/usr/bin/kwanto-list" --help) || fail "unpacked kwanto-list --help failed"
+    grep -q '^Usage: kwanto-list' <<<"$help" || fail "kwanto-list --help does not name the command"
+    # The unpacked command writes a list that the built one reads back.
+    (cd "$tmp" && printf 'Daan de Boer\nEva Smit\n' | "$tmp/root/usr/bin/kwanto-list" new ne 3b - \
+        >/dev/null 2>&1) || fail "unpacked kwanto-list new failed"
+    "$KWANTO_BUILD_DIR/kwanto-list" check "$tmp/KLNE3B_.SDF" >/dev/null ||
+        fail "the list of the unpacked kwanto-list does not check clean"
+    echo "ok: kwanto-list"
+fi

@@ -52,4 +52,12 @@ if [[ " $KWANTO_PROGRAMS " == *" kwanto-printer "* ]]; then
     cmp -s "$tmp/help" <("$KWANTO_BUILD_DIR/kwanto-printer" --help) ||
         fail "installed kwanto-printer --help differs from the built one"
 fi
+if [[ " $KWANTO_PROGRAMS " == *" kwanto-list "* ]]; then
+    for command in "" new add export show check; do
+        "$prefix/bin/kwanto-list" $command --help >"$tmp/help" ||
+            fail "installed kwanto-list $command --help failed"
+        cmp -s "$tmp/help" <("$KWANTO_BUILD_DIR/kwanto-list" $command --help) ||
+            fail "installed kwanto-list $command --help differs from the built one"
+    done
+fi
 echo "ok: ${#expected[@]} files installed under the prefix"

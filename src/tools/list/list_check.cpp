@@ -362,8 +362,10 @@ class Scanner {
     void studentSection() {
         for (;;) {
             Field label = readField();
-            if (startsWith(label.text, "---"))
+            if (startsWith(label.text, "---")) {
+                report.closed = true;
                 break;
+            }
             if (atEnd() && label.text.empty() && label.length == 0) {
                 refuse(106, line,
                        "the students have no closing separator line (\"---\"): the program "

@@ -20,6 +20,7 @@ struct CheckReport {
     std::vector<CheckFinding> findings; // in file order, at most a few of each kind
     std::uint8_t refusal = 0;           // 0, or the error the load ends with: 3 or 106
     std::size_t students = 0, works = 0;
+    bool closed = false; // the students end at a separator line
     bool loss() const;
 };
 

@@ -221,7 +221,7 @@ int loadList(const std::string& path, bool allowEmpty = false) {
         std::string bytes, why;
         if (readWhole(place.name, bytes, why)) {
             CheckReport r = checkList(bytes, false);
-            if (r.refusal == listError::incomplete && r.students == 0 && r.findings.size() == 1)
+            if (r.closed && r.students == 0)
                 return 0;
         }
     }
@@ -369,6 +369,11 @@ int saveList(const std::string& shownPath) {
     return 0;
 }
 
+// "1 student", "3 students".
+std::string counted(std::size_t n, const char* noun) {
+    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
 std::string joinPath(const std::string& dir, const std::string& name) {
     return dir == "." ? name : (dir.back() == '/' ? dir + name : dir + "/" + name);
 }
@@ -401,6 +406,13 @@ int runNew(const ListCommand& c) {
             return 2;
         }
         headerText(i) = std::string_view(listText(c.headerTexts[i - 1], 20, options[i - 1], "text"));
+        // The reader starts a header text at its first character from '0' up.
+        std::string_view kept = headerText(i);
+        while (kept.size() > 1 && static_cast<unsigned char>(kept[0]) < '0')
+            kept.remove_prefix(1);
+        if (kept.size() < headerText(i).size())
+            tell(std::string(options[i - 1]) + ": kwanto starts the text at its first letter or "
+                 "digit and shows \"" + fromListText(kept) + "\"");
     }
 
     InFolder in(c.dir);
@@ -435,9 +447,8 @@ int runNew(const ListCommand& c) {
     appendStudents(students);
     if (int status = saveList(shown))
         return status;
-    std::cout << shown << ": " << students.size() << " student"
-              << (students.size() == 1 ? "" : "s") << ", class " << classCode << ", subject "
-              << subject << "\n";
+    std::cout << shown << ": " << counted(students.size(), "student") << ", class " << classCode
+              << ", subject " << subject << "\n";
     if (students.empty())
         tell(shown + ": the list has no students yet: add them with 'kwanto-list add " + shown +
              " NAME...'; kwanto opens a list once it has a student");
@@ -482,9 +493,8 @@ int runAdd(const ListCommand& c) {
     }
     if (int status = saveList(path))
         return status;
-    std::cout << path << ": " << students.size() << " student"
-              << (students.size() == 1 ? "" : "s") << " added after the " << unsigned{before}
-              << " there were\n";
+    std::cout << path << ": " << counted(students.size(), "student") << " added to the "
+              << unsigned{before} << " there were\n";
     return 0;
 }
 
@@ -610,8 +620,8 @@ int runCheck(const ListCommand& c) {
         bool loss = report.loss() || refusal != 0;
         if (!loss)
             out += path + ": kwanto loads the list without loss: " +
-                   std::to_string(report.students) + " students, " +
-                   std::to_string(report.works) + " works\n";
+                   counted(report.students, "student") + ", " + counted(report.works, "work") +
+                   "\n";
         std::cout << out;
         if (loss && worst == 0)
             worst = 1;

@@ -1,0 +1,145 @@
+# kwanto-list on the command line: a table of rosters for 'new' (each refused
+# case writes nothing), 'add' up to the limit, 'export' to each format, and
+# the exit status and the one line of every wrong command line.
+source "$E2E_DIR/harness.sh"
+: "${KWANTO_LIST_BIN:?KWANTO_LIST_BIN must name kwanto-list}"
+K=$KWANTO_LIST_BIN
+cd "$E2E_WORK"
+
+# run STATUS COMMAND...: runs kwanto-list, expects the exit status; its output
+# is in $out and $err.
+run() {
+    local want=$1 status=0
+    shift
+    "$K" "$@" >"$E2E_TMP/out" 2>"$E2E_TMP/err" || status=$?
+    out=$(cat "$E2E_TMP/out")
+    err=$(cat "$E2E_TMP/err")
+    [ "$status" = "$want" ] || fail "kwanto-list $* gave $status, not $want: $err"
+}
+
+# Rosters: the file, the class, the exit status, the student lines of the list
+# (or nothing: the list must not exist).
+forty_one=$(for i in $(seq 1 41); do echo "Leerling $i"; done)
+roster_case() { # name class status expected-students
+    rm -f KL*.SDF
+    run "$3" new ne "$2" "$1"
+    if [ "$3" = 0 ]; then
+        got=$(sed -n '10,$p' KLNE*.SDF | tr -d '\r' | sed -e '$d' -e 's/,$//')
+        [ "$got" = "$4" ] || fail "roster $1: the list holds
+$got
+not
+$4"
+    else
+        ! ls KL*.SDF >/dev/null 2>&1 || fail "roster $1 was refused, yet a list was written"
+    fi
+}
+printf 'Roepnaam,Achternaam\r\n"Anne, Marie",Vos\r\n"Jan ""JJ""",Bos\r\n' >quotes.csv
+roster_case quotes.csv 3b 0 $'1,Anne Marie Vos\n2,Jan JJ Bos'
+grep -q 'quotes.csv line 2: the name "Anne, Marie Vos" holds characters a list cannot' \
+    "$E2E_TMP/err" || fail "the comma in a name was not told: $(cat "$E2E_TMP/err")"
+printf '\xef\xbb\xbfNummer\tVoornaam\tNaam\tE-mail\n\n7\tNo\xc3\xabl\tVos\tn@x.nl\n\n' >bom.tsv
+roster_case bom.tsv 3b 0 $'7,No\x89l Vos'
+printf 'Zo\xeb de Wit\nDaan\n\n' >plain.txt
+roster_case plain.txt 3b 0 $'1,Zo\x89 de Wit\n2,Daan'
+printf '301;Eva;Smit\n302;Jan;Bos\n' >noheader.csv
+roster_case noheader.csv 3b 0 $'301,Eva Smit\n302,Jan Bos'
+printf 'Roepnaam;Achternaam\nAnna-Sophie Maria;van Houten-Smit\n' >long.csv
+roster_case long.csv 3b 0 '1,Anna-Sophie Maria va'
+grep -q 'long.csv line 2: the name "Anna-Sophie Maria van Houten-Smit" has 33 characters, the list holds 20: shortened to "Anna-Sophie Maria va"' \
+    "$E2E_TMP/err" || fail "the shortened name was not told: $(cat "$E2E_TMP/err")"
+echo "$forty_one" >fortyone.txt
+roster_case fortyone.txt 3b 1
+[ "$err" = "kwanto-list: the roster has 41 students for the class, more than the 40 a list holds: nothing is written" ] ||
+    fail "41 students: $err"
+printf 'Roepnaam;Klas\nEva;4A\n' >otherclass.csv
+roster_case otherclass.csv 3b 1
+[ "$err" = "kwanto-list: $E2E_WORK/otherclass.csv: the roster has no student of class 3B (classes in it: 4A)" ] ||
+    fail "no student of the class: $err"
+roster_case missing.csv 3b 2
+: >empty.csv
+roster_case empty.csv 3b 1
+
+# An existing list is never replaced, also when its name differs in case.
+rm -f KL*.SDF
+run 0 new ne 3b plain.txt
+mv KLNE3B_.SDF klne3b_.sdf
+before=$(md5sum <klne3b_.sdf)
+run 1 new NE 3B quotes.csv
+[ "$(md5sum <klne3b_.sdf)" = "$before" ] || fail "new changed an existing list"
+! [ -e KLNE3B_.SDF ] || fail "new wrote beside an existing list"
+rm -f klne3b_.sdf
+
+# --dir, the header texts, a one-letter subject; no roster: no students yet.
+mkdir lists
+run 0 new n 1 --dir lists --school "'s-Gravenzande" --course 2024/25 --teacher "Zoë B."
+[ -f lists/KLN_1__.SDF ] || fail "new --dir did not write lists/KLN_1__.SDF"
+[ "$(sed -n 1,3p lists/KLN_1__.SDF | tr -d '\r')" = $'SCHOOL:\'s-Gravenzande\nCURSUS:2024/25\nDOCENT:Zo\x89 B.' ] ||
+    fail "the header texts: $(sed -n 1,3p lists/KLN_1__.SDF)"
+run 2 new n 1 --school "Scholengemeenschap Oost" --dir lists
+
+# add: names get the next numbers; past 40 nothing changes.
+run 0 add lists/KLN_1__.SDF "Eva Smit" "Jan Bos"
+[ "$(sed -n '10,11p' lists/KLN_1__.SDF | tr -d '\r')" = $'1,Eva Smit,\n2,Jan Bos,' ] ||
+    fail "add: $(cat -A lists/KLN_1__.SDF)"
+run 0 check lists/KLN_1__.SDF
+before=$(md5sum <lists/KLN_1__.SDF)
+run 1 add lists/KLN_1__.SDF --roster fortyone.txt
+[ "$err" = "kwanto-list: lists/KLN_1__.SDF: the list has 2 students; 41 more make 43, more than the 40 a list holds: nothing is changed" ] ||
+    fail "add past 40: $err"
+[ "$(md5sum <lists/KLN_1__.SDF)" = "$before" ] || fail "a refused add changed the list"
+run 0 add lists/KLN_1__.SDF --roster noheader.csv
+[ "$(sed -n '12,13p' lists/KLN_1__.SDF | tr -d '\r')" = $'301,Eva Smit,\n302,Jan Bos,' ] ||
+    fail "add --roster: $(cat -A lists/KLN_1__.SDF)"
+run 2 add lists/KLXX.SDF "Eva"
+
+# export of the demo class to each format.
+copy_fixture KLWI4A_.SDF
+run 0 export KLWI4A_.SDF
+[ "$(printf '%s\n' "$out" | sed -n 4p)" = $'Nummer,Naam,Extra,A,B,Gemiddelde,Afgerond\r' ] ||
+    fail "export to standard output: $out"
+run 0 export KLWI4A_.SDF -o nl.csv --format csv-nl
+[ "$(head -c3 nl.csv | od -An -tx1 | tr -d ' ')" = efbbbf ] || fail "csv-nl has no BOM"
+run 0 export KLWI4A_.SDF -o book.xlsx
+[ "$(head -c2 book.xlsx)" = PK ] || fail "book.xlsx is no workbook"
+"$K" export KLWI4A_.SDF --format xlsx -o - >stdout.xlsx || fail "the workbook to standard output failed"
+cmp -s stdout.xlsx book.xlsx || [ "$(head -c2 stdout.xlsx)" = PK ] ||
+    fail "the workbook did not go to standard output"
+run 2 export KLWI4A_.SDF -o grades.ods
+run 2 export KLWI4A_.SDF -o /nonexistent/dir/x.csv
+
+# Wrong command lines: one line on standard error, status 2.
+for args in "" "bogus" "new" "add X" "export" "show" "check" "new NEE 3B" "export X --format ods" \
+    "show X --bogus"; do
+    # shellcheck disable=SC2086
+    run 2 $args
+    [ "$(printf '%s\n' "$err" | wc -l)" = 1 ] && [[ $err == "kwanto-list: "* ]] ||
+        fail "kwanto-list $args: not one line: $err"
+done
+run 0 --help
+[[ $out == "Usage: kwanto-list COMMAND"* ]] || fail "--help: $out"
+for command in new add export show check; do
+    run 0 "$command" --help
+    [[ $out == "Usage: kwanto-list $command"* ]] || fail "$command --help: $out"
+done
+run 0 --version
+[[ $out == "kwanto-list "* ]] || fail "--version: $out"
+
+# check: the exit status and the file:line form of its findings.
+run 0 check KLWI4A_.SDF
+[ "$out" = "KLWI4A_.SDF: kwanto loads the list without loss: 3 students, 2 works" ] || fail "check: $out"
+sed 's/^2,Bram Jansen,/2,Bram Jansen-van den Hoogenband,/' KLWI4A_.SDF >KLWI4B_.SDF
+run 1 check KLWI4A_.SDF KLWI4B_.SDF
+[ "$out" = 'KLWI4A_.SDF: kwanto loads the list without loss: 3 students, 2 works
+KLWI4B_.SDF:11: the name "Bram Jansen-van den Hoogenband" has 30 characters: the list keeps the first 20 ("Bram Jansen-van den "), the rest is gone at the next save' ] ||
+    fail "check of a long name: $out"
+head -9 KLWI4A_.SDF >KLWI4C_.SDF
+for i in $(seq 1 41); do printf '%s,Leerling %s,\r\n' "$i" "$i" >>KLWI4C_.SDF; done
+printf -- '--------------------\r\n' >>KLWI4C_.SDF
+run 1 check KLWI4C_.SDF
+[[ $out == *'KLWI4C_.SDF:50: a 41st student: "MEER DAN 40 LEERLINGEN !!!": the program refuses the list (FOUT NUMMER 106)'* ]] ||
+    fail "check of 41 students: $out"
+run 1 show KLWI4C_.SDF
+[ "$err" = "kwanto-list: KLWI4C_.SDF: kwanto refuses the list (FOUT NUMMER 106): more than 40 students" ] ||
+    fail "show of a refused list: $err"
+run 2 check KLWI4A_.SDF nothere.SDF
+run 2 check lists
