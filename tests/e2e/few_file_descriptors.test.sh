@@ -16,8 +16,8 @@ _e2e_start env "${env[@]}" sh -c '
 wait_for_output "EXIT="
 [ "$(pane_lines | tail -n 2 | tr '\n' ' ')" = "TTY=OK EXIT=2 " ] ||
     fail "expected the modes kept and exit status 2: $(pane_lines)"
-said=$(pane_lines | head -n -2)
-[ "$(wc -l <<<"$said")" = 1 ] || fail "not one line: $said"
+# One line, which the 40 columns of the pane wrap.
+said=$(pane_lines | head -n -2 | tr -d '\n')
 [[ $said == "kwanto: "*"(see kwanto --help)" ]] || fail "not the program's own line: $said"
 [[ $said == *"open files"* ]] || fail "the line does not say what is wrong: $said"
 ! pane_lines | grep -q 'KWANTO 1.0' || fail "a screen was drawn: $(pane_lines)"
