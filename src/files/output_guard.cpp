@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/dos_paths.h"
+
 namespace {
 
 char upper(char c) {
@@ -34,16 +36,23 @@ std::string_view lastPart(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-struct Identity {
-    bool known = false;
-    dev_t device = 0;
-    ino_t inode = 0;
+// A DOS name kept in a fixed buffer.
+struct KeptName {
+    char text[128];
+    std::size_t length = 0;
 };
 
-Identity loadedList, settingsFile;
+KeptName loadedList, settingsFile;
 
-bool sameFile(const Identity& id, const struct stat& st) {
-    return id.known && id.device == st.st_dev && id.inode == st.st_ino;
+// Whether the remembered file, as its name finds it now, is this file.
+bool sameFile(const KeptName& name, const struct stat& st) {
+    if (name.length == 0)
+        return false;
+    static HostPath path;
+    if (hostPathOf({name.text, name.length}, PathLookup::open, path) != 0)
+        return false;
+    struct stat kept;
+    return ::stat(path.text, &kept) == 0 && kept.st_dev == st.st_dev && kept.st_ino == st.st_ino;
 }
 
 // A grade list or previous version in the directory that is this file under
@@ -93,12 +102,14 @@ std::string_view keptFileReason(KeptFile kind) {
     return "";
 }
 
-void rememberKeptFile(KeptFile kind, dev_t device, ino_t inode) {
-    Identity id{true, device, inode};
-    if (kind == KeptFile::gradeList)
-        loadedList = id;
-    else if (kind == KeptFile::settingsFile)
-        settingsFile = id;
+void rememberKeptFile(KeptFile kind, std::string_view dosName) {
+    KeptName* kept = kind == KeptFile::gradeList      ? &loadedList
+                     : kind == KeptFile::settingsFile ? &settingsFile
+                                                      : nullptr;
+    if (kept == nullptr)
+        return;
+    kept->length = dosName.size() < sizeof kept->text ? dosName.size() : 0;
+    std::memcpy(kept->text, dosName.data(), kept->length);
 }
 
 KeptFile keptFileAt(const char* hostPath) {

@@ -8,11 +8,11 @@
 // KL*.BAK the previous version of one, PERMDATA.DAT the settings file. A name
 // that leads to one of them by a symbolic link or a hard link is known by the
 // file it leads to: by that file's name, or as the same file (device and
-// inode) as the list loaded last, the settings file read last, or a list or
-// previous version beside it or in the current directory.
+// inode) as the list read last or the settings file read last (looked up by
+// their names at the time of the check), or as a list or previous version
+// beside it or in the current directory.
 
 #include <string_view>
-#include <sys/types.h>
 
 enum class KeptFile { none, gradeList, previousVersion, settingsFile };
 
@@ -23,9 +23,9 @@ KeptFile keptFileByName(std::string_view name);
 // version of a grade list", "the printer settings file"; "" for none.
 std::string_view keptFileReason(KeptFile kind);
 
-// The file layer remembers the list it read last and the settings file it
-// read last by identity.
-void rememberKeptFile(KeptFile kind, dev_t device, ino_t inode);
+// The file layer remembers the DOS names of the list it read last and of the
+// settings file it read last; an empty name forgets.
+void rememberKeptFile(KeptFile kind, std::string_view dosName);
 
 // What a report written to this host path would overwrite.
 KeptFile keptFileAt(const char* hostPath);

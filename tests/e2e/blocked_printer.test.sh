@@ -94,4 +94,5 @@ _sleeping() { pgrep -g "$command" -x sleep >/dev/null; }
 _e2e_poll _sleeping || fail "the print command did not take the whole report"
 kill -s TERM "$pid"
 expect_stopped TERM
-! pgrep -g "$command" >/dev/null || fail "the print command still runs after the program ended"
+_command_gone() { ! pgrep -g "$command" >/dev/null; }
+_e2e_poll _command_gone || fail "the print command still runs after the program ended: $(pgrep -a -g "$command")"

@@ -56,17 +56,20 @@ TEST_F(OutputGuardTest, LinksLeadToTheFileTheyName) {
 TEST_F(OutputGuardTest, TheRememberedFilesByIdentity) {
     writeFile(dir + "/list.csv", "list");
     writeFile(dir + "/settings.bin", "settings");
-    struct stat list, settings;
-    ASSERT_EQ(0, ::stat("list.csv", &list));
-    ASSERT_EQ(0, ::stat("settings.bin", &settings));
     EXPECT_EQ(KeptFile::none, keptFileAt("list.csv"));
-    rememberKeptFile(KeptFile::gradeList, list.st_dev, list.st_ino);
-    rememberKeptFile(KeptFile::settingsFile, settings.st_dev, settings.st_ino);
+    rememberKeptFile(KeptFile::gradeList, "LIST.CSV");
+    rememberKeptFile(KeptFile::settingsFile, "settings.bin");
     EXPECT_EQ(KeptFile::gradeList, keptFileAt("list.csv"));
     EXPECT_EQ(KeptFile::gradeList, keptFileAt((dir + "/list.csv").c_str()));
     EXPECT_EQ(KeptFile::settingsFile, keptFileAt("settings.bin"));
-    rememberKeptFile(KeptFile::gradeList, 0, 0);
-    rememberKeptFile(KeptFile::settingsFile, 0, 0);
+    // The names count as they find a file now: another file in the place of
+    // the remembered one is that file.
+    ASSERT_EQ(0, ::rename("list.csv", "old.csv"));
+    writeFile(dir + "/list.csv", "another");
+    EXPECT_EQ(KeptFile::none, keptFileAt("old.csv"));
+    EXPECT_EQ(KeptFile::gradeList, keptFileAt("list.csv"));
+    rememberKeptFile(KeptFile::gradeList, "");
+    rememberKeptFile(KeptFile::settingsFile, "");
     EXPECT_EQ(KeptFile::none, keptFileAt("list.csv"));
 }
 
