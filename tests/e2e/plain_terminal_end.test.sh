@@ -36,3 +36,25 @@ for term in linux vt100; do
     ! pane_rows | grep -q 'Wilt U stoppen' ||
         fail "TERM=$term: the stop question is still shown: $(pane_rows)"
 done
+
+# In a taller terminal the key legend stood below the picture; it goes with
+# the program, and the shell goes on right below the picture's foot.
+new_terminal
+rm -f "$E2E_WORK/KL_____.SDF"
+copy_fixture "$KWANTO_SOURCE_DIR/examples/KL_____.SDF"
+start_in_shell TERM=vt100
+resize_terminal 40 12
+wait_for "als leraren agenda"
+send_keys Enter
+wait_for "Kiezen cijferlijst:"
+send_keys Enter Enter
+wait_for "INGELEZEN"
+send_keys Enter
+wait_for "Maak een keuze"
+send_keys 5
+wait_for "Wilt U stoppen ?"
+send_keys j
+wait_for_output "EXIT=0"
+! pane_rows | grep -q 'Enter' || fail "the key legend is still shown: $(pane_rows)"
+pane_rows | grep -A 1 -m 1 '^╚═*╝$' | sed -n 2p | grep -q '^TTY=OK$' ||
+    fail "the shell does not go on right below the picture: $(pane_rows)"

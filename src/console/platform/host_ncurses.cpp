@@ -198,13 +198,27 @@ void writeAll(int fd, std::string_view text) {
     }
 }
 
+// Puts the terminal's cursor at the start of the row, after the terminal is
+// given back. At the end of the file, with the terminal description's header.
+void placeCursorAtRow(int row);
+
 void giveTerminalBack() {
     if (!started || isendwin()) return;
+    // Without an alternate screen the picture stays; the legend below it is
+    // no part of it and goes, and the shell goes on in its row.
+    bool legendRowStays = !alternateScreen && layoutFor(LINES, COLS).legend;
+    if (legendRowStays) {
+        move(legendRow, 0);
+        clrtoeol();
+        wnoutrefresh(stdscr);
+        doupdate();
+    }
     endwin();
     // curses leaves the cursor on the terminal's last row. Without an
     // alternate screen the picture stays, and in a terminal no taller than it
     // that row is its foot: the shell's next line goes below it instead.
     if (!alternateScreen && LINES <= screenRows) writeAll(STDOUT_FILENO, "\n");
+    if (legendRowStays) placeCursorAtRow(legendRow);
 }
 
 // The program was told to stop: let it finish (it saves), give the terminal
@@ -423,6 +437,25 @@ void hostExit(std::uint8_t code, const VideoMemory& screen) {
 #include <term.h>
 
 namespace {
+
+char cursorMotion[64];
+std::size_t cursorMotionLength = 0;
+
+int collectOutput(int c) {
+    if (cursorMotionLength < sizeof cursorMotion)
+        cursorMotion[cursorMotionLength++] = static_cast<char>(c);
+    return c;
+}
+
+void placeCursorAtRow(int row) {
+    const char* motion = tigetstr("cup");
+    if (motion == nullptr || motion == reinterpret_cast<char*>(-1)) return;
+    // tputs turns the description's padding into the bytes the terminal
+    // needs; they go out directly, as curses has given up its buffer.
+    cursorMotionLength = 0;
+    tputs(tiparm(motion, row, 0), 1, collectOutput);
+    writeAll(STDOUT_FILENO, {cursorMotion, cursorMotionLength});
+}
 
 HostTerminalProblem terminalTypeProblem() {
     int found = 0;
