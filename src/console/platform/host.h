@@ -54,5 +54,14 @@ HostDate hostToday();
 // terminal gone): a wait outside the key wait gives up so the stop can happen.
 bool hostStopPending();
 
+// The status byte of printer port `port` as the BIOS printer service returns
+// it in AH after initialising the port (0x01 time-out, 0x08 transfer error,
+// 0x10 selected, 0x20 out of paper, 0x80 not busy). Port 0 is PRN: a printer
+// device reports its own status, a file is ready when it can be written, a
+// command when it is found on PATH; KWANTO_PRN_STATUS replaces the byte.
+// Other ports have no printer. Implemented by the device layer
+// (files/devices.cpp), in the program and in the tests alike.
+std::uint8_t hostPrinterStatus(std::uint16_t port);
+
 // Shows the last screen and ends the program with the exit code.
 [[noreturn]] void hostExit(std::uint8_t code, const VideoMemory& screen);
