@@ -5,6 +5,7 @@
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
 #include "files/host_calls.h"
+#include "files/output_guard.h"
 
 namespace {
 
@@ -47,6 +48,8 @@ std::uint8_t openTextRead(std::string_view name) {
     std::uint8_t e = openRegularForReading(name, fd);
     if (e != 0)
         return e;
+    // What is read as text is a grade list: no report may go over it.
+    rememberKeptFile(KeptFile::gradeList, name);
     reader.fd = fd;
     reader.position = reader.filled = 0;
     reader.atEnd = false;
