@@ -29,15 +29,15 @@ int lockWhole(int fd, short type) {
     request.l_start = 0;
     request.l_len = 0; // to the end, however far the file grows
     request.l_pid = 0; // must be 0 for an open-file-description lock
-    return ::fcntl(fd, F_OFD_SETLK, &request);
+    return retried([&] { return hostCalls::fcntlLock(fd, F_OFD_SETLK, &request); });
 }
 
 int openRetried(const char* path, int flags) {
-    int fd;
-    do {
-        fd = hostCalls::open(path, flags);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
+    return retried([&] { return hostCalls::open(path, flags); });
+}
+
+int fstatRetried(int fd, struct stat* st) {
+    return retried([&] { return hostCalls::fstat(fd, st); });
 }
 
 bool sameFile(const struct stat& a, const struct stat& b) {
@@ -59,12 +59,13 @@ bool sameIdentity(const FileIdentity& a, const FileIdentity& b) {
 }
 
 // Whether `path` leads to the open file `fd` (symbolic links followed when
-// `follow`).
+// `follow`). A look-up, as name lookups are, not a call whose failure is
+// anyone's to report: a failure only answers no.
 bool pathLeadsTo(const char* path, int fd, bool follow) {
     struct stat named, open;
     if ((follow ? ::stat(path, &named) : ::lstat(path, &named)) != 0)
         return false;
-    if (hostCalls::fstat(fd, &open) != 0)
+    if (::fstat(fd, &open) != 0)
         return false;
     return sameFile(named, open);
 }
@@ -94,7 +95,7 @@ LockOutcome lockListFile(const char* path, ListLock& lock, int& err) {
             return LockOutcome::failed;
         }
         struct stat st;
-        if (hostCalls::fstat(fd, &st) != 0) {
+        if (fstatRetried(fd, &st) != 0) {
             err = errno;
             hostCalls::close(fd);
             return LockOutcome::failed;
@@ -124,7 +125,7 @@ LockOutcome lockListFile(const char* path, ListLock& lock, int& err) {
             continue; // the name went to another file meanwhile
         }
         // Taken after the lock: what the list is from now on.
-        if (hostCalls::fstat(fd, &st) != 0) {
+        if (fstatRetried(fd, &st) != 0) {
             err = errno;
             hostCalls::close(fd);
             return LockOutcome::failed;
@@ -140,8 +141,10 @@ LockOutcome lockListFile(const char* path, ListLock& lock, int& err) {
 }
 
 void unlockListFile(ListLock& lock) {
+    // Closing the last descriptor ends the lock. Nothing was written through
+    // it, so its close has nothing to report.
     if (lock.fd >= 0)
-        hostCalls::close(lock.fd); // closing the last descriptor ends the lock
+        ::close(lock.fd);
     lock.fd = -1;
     lock.locked = false;
     lock.identity = FileIdentity{};
@@ -149,29 +152,18 @@ void unlockListFile(ListLock& lock) {
 
 bool identityOfOpenFile(int fd, FileIdentity& identity) {
     struct stat st;
-    if (hostCalls::fstat(fd, &st) != 0)
+    if (::fstat(fd, &st) != 0)
         return false;
     identity = identityOf(st);
     return true;
 }
 
-bool stillTheLockedFile(const ListLock& lock, const char* path) {
+bool stillTheSameFile(const FileIdentity& identity, const char* path) {
     struct stat st;
     if (::stat(path, &st) != 0)
         return false;
     errno = 0;
-    return sameIdentity(identityOf(st), lock.identity);
-}
-
-void rememberOpenFile(ListLock& lock, int fd) {
-    FileIdentity identity;
-    bool known = identityOfOpenFile(fd, identity);
-    bool locked = lock.locked;
-    if (lock.fd >= 0)
-        hostCalls::close(lock.fd);
-    lock.fd = fd;
-    lock.locked = locked;
-    lock.identity = known ? identity : FileIdentity{};
+    return sameIdentity(identityOf(st), identity);
 }
 
 bool claimNewFile(int fd, const char* path) {
@@ -192,7 +184,7 @@ bool removeIfAbandoned(const char* path) {
         return ::unlink(path) == 0;
     }
     bool removed = false;
-    if (hostCalls::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    if (fstatRetried(fd, &st) == 0 && S_ISREG(st.st_mode)) {
         bool mayGo;
         if (lockWhole(fd, F_WRLCK) == 0)
             mayGo = true;

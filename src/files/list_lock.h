@@ -55,16 +55,10 @@ void unlockListFile(ListLock& lock);
 // The identity of an open file; false when fstat fails (errno is set).
 bool identityOfOpenFile(int fd, FileIdentity& identity);
 
-// True when `path` still leads to the file that `lock` holds, unchanged
-// since it was locked (or since the last `rememberOpenFile`). False with
+// True when `path` still leads to the file of `identity`, unchanged. False with
 // errno 0 when it leads to another file or the file changed, with errno set
 // when `path` cannot be looked at.
-bool stillTheLockedFile(const ListLock& lock, const char* path);
-
-// After a save put a new file in the list's place: `fd` (open for reading and
-// writing, and claimed with claimNewFile) becomes the list file that `lock`
-// holds, and the old one is let go.
-void rememberOpenFile(ListLock& lock, int fd);
+bool stillTheSameFile(const FileIdentity& identity, const char* path);
 
 // Marks a file that the caller has just created under the name `path` as
 // being written. False when the mark cannot be held: another program's

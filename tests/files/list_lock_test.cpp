@@ -122,7 +122,7 @@ TEST_F(ListLockTest, TheIdentityTellsTheLockedFileFromAnyOther) {
     ASSERT_EQ(0, stat("KLNE3B_.SDF", &st));
     EXPECT_EQ(st.st_ino, first.identity.inode);
     EXPECT_EQ(4, first.identity.size);
-    EXPECT_TRUE(stillTheLockedFile(first, "KLNE3B_.SDF"));
+    EXPECT_TRUE(stillTheSameFile(first.identity, "KLNE3B_.SDF"));
 
     struct Case {
         const char* what;
@@ -147,13 +147,13 @@ TEST_F(ListLockTest, TheIdentityTellsTheLockedFileFromAnyOther) {
         unlink("KLNE3B_.SDF");
         writeFile("KLNE3B_.SDF", "list");
         ASSERT_EQ(LockOutcome::held, lock(first));
-        ASSERT_TRUE(stillTheLockedFile(first, "KLNE3B_.SDF"));
+        ASSERT_TRUE(stillTheSameFile(first.identity, "KLNE3B_.SDF"));
         c.change();
-        EXPECT_FALSE(stillTheLockedFile(first, "KLNE3B_.SDF"));
+        EXPECT_FALSE(stillTheSameFile(first.identity, "KLNE3B_.SDF"));
         EXPECT_EQ(0, errno);
     }
     unlink("KLNE3B_.SDF");
-    EXPECT_FALSE(stillTheLockedFile(first, "KLNE3B_.SDF"));
+    EXPECT_FALSE(stillTheSameFile(first.identity, "KLNE3B_.SDF"));
     EXPECT_EQ(ENOENT, errno);
 }
 
@@ -162,21 +162,8 @@ TEST_F(ListLockTest, AListReachedThroughALinkIsTheLinkedFile) {
     writeFile("store/real.sdf", "list");
     ASSERT_EQ(0, symlink("store/real.sdf", "KLNE3B_.SDF"));
     ASSERT_EQ(LockOutcome::held, lock(first));
-    EXPECT_TRUE(stillTheLockedFile(first, "KLNE3B_.SDF"));
+    EXPECT_TRUE(stillTheSameFile(first.identity, "KLNE3B_.SDF"));
     EXPECT_EQ(LockOutcome::busy, lock(second, "store/real.sdf"));
-}
-
-TEST_F(ListLockTest, ASavedFileBecomesTheLockedList) {
-    writeFile("KLNE3B_.SDF", "old");
-    ASSERT_EQ(LockOutcome::held, lock(first));
-    int fd = open(".new", O_RDWR | O_CREAT | O_EXCL, 0600);
-    ASSERT_GE(fd, 0);
-    ASSERT_TRUE(claimNewFile(fd, ".new"));
-    ASSERT_EQ(3, write(fd, "new", 3));
-    ASSERT_EQ(0, rename(".new", "KLNE3B_.SDF"));
-    rememberOpenFile(first, fd);
-    EXPECT_TRUE(stillTheLockedFile(first, "KLNE3B_.SDF"));
-    EXPECT_EQ(LockOutcome::busy, lock(second));
 }
 
 TEST_F(ListLockTest, TheCleanUpRemovesOnlyFilesNoProgramWrites) {
