@@ -198,31 +198,27 @@ void writeAll(int fd, std::string_view text) {
     }
 }
 
+// Puts the terminal's cursor at the start of the row, after the terminal is
+// given back. At the end of the file, with the terminal description's header.
+void placeCursorAtRow(int row);
+
 void giveTerminalBack() {
     if (!started || isendwin()) return;
+    // Without an alternate screen the picture stays; the legend below it is
+    // no part of it and goes, and the shell goes on in its row.
+    bool legendRowStays = !alternateScreen && layoutFor(LINES, COLS).legend;
+    if (legendRowStays) {
+        move(legendRow, 0);
+        clrtoeol();
+        wnoutrefresh(stdscr);
+        doupdate();
+    }
     endwin();
     // curses leaves the cursor on the terminal's last row. Without an
     // alternate screen the picture stays, and in a terminal no taller than it
     // that row is its foot: the shell's next line goes below it instead.
     if (!alternateScreen && LINES <= screenRows) writeAll(STDOUT_FILENO, "\n");
-}
-
-// The program was told to stop: let it finish (it saves), give the terminal
-// back and end by the same signal.
-[[noreturn]] void stopBySignal(int sig) {
-    stopping = true;
-    if (stopHandler != nullptr) stopHandler();
-    giveTerminalBack();
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    sigaction(sig, &standard, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, sig);
-    sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    raise(sig);
-    std::_Exit(128 + sig);
+    if (legendRowStays) placeCursorAtRow(legendRow);
 }
 
 // ---- Drawing ----------------------------------------------------------------------
@@ -289,6 +285,42 @@ void show(const VideoMemory& screen) {
     move(cursor.row, cursor.column);
     wnoutrefresh(stdscr);
     doupdate();
+}
+
+// ---- The end ------------------------------------------------------------------------
+
+// Gives the terminal back with the last screen readable above the shell
+// prompt, where the terminal is still there. After the terminal is given
+// back, its alternate screen takes the picture away, so the last screen is
+// printed once. A terminal without an alternate screen keeps the picture, so
+// there the last screen (which no key wait has shown) is drawn before the
+// terminal is given back.
+void leaveTerminal(const VideoMemory& screen) {
+    bool there = isatty(STDOUT_FILENO) != 0; // not after a hang-up
+    bool fits = started && layoutFor(LINES, COLS).fits;
+    bool print = there && (!started || alternateScreen || !fits);
+    if (!started) charset = localeCharset();
+    if (there && started && !alternateScreen && fits && !isendwin()) show(screen);
+    giveTerminalBack();
+    if (print) writeAll(STDOUT_FILENO, plainScreenText(screen, charset).view());
+}
+
+// The program was told to stop: let it finish (it saves), leave the terminal
+// as at a normal end and end by the same signal.
+[[noreturn]] void stopBySignal(int sig, const VideoMemory& screen) {
+    stopping = true;
+    if (stopHandler != nullptr) stopHandler();
+    leaveTerminal(screen);
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(sig, &standard, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(sig);
+    std::_Exit(128 + sig);
 }
 
 // ---- Keys ---------------------------------------------------------------------------
@@ -377,7 +409,7 @@ HostKey hostWaitKey(const VideoMemory& screen) {
     // with it; a key wait in a terminal that cannot show it can only end.
     if (start() != HostTerminalProblem::none) std::exit(2);
     for (;;) {
-        if (stopSignal != 0) stopBySignal(stopSignal);
+        if (stopSignal != 0) stopBySignal(stopSignal, screen);
         show(screen);
         int c = readTerminal();
         if (c == ERR || c == KEY_RESIZE) continue;
@@ -404,17 +436,12 @@ HostDate hostToday() {
 }
 
 void hostExit(std::uint8_t code, const VideoMemory& screen) {
-    // After the terminal is given back, its alternate screen takes the
-    // picture away; the last screen is printed once so that it stays
-    // readable above the shell prompt. A terminal without an alternate
-    // screen keeps the picture, so there the last screen (which no key wait
-    // has shown) is drawn before the terminal is given back.
-    bool fits = started && layoutFor(LINES, COLS).fits;
-    bool print = !stopping && isatty(STDOUT_FILENO) != 0 && (!started || alternateScreen || !fits);
-    if (!started) charset = localeCharset();
-    if (started && !stopping && !alternateScreen && fits && !isendwin()) show(screen);
-    giveTerminalBack();
-    if (print) writeAll(STDOUT_FILENO, plainScreenText(screen, charset).view());
+    // An end while the program is being stopped leaves the terminal as the
+    // stop does.
+    if (stopping)
+        giveTerminalBack();
+    else
+        leaveTerminal(screen);
     std::exit(code);
 }
 
@@ -423,6 +450,25 @@ void hostExit(std::uint8_t code, const VideoMemory& screen) {
 #include <term.h>
 
 namespace {
+
+char cursorMotion[64];
+std::size_t cursorMotionLength = 0;
+
+int collectOutput(int c) {
+    if (cursorMotionLength < sizeof cursorMotion)
+        cursorMotion[cursorMotionLength++] = static_cast<char>(c);
+    return c;
+}
+
+void placeCursorAtRow(int row) {
+    const char* motion = tigetstr("cup");
+    if (motion == nullptr || motion == reinterpret_cast<char*>(-1)) return;
+    // tputs turns the description's padding into the bytes the terminal
+    // needs; they go out directly, as curses has given up its buffer.
+    cursorMotionLength = 0;
+    tputs(tiparm(motion, row, 0), 1, collectOutput);
+    writeAll(STDOUT_FILENO, {cursorMotion, cursorMotionLength});
+}
 
 HostTerminalProblem terminalTypeProblem() {
     int found = 0;
