@@ -27,6 +27,9 @@ int main(int argc, char** argv) {
     case HostTerminalProblem::unknownType:
         refuseTerminalType(kwantoCommand, std::getenv("TERM"), TerminalTypeProblem::unknown, stderr);
         return usageExitCode;
+    case HostTerminalProblem::tooManyOpenFiles:
+        refuseTerminalOpen(kwantoCommand, "too many open files", stderr);
+        return usageExitCode;
     case HostTerminalProblem::cannotPlaceCursor:
         refuseTerminalType(kwantoCommand, std::getenv("TERM"), TerminalTypeProblem::noCursorAt,
                            stderr);

@@ -8,6 +8,7 @@
 #include "files/dos_paths.h"
 #include "files/held_list.h"
 #include "files/host_calls.h"
+#include "files/output_guard.h"
 
 namespace {
 
@@ -60,6 +61,8 @@ std::uint8_t openTextRead(std::string_view name) {
     } else if (std::uint8_t e = openRegularForReading(name, fd)) {
         return e;
     }
+    // What is read as text is a grade list: no report may go over it.
+    rememberKeptFile(KeptFile::gradeList, name);
     reader.fd = fd;
     reader.position = reader.filled = 0;
     reader.atEnd = false;
