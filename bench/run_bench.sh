@@ -94,6 +94,49 @@ if command -v valgrind >/dev/null && command -v callgrind_annotate >/dev/null; t
 else
     echo "callgrind none" >>"$RAW"
 fi
+# ---- kwanto-list: export of the largest list, check of hostile files --------
+# Each figure is the wall time of one whole run of the command, start-up
+# included, the median of 7; for the check also its cost per MB (the time of a
+# check of a one-line list taken off), which must not grow with the size.
+LIST_TOOL=$BUILD/kwanto-list
+[ -x "$LIST_TOOL" ] || fail "$LIST_TOOL is missing"
+echo "make bench: kwanto-list export and check" >&2
+run_ms() { # command...: the median wall time of 7 runs in ms
+    local i t0 t1 times=()
+    for i in 1 2 3 4 5 6 7; do
+        t0=$(date +%s%N)
+        "$@" >/dev/null 2>&1 || [ $? -le 1 ] || return 1
+        t1=$(date +%s%N)
+        times+=($(((t1 - t0) / 1000)))
+    done
+    printf '%s\n' "${times[@]}" | sort -n | sed -n 4p | awk '{ printf "%.2f", $1 / 1000 }'
+}
+for format in csv csv-nl xlsx; do
+    ext=${format%-nl}
+    ms=$(run_ms "$LIST_TOOL" export "$DIR/KLWI4A_.SDF" --format "$format" -o "$DIR/export-$format.$ext") ||
+        fail "kwanto-list export --format $format"
+    echo "listtool export_$format $ms" >>"$RAW"
+done
+# A hostile list: a work line of columns for half its size, then one student
+# whose name field takes the other half, and no closing separator.
+hostile() { # bytes file
+    local half=$(($1 / 2))
+    { printf 'SCHOOL:Oost\r\nWERK:,,'
+      head -c $((half / 2)) /dev/zero | tr '\0' ',' | sed 's/,/,T/g'
+      printf '\r\n--------------------\r\n1,'
+      head -c "$half" /dev/zero | tr '\0' 'a'
+      printf ',,7\r\n'; } >"$2"
+}
+printf 'SCHOOL:Oost\r\n---\r\n1,Jan,\r\n---\r\n' >"$DIR/tiny.sdf"
+base=$(run_ms "$LIST_TOOL" check "$DIR/tiny.sdf") || fail "kwanto-list check of a tiny list"
+echo "listtool check_base $base" >>"$RAW"
+for bytes in 1000000 10000000; do
+    hostile "$bytes" "$DIR/hostile.sdf"
+    ms=$(run_ms "$LIST_TOOL" check "$DIR/hostile.sdf") || fail "kwanto-list check of $bytes bytes"
+    echo "listtool check_$bytes $ms" >>"$RAW"
+done
+rm -f "$DIR/hostile.sdf"
+
 echo "make bench: list work with Google Benchmark" >&2
 "$BIN/kwanto_bench" list --benchmark_min_time=0.2 2>"$DIR/gbench.log" >>"$RAW" ||
     fail "a list benchmark failed (see $DIR/gbench.log)"
@@ -133,6 +176,7 @@ $1 == "callgrind" && $2 == "total" { cgTotal = $3; cgHost = $5 }
 $1 == "callgrind" && $2 == "none" { cgNone = 1 }
 $1 == "callgrind" && $2 == "terminal" { cgTermQuit = $3; cgTermSession = $4 }
 $1 == "gbench" { cpu[$2] = field($0, "cpu_ns"); real[$2] = field($0, "real_ns") }
+$1 == "listtool" { tool[$2] = $3 }
 END {
     printf "KWANTO benchmarks (Release build; in-process figures are CPU time, medians)\n"
     printf "%-46s %-22s %-22s %s\n", "figure", "measured", "target", "verdict"
@@ -167,6 +211,18 @@ END {
         row("  cost per MB at 100 KB / 1 MB / 10 MB", sprintf("%.1f / %.1f / %.1f ms", perMb[1], perMb[2], perMb[3]),
             "flat (within 1.5x)", check(lo > 0 && hi / lo <= 1.5))
     }
+
+    section("kwanto-list (wall time of a whole run, start-up included, median of 7)")
+    split("csv csv-nl xlsx", formats, " ")
+    for (i = 1; i <= 3; i++) {
+        t = tool["export_" formats[i]]
+        row("export the largest list as " formats[i], sprintf("%.2f ms", t), "< 50 ms", check(t != "" && t < 50))
+    }
+    row("check a list of one student", sprintf("%.2f ms", tool["check_base"]), "(no target)", "")
+    c1 = (tool["check_1000000"] - tool["check_base"]); c10 = (tool["check_10000000"] - tool["check_base"]) / 10
+    row("check a hostile 10 MB list", sprintf("%.1f ms", tool["check_10000000"]), "(no target)", "")
+    row("  cost per MB at 1 MB / 10 MB", sprintf("%.1f / %.1f ms", c1, c10), "flat (within 1.5x)",
+        check(c1 > 0 && c10 > 0 && (c1 > c10 ? c1 / c10 : c10 / c1) <= 1.5))
 
     section("A whole session (" sessKeys " keys: 1 200 grades typed, report printed, list saved)")
     row("in-process, CPU per key (scripted host)", sprintf("%.1f us", sessCpu / 1000), "< 100 us", check(sessCpu / 1000 < 100))

@@ -14,6 +14,7 @@
 
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
+#include "files/held_list.h"
 #include "files/text_reading.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/list_file.h"
@@ -197,11 +198,44 @@ void nameParts(std::string_view name) {
     }
 }
 
-// Loads the list at path into gradeList. 0, or the exit status after the
-// reason was told: 1 when kwanto refuses the list, 2 when it cannot be read.
-// With allowEmpty a list that has no students yet (as 'new' writes it without
-// a roster) is taken too.
-int loadList(const std::string& path, bool allowEmpty = false) {
+// Loads the list `name` of the current folder into gradeList; `path` is how
+// the user named it. 0, or the exit status after the reason was told: 1 when
+// kwanto refuses the list (or, with `hold`, has it open), 2 when it cannot
+// be read. With `hold` the list is held as the program holds a list it has
+// loaded, so that the program cannot open it meanwhile; forgetListFile lets
+// it go. With allowEmpty a list that has no students yet (as 'new' writes
+// it without a roster) is taken too.
+int loadListHere(const std::string& name, const std::string& path, bool hold = false,
+                 bool allowEmpty = false) {
+    resetGradeList();
+    nameParts(name);
+    ListRead read = {0, ListOverflow::none};
+    if (hold)
+        read.error = holdListFile(name);
+    if (read.error == dosError::sharingViolation) {
+        tell(path + ": the list is open in kwanto; leave it there first. Nothing is changed");
+        return 1;
+    }
+    if (read.error == 0)
+        read = readGradeListFile(name);
+    if (read.error == listError::incomplete && allowEmpty && studentCount() == 0) {
+        // No students: fine, if the header was complete and both separator
+        // lines are there, which the check tells.
+        std::string bytes, why;
+        if (readWhole(name, bytes, why) && checkList(bytes, false).closed)
+            return 0;
+    }
+    if (read.error != 0) {
+        if (hold)
+            forgetListFile();
+        tell(path + ": " + loadFailure(read));
+        return read.error == listError::incomplete || read.error == listError::tooLarge ? 1 : 2;
+    }
+    return 0;
+}
+
+// The list at `path`, for the commands that only read it.
+int loadList(const std::string& path) {
     ListPlace place = placeOf(path);
     if (!isPlainFileName(place.name)) {
         tell(path + ": not a list file name");
@@ -212,24 +246,7 @@ int loadList(const std::string& path, bool allowEmpty = false) {
         tell(place.dir + ": " + std::strerror(in.error));
         return 2;
     }
-    resetGradeList();
-    nameParts(place.name);
-    ListRead read = readGradeListFile(place.name);
-    if (read.error == listError::incomplete && allowEmpty && studentCount() == 0) {
-        // No students: fine, if the header was complete and both separator
-        // lines are there, which the check tells.
-        std::string bytes, why;
-        if (readWhole(place.name, bytes, why)) {
-            CheckReport r = checkList(bytes, false);
-            if (r.closed && r.students == 0)
-                return 0;
-        }
-    }
-    if (read.error != 0) {
-        tell(path + ": " + loadFailure(read));
-        return read.error == listError::incomplete || read.error == listError::tooLarge ? 1 : 2;
-    }
-    return 0;
+    return loadListHere(place.name, path);
 }
 
 FixedString<8> today() {
@@ -378,6 +395,45 @@ std::string joinPath(const std::string& dir, const std::string& name) {
     return dir == "." ? name : (dir.back() == '/' ? dir + name : dir + "/" + name);
 }
 
+// Appends the students of the command (NAMEs, or those of the roster whose
+// bytes are given) to the loaded list and saves it. The exit status.
+int addStudents(const ListCommand& c, const std::string& rosterBytes, const std::string& path) {
+    std::vector<NewStudent> students;
+    unsigned first = nextNumber();
+    if (!c.roster.empty()) {
+        Roster roster = readRoster(rosterBytes, gradeList.classCode);
+        if (!roster.error.empty()) {
+            tell((c.roster == "-" ? std::string("the roster") : c.roster) + ": " + roster.error);
+            return 1;
+        }
+        if (roster.classColumn)
+            tell("took " + std::to_string(roster.students.size()) + " of the roster's " +
+                 std::to_string(roster.rows) + " students: the rows of class " +
+                 classKey(gradeList.classCode));
+        students = rosterStudents(roster, c.roster, first);
+    } else {
+        for (std::size_t i = 1; i < c.args.size(); ++i) {
+            std::string where = "name " + std::to_string(i);
+            students.push_back({listText(std::to_string(first + i - 1), 20, where, "label"),
+                                listText(c.args[i], 20, where, "name")});
+        }
+    }
+    std::size_t total = studentCount() + students.size();
+    if (total > maxStudents) {
+        tell(path + ": the list has " + std::to_string(studentCount()) + " students; " +
+             std::to_string(students.size()) + " more make " + std::to_string(total) +
+             ", more than the 40 a list holds: nothing is changed");
+        return 1;
+    }
+    std::uint8_t before = studentCount();
+    appendStudents(students);
+    if (int status = saveList(path))
+        return status;
+    std::cout << path << ": " << counted(students.size(), "student") << " added to the "
+              << unsigned{before} << " there were\n";
+    return 0;
+}
+
 } // namespace
 
 // ---- new --------------------------------------------------------------------
@@ -459,43 +515,28 @@ int runNew(const ListCommand& c) {
 
 int runAdd(const ListCommand& c) {
     const std::string& path = c.args[0];
-    if (int status = loadList(path, true))
-        return status;
-    std::vector<NewStudent> students;
-    unsigned first = nextNumber();
-    if (!c.roster.empty()) {
-        Roster roster;
-        int status = 0;
-        if (!readRosterFile(c.roster, gradeList.classCode, roster, status))
-            return status;
-        students = rosterStudents(roster, c.roster, first);
-    } else {
-        for (std::size_t i = 1; i < c.args.size(); ++i) {
-            std::string where = "name " + std::to_string(i);
-            students.push_back({listText(std::to_string(first + i - 1), 20, where, "label"),
-                                listText(c.args[i], 20, where, "name")});
-        }
-    }
-    std::size_t total = studentCount() + students.size();
-    if (total > maxStudents) {
-        tell(path + ": the list has " + std::to_string(studentCount()) + " students; " +
-             std::to_string(students.size()) + " more make " + std::to_string(total) +
-             ", more than the 40 a list holds: nothing is changed");
-        return 1;
-    }
-    std::uint8_t before = studentCount();
-    appendStudents(students);
     ListPlace place = placeOf(path);
+    if (!isPlainFileName(place.name)) {
+        tell(path + ": not a list file name");
+        return 2;
+    }
+    // The roster is read before the list is held, so the list is held only
+    // for as long as the change takes.
+    std::string rosterBytes, why;
+    if (!c.roster.empty() && !readWhole(c.roster, rosterBytes, why)) {
+        tell((c.roster == "-" ? std::string("standard input") : c.roster) + ": " + why);
+        return 2;
+    }
     InFolder in(place.dir);
     if (!in.entered) {
         tell(place.dir + ": " + std::strerror(in.error));
         return 2;
     }
-    if (int status = saveList(path))
+    if (int status = loadListHere(place.name, path, true, true))
         return status;
-    std::cout << path << ": " << counted(students.size(), "student") << " added to the "
-              << unsigned{before} << " there were\n";
-    return 0;
+    int status = addStudents(c, rosterBytes, path);
+    forgetListFile();
+    return status;
 }
 
 // ---- export -----------------------------------------------------------------
