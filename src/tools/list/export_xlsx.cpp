@@ -29,7 +29,15 @@ std::string cell(lxw_col_t col, lxw_row_t row) {
 
 std::string absoluteRange(lxw_col_t first, lxw_col_t last, lxw_row_t row) {
     std::string r = std::to_string(row + 1);
-    return "$" + columnName(first) + "$" + r + ":$" + columnName(last) + "$" + r;
+    std::string range(1, '$');
+    range += columnName(first);
+    range += '$';
+    range += r;
+    range += ":$";
+    range += columnName(last);
+    range += '$';
+    range += r;
+    return range;
 }
 
 struct Widths {

@@ -227,10 +227,12 @@ class Scanner {
                                                                    : end - lineStart);
                 while (!text.empty() && (text.back() == '\r'))
                     text.remove_suffix(1);
-                warn("codepage", lineNo,
-                     "\"" + shown(text) + "\" looks like Windows-1252 or Latin-1 (\"" +
-                         convertText(text, "WINDOWS-1252", "UTF-8").text +
-                         "\"), but the program reads code page 437 and shows it as written here");
+                std::string message(1, '"');
+                message += shown(text);
+                message += "\" looks like Windows-1252 or Latin-1 (\"";
+                message += convertText(text, "WINDOWS-1252", "UTF-8").text;
+                message += "\"), but the program reads code page 437 and shows it as written here";
+                warn("codepage", lineNo, message);
                 if (end == std::string_view::npos)
                     break;
                 i = end - 1;

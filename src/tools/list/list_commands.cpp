@@ -652,9 +652,16 @@ int runCheck(const ListCommand& c) {
             }
         }
         std::string out;
-        for (const CheckFinding& f : report.findings)
-            out += path + (f.line > 0 ? ":" + std::to_string(f.line) : std::string()) + ": " +
-                   clean(f.text) + "\n";
+        for (const CheckFinding& f : report.findings) {
+            out += path;
+            if (f.line > 0) {
+                out += ':';
+                out += std::to_string(f.line);
+            }
+            out += ": ";
+            out += clean(f.text);
+            out += '\n';
+        }
         if (refusal != 0 && report.refusal == 0)
             out += path + ": the program refuses the list (FOUT NUMMER " + std::to_string(refusal) +
                    ")\n";

@@ -89,14 +89,20 @@ TEST_F(Workbook, ReadsBackWithValuesFormulasPanesAndFormats) {
     EXPECT_EQ(std::string::npos, got.find("\nF6 "));
 }
 
+const struct {
+    const char* subject;
+    const char* classCode;
+    const char* name;
+} sheetNameCases[] = {
+    {"NE", "3B_", "NE 3B"}, {"N/", "3[_", "N 3"}, {"__", "___", "Cijfers"}, {"WI", "4A:", "WI 4A"},
+};
+
 TEST_F(Workbook, SheetNamesHoldOnlyWhatASheetNameMay) {
-    ClassSheet sheet;
-    sheet.subject = "N/";
-    sheet.classCode = "3[_";
-    EXPECT_EQ("N 3", sheetName(sheet));
-    sheet.subject = "__";
-    sheet.classCode = "___";
-    EXPECT_EQ("Cijfers", sheetName(sheet));
+    for (const auto& c : sheetNameCases) {
+        SCOPED_TRACE(c.name);
+        ClassSheet sheet{c.subject, c.classCode, {}, {}, {}};
+        EXPECT_EQ(c.name, sheetName(sheet));
+    }
 }
 
 TEST_F(Workbook, AFolderThatIsNotThereIsTold) {

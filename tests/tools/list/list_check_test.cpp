@@ -164,9 +164,10 @@ TEST(Check, TellsEachFindingWithItsLine) {
 }
 
 TEST(Check, BareLineFeeds) {
-    std::string lf = good;
-    for (std::size_t at; (at = lf.find("\r\n")) != std::string::npos;)
-        lf.replace(at, 2, "\n");
+    std::string lf;
+    for (char c : good)
+        if (c != '\r')
+            lf += c;
     CheckReport r = checkList(lf, false);
     ASSERT_FALSE(r.findings.empty());
     EXPECT_EQ("the line ends with a bare LF, which the program does not take for a line end: it "
