@@ -104,9 +104,9 @@ ClassSheet classSheet() {
             GradeCell g = grade(s, w);
             SheetGrade sg;
             if (g == openGrade) {
-                sg.kind = SheetGrade::open;
+                sg.kind = SheetGrade::Kind::open;
             } else if (g >= 1 && g <= 100) {
-                sg.kind = SheetGrade::grade;
+                sg.kind = SheetGrade::Kind::grade;
                 sg.tenths = g;
                 if (isBelowPass(g)) {
                     ++st.below;

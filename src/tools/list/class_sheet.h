@@ -9,7 +9,7 @@
 #include <vector>
 
 struct SheetGrade {
-    enum Kind : std::uint8_t { none, open, grade } kind = none;
+    enum class Kind : std::uint8_t { none, open, grade } kind = Kind::none;
     std::uint8_t tenths = 0; // with kind grade: 1..100
 };
 

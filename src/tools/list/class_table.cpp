@@ -124,10 +124,10 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
         std::vector<Cell> grades;
         for (const SheetStudent& s : sheet.students) {
             const SheetGrade& g = s.grades[k];
-            if (g.kind == SheetGrade::grade)
+            if (g.kind == SheetGrade::Kind::grade)
                 grades.push_back(numberCell(tenthsText(g.tenths, '.'), isBelowPass(g.tenths)));
             else
-                grades.push_back(numberCell(g.kind == SheetGrade::open ? "?" : ""));
+                grades.push_back(numberCell(g.kind == SheetGrade::Kind::open ? "?" : ""));
         }
         std::string day = w.dateText.substr(0, std::min<std::size_t>(5, w.dateText.size()));
         addColumn({numberCell(std::string(1, static_cast<char>(65 + k))),

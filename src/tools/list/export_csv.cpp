@@ -98,9 +98,9 @@ std::string csvText(const ClassSheet& sheet, CsvStyle style) {
         w.text(s.extra);
         for (const SheetGrade& g : s.grades) {
             w.next();
-            if (g.kind == SheetGrade::grade)
+            if (g.kind == SheetGrade::Kind::grade)
                 w.raw(tenthsText(g.tenths, w.mark));
-            else if (g.kind == SheetGrade::open)
+            else if (g.kind == SheetGrade::Kind::open)
                 w.raw("?");
         }
         w.next();

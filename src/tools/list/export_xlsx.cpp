@@ -138,10 +138,10 @@ std::string writeXlsx(const ClassSheet& sheet, const std::string& path) {
             text(row, extraCol, s.extra, nullptr);
         for (lxw_col_t k = 0; k < works; ++k) {
             const SheetGrade& g = s.grades[k];
-            if (g.kind == SheetGrade::grade) {
+            if (g.kind == SheetGrade::Kind::grade) {
                 worksheet_write_number(ws, row, firstWorkCol + k, g.tenths / 10.0, gradeFormat);
                 widths.fit(firstWorkCol + k, "10.0");
-            } else if (g.kind == SheetGrade::open) {
+            } else if (g.kind == SheetGrade::Kind::open) {
                 text(row, firstWorkCol + k, "?", nullptr);
             }
         }

@@ -49,8 +49,8 @@ TEST_F(ExampleClass, SheetHoldsTheProgramsAverages) {
     EXPECT_EQ(7, sheet.students[0].average.whole);
     EXPECT_FALSE(sheet.students[1].averaged);
     EXPECT_EQ("Zoë \"de\" Vos", sheet.students[2].name);
-    EXPECT_EQ(SheetGrade::open, sheet.students[2].grades[0].kind);
-    EXPECT_EQ(SheetGrade::none, sheet.students[2].grades[1].kind);
+    EXPECT_EQ(SheetGrade::Kind::open, sheet.students[2].grades[0].kind);
+    EXPECT_EQ(SheetGrade::Kind::none, sheet.students[2].grades[1].kind);
     EXPECT_EQ(-1, sheet.students[2].average.hundredths);
 }
 
