@@ -31,11 +31,7 @@ tr -d '\r' <"$E2E_WORK/KLNE3B_.SDF" | grep -qx '3,Noor de Vries,,0,0' ||
 
 new_terminal
 start_kwanto XDG_STATE_HOME="$E2E_TMP/state"
-wait_for "als leraren agenda"
-send_keys Enter
-wait_for "Kiezen cijferlijst:"
-send_keys n e Enter
-wait_for "Geef de klas : "
-send_keys 3 b Enter
-wait_for "INGELEZEN: NE"
-wait_for "3 LEERLINGEN"
+open_ne3b
+send_keys 2
+wait_for "KIES UIT 3"
+wait_for "Noor de Vries"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "gradelist/text.h"
 #include "tools/list/text_encoding.h"
 
 namespace {
@@ -31,14 +32,6 @@ std::string_view afterColon(std::string_view field) {
     return colon == std::string_view::npos ? field : field.substr(colon + 1);
 }
 
-// The program's digit reading: digits among the first five characters, in a byte.
-unsigned parseDigits(std::string_view text) {
-    unsigned value = 0;
-    for (char c : text.substr(0, 5))
-        if (c >= '0' && c <= '9')
-            value = (value * 10 + static_cast<unsigned>(c - '0')) % 256;
-    return value;
-}
 
 class Scanner {
   public:
