@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "console/format.h"
 #include "console/frame.h"
@@ -250,7 +251,14 @@ TEST_F(Load, AReadErrorEndsOnTheErrorScreenWithItsNumber) {
     std::string bytes = header + students(40, 30) + sep; // more than one buffer
     ASSERT_GT(bytes.size(), 2000u);
     writeFile("KLNE3B_.SDF", bytes);
-    for (unsigned k = 3; k <= 5; ++k) { // open, fstat, then reads
+    hostFaults::reset();
+    EXPECT_EQ("returned", load(nullptr, "{Enter}"));
+    std::vector<unsigned> reads;
+    for (unsigned k = 1; k <= hostFaults::calls(); ++k)
+        if (std::string_view(hostFaults::callName(k)) == "read")
+            reads.push_back(k);
+    ASSERT_GE(reads.size(), 3u);
+    for (unsigned k : {reads[0], reads[1], reads[2]}) {
         SCOPED_TRACE(k);
         hostFaults::reset();
         hostFaults::failCall(k, EIO);

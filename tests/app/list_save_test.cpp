@@ -13,6 +13,7 @@
 #include "console/format.h"
 #include "console/ui_state.h"
 #include "files/dos_errors.h"
+#include "files/held_list.h"
 #include "files/host_calls.h"
 #include "gradelist/gradelist.h"
 #include "support/fault_errors.h"
@@ -258,19 +259,25 @@ TEST_F(Save, EveryFailingHostCallOfASaveIsShownAndLosesNothing) {
     ASSERT_GT(renameAt, 0u);
     ASSERT_GT(total, 10u);
 
+    std::vector<std::string> names;
+    for (unsigned k = 1; k <= total; ++k)
+        names.push_back(hostFaults::callName(k));
     for (const auto& e : saveFaultErrors) {
         for (unsigned k = 1; k <= total; ++k) {
             writeFile("KLNE3B_.SDF", old);
+            forgetListFile(); // the file put back is no list loaded before
             ui.modified = true;
             hostFaults::reset();
             hostFaults::failCall(k, e.err);
             std::string outcome = save("{Enter}");
-            SCOPED_TRACE("call " + std::to_string(k) + " (" + hostFaults::callName(k) + ") errno " +
+            SCOPED_TRACE("call " + std::to_string(k) + " (" + names[k - 1] + ") errno " +
                          std::to_string(e.err));
             hostFaults::reset();
             EXPECT_EQ("returned", outcome);
             EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
-            if (k == total) { // closing the synced directory: nothing is lost
+            // Closing the synced directory, or the mark on the new file that
+            // keeps other programs' clean-ups off it: nothing is lost.
+            if (k == total || names[k - 1] == "lock") {
                 EXPECT_FALSE(ui.modified);
                 EXPECT_TRUE(readFile("KLNE3B_.SDF") == fresh);
                 continue;
