@@ -1,6 +1,5 @@
 #include "files/devices.h"
 
-#include "console/platform/bios.h"
 #include "console/platform/host.h"
 
 #include <cerrno>
@@ -17,7 +16,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "files/dos_files.h"
+#include "files/dos_errors.h"
 
 extern char** environ;
 
@@ -267,9 +266,6 @@ DeviceTarget parseDeviceSetting(std::string_view setting) {
 
 std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
     fd = -1;
-    // A device may keep the program waiting (an open, a write or the end of a
-    // print command): what the screen says meanwhile must be on display.
-    showScreenNow();
     if (openDevice.fd >= 0)
         return dosError::tooManyOpenFiles;
     char b[5] = {};
@@ -404,7 +400,9 @@ std::uint8_t targetStatus(DeviceTarget target) {
     return status;
 }
 
-std::uint8_t printerPortStatus(std::uint16_t port) {
+// The device layer is the host's side of the printer port: the BIOS asks
+// through the host seam.
+std::uint8_t hostPrinterStatus(std::uint16_t port) {
     if (port != 0)
         return statusNoPrinter;
     const char* forced = std::getenv("KWANTO_PRN_STATUS");

@@ -4,8 +4,9 @@
 // terminal_view.cpp.
 //
 // Signals. SIGTERM, SIGHUP and SIGINT only note the signal and wake the key
-// wait through a pipe; the key wait then saves a changed list, gives the
-// terminal back and ends the program by the same signal. Crash signals cannot
+// wait through a pipe; the key wait then calls the program's stop handler
+// (which saves a changed list), gives the terminal back and ends the program
+// by the same signal. Crash signals cannot
 // wait for that: their handler writes a reset string prepared at start-up,
 // restores the terminal modes and lets the signal take its course.
 #include <cerrno>
@@ -23,8 +24,6 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "app/command_line.h"
-#include "app/flow.h"
 #include "console/platform/host.h"
 #include "console/platform/keyboard.h"
 #include "console/platform/terminal_view.h"
@@ -35,6 +34,7 @@ namespace {
 
 bool started = false;
 bool stopping = false;
+HostStopHandler stopHandler = nullptr;
 TerminalCharset charset = TerminalCharset::ascii;
 bool alternateScreen = false; // the terminal restores its own picture at the end
 
@@ -149,29 +149,18 @@ bool hasCapability(const char* name) {
 // Whether curses has a description of the terminal type (TERM) and the
 // terminal can place the cursor; otherwise what is wrong. At the end of the
 // file, after the header whose macros would clash with names above.
-bool usableTerminalType(TerminalTypeProblem& problem);
+HostTerminalProblem terminalTypeProblem();
 
-// The program refuses a terminal type it cannot use before it has drawn
-// anything, in one line, as it refuses a missing terminal.
-[[noreturn]] void refuseTerminal(TerminalTypeProblem problem) {
-    refuseTerminalType(kwantoCommand, std::getenv("TERM"), problem, stderr);
-    std::exit(usageExitCode);
-}
-
-void start() {
-    if (started) return;
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        std::fputs("kwanto: werkt alleen in een terminal\n", stderr);
-        std::exit(1);
-    }
-    charset = localeCharset();
-    haveSavedModes = tcgetattr(STDIN_FILENO, &savedModes) == 0;
-
+HostTerminalProblem start() {
+    if (started) return HostTerminalProblem::none;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return HostTerminalProblem::notTerminal;
     // initscr itself would end the program with a message of its own on a
     // terminal type it does not know, and draw garbage on one that cannot
     // place the cursor.
-    TerminalTypeProblem problem{};
-    if (!usableTerminalType(problem)) refuseTerminal(problem);
+    HostTerminalProblem problem = terminalTypeProblem();
+    if (problem != HostTerminalProblem::none) return problem;
+    charset = localeCharset();
+    haveSavedModes = tcgetattr(STDIN_FILENO, &savedModes) == 0;
     if (pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
 
     initscr();
@@ -197,6 +186,7 @@ void start() {
 
     // After initscr, so that ours replace the handlers curses installs.
     installSignalHandlers();
+    return HostTerminalProblem::none;
 }
 
 void writeAll(int fd, std::string_view text) {
@@ -217,11 +207,11 @@ void giveTerminalBack() {
     if (!alternateScreen && LINES <= screenRows) writeAll(STDOUT_FILENO, "\n");
 }
 
-// The program was told to stop: save, give the terminal back and end by the
-// same signal.
+// The program was told to stop: let it finish (it saves), give the terminal
+// back and end by the same signal.
 [[noreturn]] void stopBySignal(int sig) {
     stopping = true;
-    saveBeforeStop();
+    if (stopHandler != nullptr) stopHandler();
     giveTerminalBack();
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
@@ -375,11 +365,17 @@ HostKey translate(int c) {
 
 } // namespace
 
+HostTerminalProblem hostStart() { return start(); }
+
+void hostSetStopHandler(HostStopHandler handler) { stopHandler = handler; }
+
 HostKey hostWaitKey(const VideoMemory& screen) {
     // While stopping, a save's message must not wait for a key nobody will
     // press.
     if (stopping) return keyForChar(27);
-    start();
+    // The program takes the terminal with hostStart and says what is wrong
+    // with it; a key wait in a terminal that cannot show it can only end.
+    if (start() != HostTerminalProblem::none) std::exit(2);
     for (;;) {
         if (stopSignal != 0) stopBySignal(stopSignal);
         show(screen);
@@ -428,17 +424,16 @@ void hostExit(std::uint8_t code, const VideoMemory& screen) {
 
 namespace {
 
-bool usableTerminalType(TerminalTypeProblem& problem) {
+HostTerminalProblem terminalTypeProblem() {
     int found = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &found) != OK) {
         // 1: a hardcopy terminal, which has no cursor to place
-        problem = found == 1 ? TerminalTypeProblem::noCursorAt : TerminalTypeProblem::unknown;
-        return false;
+        return found == 1 ? HostTerminalProblem::cannotPlaceCursor
+                          : HostTerminalProblem::unknownType;
     }
     bool placesCursor = hasCapability("cup");
     del_curterm(cur_term);
-    problem = TerminalTypeProblem::noCursorAt;
-    return placesCursor;
+    return placesCursor ? HostTerminalProblem::none : HostTerminalProblem::cannotPlaceCursor;
 }
 
 } // namespace
