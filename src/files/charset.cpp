@@ -206,7 +206,7 @@ Charset FileScan::charset() const {
 }
 
 std::size_t utf8ToCp437(std::string_view utf8, char* out, std::size_t capacity,
-                        std::uint8_t* starts) {
+                        std::uint8_t* starts, std::size_t* used) {
     InTransliterationLocale locale;
     std::size_t n = 0;
     std::size_t offset = 0;
@@ -224,6 +224,8 @@ std::size_t utf8ToCp437(std::string_view utf8, char* out, std::size_t capacity,
         } else {
             k = transliterate(rest.substr(0, size), buf);
         }
+        if (n + k > capacity && k > 1 && n > 0)
+            break; // a character's letters go whole, or not at all
         for (std::size_t j = 0; j < k && n < capacity; ++j, ++n) {
             out[n] = buf[j];
             if (starts != nullptr)
@@ -231,6 +233,18 @@ std::size_t utf8ToCp437(std::string_view utf8, char* out, std::size_t capacity,
         }
         offset += size;
     }
+    // Accents that follow the last character belong to it.
+    while (offset < utf8.size() && n > 0) {
+        std::string_view rest = utf8.substr(offset);
+        std::size_t size = firstCharSize(rest);
+        char buf[16];
+        if (static_cast<unsigned char>(rest[0]) < 0x80 || !isUtf8(rest.substr(0, size)) ||
+            transliterate(rest.substr(0, size), buf) != 0)
+            break;
+        offset += size;
+    }
+    if (used != nullptr)
+        *used = offset;
     return n;
 }
 

@@ -62,7 +62,8 @@ class FileScan {
 
 // UTF-8 text as code page 437, into out (capacity bytes): every character its
 // code page 437 form or its nearest letters, every byte that starts no valid
-// sequence '?'. Returns the bytes written; the text is cut where out is full.
+// sequence '?'. Returns the bytes written; the text is cut where out is full,
+// and `used` (when given) says how many bytes of the UTF-8 text went in.
 //
 // With `starts` (capacity entries too), starts[i] is the byte offset in the
 // UTF-8 text of the character that gave out[i], for the first out byte of
@@ -72,7 +73,7 @@ class FileScan {
 // needs a text shorter than 255 bytes.
 inline constexpr std::uint8_t noStart = 0xFF;
 std::size_t utf8ToCp437(std::string_view utf8, char* out, std::size_t capacity,
-                        std::uint8_t* starts = nullptr);
+                        std::uint8_t* starts = nullptr, std::size_t* used = nullptr);
 
 // Code page 437 text as UTF-8 (each byte one character of one to three
 // bytes), into out. Returns the bytes written; stops before a character that

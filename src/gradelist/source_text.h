@@ -45,3 +45,11 @@ template <std::size_t N> SourceView sourceView(const SourceText<N>& s) {
 inline bool standsFor(const SourceView& source, std::string_view text) {
     return !source.bytes.empty() && source.shown == text;
 }
+
+// Characters from..from+count-1 (counted from 0) of a text to the open text
+// output. To a UTF-8 output a text that its source stands for goes as the
+// letters of its file (Ruşen, not Rusen), and a character that became
+// several letters ("EUR" for €) leaves blanks after the text for the further
+// ones, so that the text keeps its width in characters. Everything else goes
+// as its code page 437 form.
+void writeListText(std::string_view text, SourceView source, std::size_t from, std::size_t count);

@@ -28,8 +28,9 @@ today_text() {
 }
 
 # The fixture's bytes with today's date on the DATUM line and each "FROM=TO"
-# replacement made on the line that starts with FROM, as the program's save
-# writes them: CR LF line ends, the byte order mark kept.
+# replacement made on the line that starts with FROM (TO is the whole new
+# line), as the program's save writes them: CR LF line ends, the byte order
+# mark kept.
 expected_class_file() { # fixture FROM=TO...
     local fixture=$E2E_DIR/fixtures/$1
     shift

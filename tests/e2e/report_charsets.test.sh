@@ -1,13 +1,13 @@
 # The report of a UTF-8 class in the receiver's encoding: to a file and to a
 # command in UTF-8, with the names as they are in the list file (Ruşen, not
-# Rusen); to a device (a FIFO stands in for a printer port) in code page 437.
+# Rusen); to a device (a pseudo-terminal under /dev/pts stands in for a
+# printer port) in code page 437.
 # KWANTO_PRN_CHARSET turns either way. The lines are as wide in characters as
 # the code page 437 lines are in bytes.
 source "$E2E_DIR/harness.sh"
 source "$E2E_DIR/encoding_steps.sh"
 
 copy_fixture KLNE4U_.SDF
-mkfifo "$E2E_WORK/port"
 
 # Prints the class once with the environment given and leaves.
 print_class() { # NAME=value...
@@ -26,13 +26,31 @@ print_class() { # NAME=value...
     new_terminal
 }
 
-# Prints the class to the FIFO, read into FILE meanwhile.
+# Prints the class to a pseudo-terminal, whose other end is read into FILE
+# until the report's closing form feed.
 print_to_port() { # file NAME=value...
     local out=$1
     shift
-    cat "$E2E_WORK/port" >"$out" &
+    rm -f "$E2E_TMP/port-name"
+    /usr/bin/python3 - "$E2E_TMP/port-name" "$out" <<'PY' &
+import os, select, sys, time, tty
+master, slave = os.openpty()
+tty.setraw(slave)
+open(sys.argv[1] + ".new", "w").write(os.ttyname(slave))
+os.rename(sys.argv[1] + ".new", sys.argv[1])
+data = b""
+deadline = time.time() + 60
+while time.time() < deadline and not data.endswith(b"\x0c\r\n"):
+    if select.select([master], [], [], 0.2)[0]:
+        data += os.read(master, 4096)
+open(sys.argv[2], "wb").write(data)
+PY
     local reader=$!
-    print_class KWANTO_PRN="$E2E_WORK/port" "$@"
+    _e2e_poll test -s "$E2E_TMP/port-name" || fail "no pseudo-terminal"
+    local port
+    port=$(cat "$E2E_TMP/port-name")
+    [[ $port == /dev/* ]] || fail "the pseudo-terminal is not under /dev: $port"
+    print_class KWANTO_PRN="$port" "$@"
     wait $reader
 }
 

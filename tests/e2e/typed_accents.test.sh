@@ -15,17 +15,18 @@ for class in C U; do
     wait_for "KIES UIT 3"
     send_keys Down Down Enter
     wait_for "Geef een omschrijving van het werk"
-    send_keys -l "Dictee ş,é"
-    wait_for "Dictee é"
+    # Typed over the placeholder *NIEUW WERK*, twelve characters taken.
+    send_keys -l "Proefwerk ş,é1"
+    wait_for "Proefwerk é1"
     expect_screen <<'SCREEN'
-╔═════════════════════════════════WERK╗
-║C:►Dictee é            ◄             ║
+╔═══════════════════════════KWANTO 1.0╗
+║Gegevens van het werk invullen:      ║
+║Geef een omschrijving van het werk   ║
+║►Proefwerk é1        ◄               ║
+║                                     ║
+║                                     ║
+║                                     ║
 ╚═════════════════════════════════════╝
-║                                     ║
-║                                     ║
-║                                     ║
-║                                     ║
-╚══Geef een omschrijving van het werk═╝
 SCREEN
     send_keys Enter
     wait_for "Geef de datum"
@@ -39,9 +40,9 @@ SCREEN
     wait_for "Maak een keuze"
     leave_ne
     if [ $class = C ]; then
-        title=$'Dictee \x82'
+        title=$'Proefwerk \x821'
     else
-        title=$'Dictee \xc3\xa9'
+        title=$'Proefwerk \xc3\xa91'
     fi
     werk=$(LC_ALL=C grep -a '^WERK:' "$E2E_WORK/KLNE4U_.SDF")
     [ "$werk" = "$(LC_ALL=C grep -a '^WERK:' "$E2E_DIR/fixtures/KLNE4${class}_.SDF" | tr -d '\r'),$title"$'\r' ] ||

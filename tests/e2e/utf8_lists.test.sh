@@ -11,11 +11,11 @@ summary_screen() {
 ╔═══════════════════════════KWANTO 1.0╗
 ║INGELEZEN: NE        4 LEERLINGEN    ║
 ║KLAS     : 4U_       2 WERKEN        ║
-║SCHOOL   : Scholengemeenschap O      ║
+║SCHOOL   : Lyceum Oost               ║
 ║CURSUS   : 2023/24                   ║
 ║DOCENT   : M. Öztürk                 ║
 ║UPDATED  : 14/11/23                  ║
-╚══════════════════════════════<┘═════╝
+╚═════════════════════════════════<┘══╝
 SCREEN
 }
 
@@ -43,11 +43,11 @@ for class in U V C; do
     send_keys 2
     expect_screen <<'SCREEN'
 ╔══════════════════════↑↓╗══KWANTO 1.0╗
-║►Zoë de Vries           ║            ║
-║ Rusen Çelik            ║            ║
-║ Lukasz Kolodziej       ║KIES UIT 4  ║
-╚════════════════════════╝LEERLINGEN  ║
-║                                     ║
+║► 1 Zoë de Vries        ║            ║
+║  2 Rusen Çelik         ║            ║
+║  3 Lukasz Kolodziej    ║KIES UIT 4  ║
+║  4 Daniël Noël         ║LEERLINGEN  ║
+╚════════════════════════╝            ║
 ║                                     ║
 ╚═════════════════════════════════════╝
 SCREEN
@@ -56,21 +56,21 @@ SCREEN
     grade_zoe
     leave_ne
     if [ $class = C ]; then
-        expected_class_file "$file" $'1,Zo\x89 de Vries,,70,80' >"$E2E_TMP/expected"
+        expected_class_file "$file" $'1,=1,Zo\x89 de Vries,,70,80' >"$E2E_TMP/expected"
     else
-        expected_class_file "$file" "1,Zoë de Vries,,70,80" >"$E2E_TMP/expected"
+        expected_class_file "$file" "1,=1,Zoë de Vries,,70,80" >"$E2E_TMP/expected"
     fi
     expect_class_file "$E2E_WORK/KLNE4U_.SDF" "$E2E_TMP/expected"
 
-    # Loaded, the grade changed and changed back, and saved once more: the
-    # file stays as it is.
+    # Loaded, the grade changed and changed back, saved each time: the file
+    # is as it was after the first save.
     cp "$E2E_WORK/KLNE4U_.SDF" "$E2E_TMP/saved"
-    new_terminal
-    start_kwanto
-    open_ne 4 u
-    send_keys Enter
-    wait_for "Maak een keuze"
     for grade in 8 7; do
+        new_terminal
+        start_kwanto
+        open_ne 4 u
+        send_keys Enter
+        wait_for "Maak een keuze"
         send_keys 3
         wait_for "Proefwerk één"
         send_keys Enter
@@ -81,8 +81,8 @@ SCREEN
         wait_for "Rusen Çelik"
         send_keys Escape
         wait_for "Maak een keuze"
+        leave_ne
     done
-    leave_ne
     expect_class_file "$E2E_WORK/KLNE4U_.SDF" "$E2E_TMP/saved"
     rm "$E2E_WORK/KLNE4U_.SDF"
     new_terminal

@@ -87,7 +87,7 @@ TEST(Charset, StartsTellWhichCharacterGaveEachByte) {
 
 TEST(Charset, TheOutputIsCutWhereItIsFull) {
     EXPECT_EQ("Zo\x89", toCp437("Zo\u00eb Daniel", 3));
-    EXPECT_EQ("5 E", toCp437("5 \u20ac", 3));
+    EXPECT_EQ("5 ", toCp437("5 \u20ac", 3)); // a character goes whole or not at all
     EXPECT_EQ("Zo", toUtf8("Zo\x89", 3)); // ë needs two bytes
     EXPECT_EQ("Zo\u00eb", toUtf8("Zo\x89", 4));
 }
