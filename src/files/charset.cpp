@@ -4,6 +4,7 @@
 #include <locale.h>
 
 #include <cerrno>
+#include <iterator>
 
 namespace {
 
@@ -24,14 +25,19 @@ struct Converter {
         return cd != reinterpret_cast<iconv_t>(-1);
     }
     // Converts what it can of in into out; both move on. The result and errno
-    // as iconv gives them. The shift state starts afresh at every call.
+    // as iconv gives them. None of the three conversions has a shift state;
+    // after a failure the descriptor is put back to its start all the same.
     std::size_t run(std::string_view& in, char*& out, std::size_t& outLeft) {
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
         // iconv takes char** for its input although it never writes to it.
         char* inPtr = const_cast<char*>(in.data());
         std::size_t inLeft = in.size();
         std::size_t r = iconv(cd, &inPtr, &inLeft, &out, &outLeft);
         in.remove_prefix(in.size() - inLeft);
+        if (r == static_cast<std::size_t>(-1)) {
+            int err = errno;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            errno = err;
+        }
         return r;
     }
 };
@@ -93,17 +99,84 @@ Check checkUtf8(std::string_view bytes, std::size_t& good) {
     }
 }
 
-// One character of UTF-8 (its whole sequence) as code page 437, into buf;
-// the bytes written.
-std::size_t transliterate(std::string_view character, char (&buf)[16]) {
-    char* out = buf;
-    std::size_t outLeft = sizeof buf;
-    if (utf8ToIbm437.ready()) {
-        std::size_t r = utf8ToIbm437.run(character, out, outLeft);
-        if (r != failed || errno == E2BIG)
-            return sizeof buf - outLeft;
+// The length of the UTF-8 sequence that a byte from 128 up starts, as its
+// leading bits say; 1 for a byte that starts none. Only the length is taken
+// from here, so that iconv gets one character at a time (its interface does
+// not tell which input gave which output); whether the sequence is valid is
+// for iconv to say.
+std::size_t sequenceLength(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 1;
+}
+
+bool validSequence(std::string_view character) {
+    std::size_t good;
+    return checkUtf8(character, good) == Check::valid;
+}
+
+// iconv's answers for the characters met so far. A list has a few letters
+// beyond ASCII, met again in name after name; asking iconv once for each
+// keeps a UTF-8 list about as fast to read as a code page 437 one. Filled
+// only from iconv, at run time.
+struct Remembered {
+    std::uint32_t key; // the character's bytes; 0 for a free place
+    std::uint8_t length;
+    char letters[7];
+};
+Remembered remembered[64];
+
+std::uint32_t keyOf(std::string_view character) {
+    std::uint32_t key = 0;
+    for (char c : character)
+        key = key << 8 | static_cast<unsigned char>(c);
+    return key;
+}
+
+// The first character of UTF-8 text beyond ASCII as code page 437, into
+// buf: the bytes written, and in `size` the bytes of the character, or 1 for
+// a byte that starts no valid sequence (which gives '?').
+std::size_t transliterate(std::string_view text, char (&buf)[16], std::size_t& size) {
+    size = sequenceLength(static_cast<unsigned char>(text[0]));
+    buf[0] = '?';
+    if (text.size() < size) {
+        size = 1; // cut off at the end
+        return 1;
     }
-    // No nearest letter and no replacement character in the locale.
+    std::string_view character = text.substr(0, size);
+    std::uint32_t key = keyOf(character);
+    Remembered& place = remembered[(key ^ key >> 7) % std::size(remembered)];
+    if (place.key == key && size > 1) {
+        for (std::size_t i = 0; i < place.length; ++i)
+            buf[i] = place.letters[i];
+        return place.length;
+    }
+    // The conversion to code page 437 takes four-byte sequences beyond
+    // U+10FFFF as characters it lacks; the strict check refuses them.
+    bool checked = size < 4 || validSequence(character);
+    if (checked && utf8ToIbm437.ready()) {
+        InTransliterationLocale locale;
+        char* out = buf;
+        std::size_t outLeft = sizeof buf;
+        std::size_t r = utf8ToIbm437.run(character, out, outLeft);
+        std::size_t length = sizeof buf - outLeft;
+        if (r != failed && size > 1 && length <= sizeof place.letters) {
+            place.key = key;
+            place.length = static_cast<std::uint8_t>(length);
+            for (std::size_t i = 0; i < length; ++i)
+                place.letters[i] = buf[i];
+        }
+        if (r != failed || errno == E2BIG)
+            return length;
+    }
+    // Not UTF-8; or a character without a nearest letter in a locale that
+    // has no replacement for it either: '?' both ways.
+    if (!validSequence(text.substr(0, size)))
+        size = 1;
     buf[0] = '?';
     return 1;
 }
@@ -145,15 +218,8 @@ std::size_t firstCharSize(std::string_view bytes) {
     // ASCII is itself in UTF-8: the common case needs no call.
     if (static_cast<unsigned char>(bytes[0]) < 0x80)
         return 1;
-    if (!utf8ToUtf32.ready())
-        return 1;
-    std::string_view rest = bytes.substr(0, 4);
-    char sink[4];
-    char* out = sink;
-    std::size_t outLeft = sizeof sink; // room for exactly one character
-    utf8ToUtf32.run(rest, out, outLeft);
-    std::size_t size = (bytes.size() < 4 ? bytes.size() : 4) - rest.size();
-    return size == 0 ? 1 : size;
+    std::size_t size = sequenceLength(static_cast<unsigned char>(bytes[0]));
+    return bytes.size() >= size && validSequence(bytes.substr(0, size)) ? size : 1;
 }
 
 std::size_t charCount(std::string_view bytes) {
@@ -207,23 +273,17 @@ Charset FileScan::charset() const {
 
 std::size_t utf8ToCp437(std::string_view utf8, char* out, std::size_t capacity,
                         std::uint8_t* starts, std::size_t* used) {
-    InTransliterationLocale locale;
     std::size_t n = 0;
     std::size_t offset = 0;
     while (offset < utf8.size() && n < capacity) {
         std::string_view rest = utf8.substr(offset);
-        std::size_t size = firstCharSize(rest);
+        std::size_t size = 1;
         char buf[16];
-        std::size_t k;
-        if (static_cast<unsigned char>(rest[0]) < 0x80) {
+        std::size_t k = 1;
+        if (static_cast<unsigned char>(rest[0]) < 0x80)
             buf[0] = rest[0];
-            k = 1;
-        } else if (!isUtf8(rest.substr(0, size))) {
-            buf[0] = '?';
-            k = 1;
-        } else {
-            k = transliterate(rest.substr(0, size), buf);
-        }
+        else
+            k = transliterate(rest, buf, size);
         if (n + k > capacity && k > 1 && n > 0)
             break; // a character's letters go whole, or not at all
         for (std::size_t j = 0; j < k && n < capacity; ++j, ++n) {
@@ -234,12 +294,10 @@ std::size_t utf8ToCp437(std::string_view utf8, char* out, std::size_t capacity,
         offset += size;
     }
     // Accents that follow the last character belong to it.
-    while (offset < utf8.size() && n > 0) {
-        std::string_view rest = utf8.substr(offset);
-        std::size_t size = firstCharSize(rest);
+    while (offset < utf8.size() && n > 0 && static_cast<unsigned char>(utf8[offset]) >= 0x80) {
+        std::size_t size = 1;
         char buf[16];
-        if (static_cast<unsigned char>(rest[0]) < 0x80 || !isUtf8(rest.substr(0, size)) ||
-            transliterate(rest.substr(0, size), buf) != 0)
+        if (transliterate(utf8.substr(offset), buf, size) != 0)
             break;
         offset += size;
     }

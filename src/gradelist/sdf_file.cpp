@@ -88,23 +88,27 @@ FixedString<50> readWorkLine(std::uint8_t tag, std::string_view tagField) {
 FixedString<50> readField() {
     FixedString<50> field;
     bool utf8 = textCharset() == Charset::utf8;
+    bool beyondAscii = false;
     lastField.size = 0;
+    lastField.length = 0;
     for (;;) {
         std::uint8_t c = readTextChar();
         // Bytes of UTF-8 characters beyond ASCII are all 128 or more, so the
         // same rule finds the same fields.
         if (c >= 32 && c != '"' && c != ',') {
-            if (!utf8)
-                field.append(static_cast<char>(c));
-            else if (lastField.size < sizeof lastField.bytes)
+            field.append(static_cast<char>(c));
+            if (utf8 && lastField.size < sizeof lastField.bytes) {
                 lastField.bytes[lastField.size++] = static_cast<char>(c);
+                beyondAscii = beyondAscii || c >= 0x80;
+            }
         }
         if (c == ',' || textEoln()) {
             endedLine = c == ',' && textEoln();
             break;
         }
     }
-    if (utf8) {
+    // A field of ASCII is the same in both; it keeps no bytes of its own.
+    if (beyondAscii) {
         std::size_t used = 0;
         field.length = static_cast<std::uint8_t>(
             charset::utf8ToCp437({lastField.bytes, lastField.size}, field.chars, sizeof field.chars,
