@@ -9,6 +9,7 @@
 // AUX /dev/ttyS0. A serial port is put in raw mode, so the bytes reach the
 // printer unchanged.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -42,6 +43,11 @@ Charset reportCharset(Sink sink);
 std::uint8_t openDeviceOutput(std::string_view name, int& fd);
 // The kind of sink behind the device output that is open.
 Sink openDeviceSink();
+
+// Writes to a device output opened above: 0, or a DOS error number. A device
+// that takes nothing is waited for, but never past a stop of the program
+// (hostStopPending): the rest is then abandoned as a write fault.
+std::uint8_t writeDeviceOutput(int fd, const char* bytes, std::size_t count);
 
 // Closes a device output opened above: 0, or a DOS error number when the
 // device or the command behind it reported a failure (a command that exits

@@ -1,12 +1,15 @@
 #include "files/text_reading.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
+#include "files/held_list.h"
 #include "files/host_calls.h"
+#include "files/output_guard.h"
 
 namespace {
 
@@ -78,9 +81,21 @@ void scanCharset() {
 std::uint8_t openTextRead(std::string_view name) {
     closeTextRead();
     int fd;
-    std::uint8_t e = openRegularForReading(name, fd);
-    if (e != 0)
+    if (int held = heldListFd(name); held >= 0) {
+        // The held list is read through the file that was locked.
+        fd = ::fcntl(held, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0)
+            return dosErrorFromErrno(errno, false);
+        if (retried([&] { return hostCalls::lseek(fd, 0, SEEK_SET); }) < 0) {
+            int err = errno;
+            hostCalls::close(fd);
+            return dosErrorFromErrno(err, false);
+        }
+    } else if (std::uint8_t e = openRegularForReading(name, fd)) {
         return e;
+    }
+    // What is read as text is a grade list: no report may go over it.
+    rememberKeptFile(KeptFile::gradeList, name);
     reader.fd = fd;
     reader.position = reader.filled = 0;
     reader.atEnd = false;

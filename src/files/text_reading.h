@@ -13,7 +13,8 @@
 
 #include "files/charset.h"
 
-// Opens an existing regular file: 0 or a DOS error number.
+// Opens an existing regular file: 0 or a DOS error number. The list that the
+// program holds (files/held_list.h) is read from the file it locked.
 std::uint8_t openTextRead(std::string_view name);
 // The character set of the open text, and whether it began with the UTF-8
 // byte order mark (which reads do not give).

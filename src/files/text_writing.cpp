@@ -9,6 +9,7 @@
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
 #include "files/host_calls.h"
+#include "files/output_guard.h"
 #include "files/safe_save.h"
 
 namespace {
@@ -37,8 +38,15 @@ std::uint8_t writeErrorFromErrno(int err) {
 }
 
 // Hands the buffer to the host; interrupted and partial writes go on with the
-// bytes that are left.
+// bytes that are left. A device waits in the device layer, which gives up
+// when the program is told to stop.
 void flushText() {
+    if (writer.kind == Output::device) {
+        if (std::uint8_t e = writeDeviceOutput(writer.fd, writer.buffer, writer.used))
+            failWrite(e);
+        writer.used = 0;
+        return;
+    }
     std::size_t done = 0;
     while (done < writer.used && writer.error == 0) {
         ssize_t r = hostCalls::write(writer.fd, writer.buffer + done, writer.used - done);
@@ -101,6 +109,9 @@ std::uint8_t openTextOutput(std::string_view name) {
     static HostPath path;
     if (std::uint8_t e = hostPathOf(name, PathLookup::create, path))
         return e;
+    // A report would empty the list or the settings and put itself there.
+    if (keptFileAt(path.text) != KeptFile::none)
+        return dosError::accessDenied;
     int fd = retried([&] {
         return hostCalls::open(path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY,
                                0666);

@@ -26,6 +26,7 @@ enum class HostTerminalProblem {
     notTerminal,   // standard input or output is not a terminal
     unknownType,   // no description of the terminal type (TERM) is found
     cannotPlaceCursor, // the terminal type has no cursor to place (TERM=dumb)
+    tooManyOpenFiles,  // no file descriptor is left to open the terminal with
 };
 
 // Takes the terminal for the screen. Called once before the first key wait;
