@@ -14,10 +14,7 @@
 #include <string_view>
 
 #include "files/charset.h"
-
-// PRN, AUX, NUL, CON, LPT1..LPT9, COM1..COM9, any letter case, with an
-// optional colon or extension: names that open a device, not a file.
-bool isDeviceName(std::string_view name);
+#include "files/device_names.h"
 
 // What receives a report, as far as its character set goes.
 enum class Sink : std::uint8_t {
