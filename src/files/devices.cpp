@@ -55,6 +55,7 @@ struct OpenDevice {
     int fd = -1;
     pid_t child = -1; // the command reading the pipe, or -1
     bool serial = false;
+    Sink sink = Sink::port;
     struct sigaction oldPipe = {};
 } openDevice;
 
@@ -208,7 +209,8 @@ bool isDevicePath(const char* path) {
 // Opens a device node for writing without waiting on it (a serial line
 // without carrier, a FIFO without reader) and creates or empties a file. The
 // descriptor stays non-blocking: writeDeviceOutput waits for room itself.
-std::uint8_t openPath(std::string_view text, int& fd) {
+// A path under /dev and a node that is not a file are a printer's port.
+std::uint8_t openPath(std::string_view text, int& fd, Sink& sink) {
     char path[4096];
     if (!hostPath(text, path))
         return dosError::pathNotFound;
@@ -220,6 +222,7 @@ std::uint8_t openPath(std::string_view text, int& fd) {
     bool node = exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
     if (!exists && isDevicePath(path))
         return dosError::driveNotReady;
+    sink = node || isDevicePath(path) ? Sink::port : Sink::file;
     int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
     if (!node)
         flags |= O_CREAT | O_TRUNC;
@@ -256,6 +259,18 @@ DeviceTarget parseDeviceSetting(std::string_view setting) {
     return {false, setting};
 }
 
+Sink openDeviceSink() {
+    return openDevice.sink;
+}
+
+Charset reportCharset(Sink sink) {
+    Charset chosen = sink == Sink::port ? Charset::cp437 : Charset::utf8;
+    const char* forced = std::getenv("KWANTO_PRN_CHARSET");
+    if (forced != nullptr)
+        charset::parseCharsetName(forced, chosen);
+    return chosen;
+}
+
 std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
     fd = -1;
     if (openDevice.fd >= 0)
@@ -273,7 +288,13 @@ std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
         target = {false, "/dev/null"};
 
     openDevice = OpenDevice{};
-    std::uint8_t result = target.command ? openCommand(target.text, fd) : openPath(target.text, fd);
+    std::uint8_t result = 0;
+    if (target.command) {
+        openDevice.sink = Sink::command;
+        result = openCommand(target.text, fd);
+    } else {
+        result = openPath(target.text, fd, openDevice.sink);
+    }
     if (result != 0)
         return result;
     // A reader that goes away (a command, a FIFO) fails the write instead of
