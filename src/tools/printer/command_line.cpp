@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "tools/printer/failure.h"
+#include "tools/printer/output_check.h"
 
 namespace {
 
@@ -152,6 +153,7 @@ SettingsChange parseOptions(int argc, char** argv) {
             for (char c : value)
                 if (static_cast<unsigned char>(c) < 32 || c == 127)
                     fail("--device: the name holds a control character");
+            checkOutputName(std::string(value));
             change.device = std::string(value);
         } else if (opt == "--page-length") {
             change.pageLength = byteValue(opt, value);

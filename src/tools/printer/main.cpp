@@ -7,6 +7,7 @@
 // line is in command_line.cpp, the file in settings_file.cpp and what is shown
 // in settings_report.cpp.
 
+#include <csignal>
 #include <iostream>
 
 #include "tools/printer/command_line.h"
@@ -14,6 +15,9 @@
 #include "tools/printer/settings_report.h"
 
 int main(int argc, char** argv) {
+    // A write past a file-size limit fails (EFBIG) and is reported, instead
+    // of ending the tool with a hidden file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     SettingsChange change = parseOptions(argc, argv);
     if (argc > 1) {
         applyChange(change);

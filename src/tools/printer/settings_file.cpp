@@ -37,15 +37,24 @@ fs::path entryIn(const fs::path& dir, const std::string& opened, const std::stri
 }
 
 // Writes the bytes to a new file beside the target, then renames it over the
-// target, so the old file stays whole until the new one is.
-void saveSafely(const fs::path& target, const std::string& bytes) {
+// target, so the old file stays whole until the new one is. A target that is
+// a symbolic link is replaced where it leads, as kwanto saves a list; the new
+// file gets the old one's owner, group and mode.
+void saveSafely(const fs::path& given, const std::string& bytes) {
     std::error_code ec;
+    fs::path target = given;
+    if (fs::is_symlink(given, ec)) {
+        target = fs::weakly_canonical(given, ec);
+        if (ec)
+            fail("cannot follow the link " + given.string() + ": " + ec.message());
+    }
     fs::create_directories(target.parent_path(), ec);
     if (ec)
         fail("cannot create the folder " + target.parent_path().string() + ": " + ec.message());
     mode_t mode = 0644;
     struct stat st;
-    if (stat(target.c_str(), &st) == 0)
+    bool exists = stat(target.c_str(), &st) == 0;
+    if (exists)
         mode = st.st_mode & 07777;
     std::string tmpl = (target.parent_path() / ".PERMDATA.XXXXXX").string();
     std::vector<char> name(tmpl.begin(), tmpl.end());
@@ -67,6 +76,10 @@ void saveSafely(const fs::path& target, const std::string& bytes) {
             abandon(std::strerror(errno));
         done += static_cast<std::size_t>(n);
     }
+    // Another user's file stays theirs where the tool may give it away (as
+    // root); otherwise it becomes the user's, as any new file does.
+    if (exists && fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM)
+        abandon(std::strerror(errno));
     if (fchmod(fd, mode) != 0 || fsync(fd) != 0)
         abandon(std::strerror(errno));
     if (close(fd) != 0) {
@@ -105,11 +118,22 @@ fs::path settingsPath(const fs::path& drive) {
     return entryIn(entryIn(drive, "system", "SYSTEM"), "permdata.dat", "PERMDATA.DAT");
 }
 
+std::string readErrorText(int error) {
+    return error == notRegularFile ? "not a regular file" : std::strerror(error);
+}
+
 std::optional<std::string> readSettingsFile(const fs::path& path, int& error) {
     error = 0;
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting on a FIFO; only a regular file is read, as kwanto does.
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         error = errno;
+        return std::nullopt;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = S_ISREG(st.st_mode) ? errno : notRegularFile;
+        close(fd);
         return std::nullopt;
     }
     std::string bytes;
@@ -162,7 +186,7 @@ void applyChange(const SettingsChange& c) {
     // Only a file that is not there is made anew: one that is there but
     // cannot be read keeps its bytes.
     if (!old && readError != ENOENT && readError != ENOTDIR)
-        fail("cannot read " + path.string() + ": " + std::strerror(readError) +
+        fail("cannot read " + path.string() + ": " + readErrorText(readError) +
              "; nothing was changed");
     std::string bytes = old.value_or("");
     if (bytes.size() < settingsOffset::fileSize)

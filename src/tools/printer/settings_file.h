@@ -8,6 +8,9 @@
 #include <optional>
 #include <string>
 
+// The reason for a failed read, for messages.
+std::string readErrorText(int error);
+
 // What the command line asks to change; an empty field stays as it is.
 struct SettingsChange {
     std::optional<std::uint8_t> port, pageLength, lineEnd, top, bottom, left;
@@ -34,7 +37,9 @@ std::optional<std::filesystem::path> driveC();
 std::filesystem::path settingsPath(const std::filesystem::path& drive);
 
 // The whole file, or nothing when it is not there or cannot be read; `error`
-// is then the reason (ENOENT when it is not there).
+// is then the reason (ENOENT when it is not there, notRegularFile for a FIFO,
+// a device or a folder, which kwanto does not read either).
+constexpr int notRegularFile = -1;
 std::optional<std::string> readSettingsFile(const std::filesystem::path& path, int& error);
 
 // The settings as kwanto reads them from the bytes: bytes past the end of a
@@ -43,7 +48,9 @@ SettingsValues settingsOf(const std::string& bytes);
 
 // Writes the change into the settings file of the drive, creating the file
 // and its folder when needed (a new file starts from the defaults), the safe
-// way: the old file stays whole until the new one is. Fails (failure.h), and
+// way: the old file stays whole until the new one is, a file that is a
+// symbolic link is replaced at its target, and an existing file keeps its
+// owner, group and mode. Fails (failure.h), and
 // changes nothing, when there is no drive C: or the file cannot be read or
 // written.
 void applyChange(const SettingsChange& change);

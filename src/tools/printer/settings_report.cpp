@@ -10,19 +10,23 @@
 #include <string_view>
 
 #include "printing/printer_settings.h"
+#include "tools/printer/output_check.h"
 #include "tools/printer/settings_file.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string shown(std::string_view bytes) {
+// The bytes with control characters and bytes above 126 escaped (\e, \xHH),
+// so that none reaches the terminal as it is. A backslash is doubled only
+// where it is the escape of --init; a name shows it as the file holds it.
+std::string shown(std::string_view bytes, bool doubleBackslash = false) {
     std::string out;
     for (char ch : bytes) {
         auto c = static_cast<unsigned char>(ch);
         if (c == 27) {
             out += "\\e";
-        } else if (c == '\\') {
+        } else if (c == '\\' && doubleBackslash) {
             out += "\\\\";
         } else if (c < 32 || c >= 127) {
             char buf[8];
@@ -39,7 +43,7 @@ std::string envSetting(const char* name, const char* fallback) {
     const char* v = std::getenv(name);
     if (v == nullptr || *v == '\0')
         return std::string(fallback) + "  (default; set " + name + " to change)";
-    return std::string(v) + "  (from " + name + ")";
+    return shown(v) + "  (from " + name + ")";
 }
 
 } // namespace
@@ -60,14 +64,14 @@ void showSettings() {
                      "no drive C:\n"
                   << "                 (the defaults of the parallel printer apply)\n";
     } else if (!file) {
-        std::cout << "  settings file  " << path.string()
+        std::cout << "  settings file  " << shown(path.string())
                   << (readError == ENOENT || readError == ENOTDIR
                           ? std::string(" not found")
-                          : std::string(" cannot be read: ") + std::strerror(readError))
+                          : std::string(" cannot be read: ") + readErrorText(readError))
                   << "\n"
                   << "                 (the defaults of the parallel printer apply)\n";
     } else {
-        std::cout << "  settings file  " << path.string() << "\n";
+        std::cout << "  settings file  " << shown(path.string()) << "\n";
         v = settingsOf(*file);
         if (file->size() < settingsOffset::fileSize)
             std::cout << "                 (" << file->size()
@@ -83,7 +87,7 @@ void showSettings() {
     std::cout << "  port           " << portName << " (kind " << int(port) << ")\n";
     std::cout << "  output         "
               << (device.empty() ? "(no name: printing fails)" : shown(device)) << "\n";
-    if (port >= 2 && !device.empty())
+    if (port >= 2 && isBareFileName(device))
         std::cout
             << "                 (a bare name is a file in the current directory of kwanto)\n";
     int perPage = page - top - bottom;
@@ -94,7 +98,7 @@ void showSettings() {
         std::cout << " (no page breaks)\n";
     std::cout << "  margins        top " << int(top) << ", bottom " << int(bottom) << ", left "
               << int(left) << (left > 50 ? " (50 count)" : "") << "\n";
-    std::cout << "  init text      " << (init.empty() ? "(none)" : shown(init)) << "\n";
+    std::cout << "  init text      " << (init.empty() ? "(none)" : shown(init, true)) << "\n";
     const char* ends[] = {"CR", "CR LF", "CR LF LF"};
     std::cout << "  line end       "
               << (lineEndCode <= 2 ? ends[lineEndCode]
