@@ -38,9 +38,26 @@ roster_case quotes.csv 3b 0 $'1,Anne Marie Vos\n2,Jan JJ Bos'
 grep -q 'quotes.csv line 2: the name "Anne, Marie Vos" holds characters a list cannot' \
     "$E2E_TMP/err" || fail "the comma in a name was not told: $(cat "$E2E_TMP/err")"
 printf '\xef\xbb\xbfNummer\tVoornaam\tNaam\tE-mail\n\n7\tNo\xc3\xabl\tVos\tn@x.nl\n\n' >bom.tsv
-roster_case bom.tsv 3b 0 $'7,No\x89l Vos'
+roster_case bom.tsv 3b 0 '7,Noël Vos'
 printf 'Zo\xeb de Wit\nDaan\n\n' >plain.txt
-roster_case plain.txt 3b 0 $'1,Zo\x89 de Wit\n2,Daan'
+roster_case plain.txt 3b 0 $'1,Zoë de Wit\n2,Daan'
+# A new list is UTF-8 where a name needs it, and keeps a letter that code page
+# 437 lacks; with --cp437 the letter becomes its nearest one, and that is told.
+printf 'Ru\xc5\x9fen \xc3\x87elik\nZo\xc3\xab\n' >utf8.txt
+roster_case utf8.txt 3b 0 $'1,Ruşen Çelik\n2,Zoë'
+run 0 check KLNE3B_.SDF
+run 0 export KLNE3B_.SDF
+grep -q $'^1,Ruşen Çelik,,,\r$' <<<"$out" || fail "the export lost the list's own letters: $out"
+rm -f KLNE3B_.SDF
+run 0 new ne 3b utf8.txt --cp437
+[ "$(sed -n '10,11p' KLNE3B_.SDF | tr -d '\r')" = $'1,Rusen \x80elik,\n2,Zo\x89,' ] ||
+    fail "new --cp437: $(cat -A KLNE3B_.SDF)"
+[ "$err" = 'kwanto-list: utf8.txt line 1: the name "Ruşen Çelik" has letters that code page 437 lacks: written as "Rusen Çelik"' ] ||
+    fail "new --cp437 did not tell the nearest letter: $err"
+printf 'Daan\n' >ascii.txt
+roster_case ascii.txt 3b 0 '1,Daan'
+run 0 add KLNE3B_.SDF "Zoë"
+[ "$(sed -n '11p' KLNE3B_.SDF | tr -d '\r')" = '2,Zoë,' ] || fail "add to an ASCII list: $(cat -A KLNE3B_.SDF)"
 printf '301;Eva;Smit\n302;Jan;Bos\n' >noheader.csv
 roster_case noheader.csv 3b 0 $'301,Eva Smit\n302,Jan Bos'
 printf 'Roepnaam;Achternaam\nAnna-Sophie Maria;van Houten-Smit\n' >long.csv
@@ -73,7 +90,7 @@ rm -f klne3b_.sdf
 mkdir lists
 run 0 new n 1 --dir lists --school "'s-Gravenzande" --course 2024/25 --teacher "Zoë B."
 [ -f lists/KLN_1__.SDF ] || fail "new --dir did not write lists/KLN_1__.SDF"
-[ "$(sed -n 1,3p lists/KLN_1__.SDF | tr -d '\r')" = $'SCHOOL:\'s-Gravenzande\nCURSUS:2024/25\nDOCENT:Zo\x89 B.' ] ||
+[ "$(sed -n 1,3p lists/KLN_1__.SDF | tr -d '\r')" = $'SCHOOL:\'s-Gravenzande\nCURSUS:2024/25\nDOCENT:Zoë B.' ] ||
     fail "the header texts: $(sed -n 1,3p lists/KLN_1__.SDF)"
 run 2 new n 1 --school "Scholengemeenschap Oost" --dir lists
 

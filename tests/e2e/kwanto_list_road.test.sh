@@ -1,6 +1,6 @@
 # A new class from the school's roster to the spreadsheet: a roster as a Dutch
 # spreadsheet writes it (semicolons, Windows-1252, two classes, a name with
-# ë) -> kwanto-list new -> the program opens the class in the 40x8 terminal,
+# ë) -> kwanto-list new, which writes a UTF-8 list -> the program opens the class in the 40x8 terminal,
 # two works are added and graded and the report printed to a file ->
 # kwanto-list export to CSV and XLSX, whose grades and averages equal the
 # report's, figure for figure.
@@ -18,7 +18,7 @@ grep -qx "kwanto-list: took 3 of the roster's 5 students: the rows of class 4A" 
 today=$(date +%_d/%_m/%y)
 expected=$(printf '%s\r\n' 'SCHOOL:Lyceum Noord' 'CURSUS:2023-2024' 'DOCENT:BER' 'VAK:WI' 'KLAS:4A_' \
     'WERK:,,' 'WEGING:,,' "DATUM:$today,," '--------------------' \
-    $'1021,Zo\x89 Jansen,' '1023,Daan de Boer,' '1024,Anna van der Berg,' '--------------------' |
+    '1021,Zoë Jansen,' '1023,Daan de Boer,' '1024,Anna van der Berg,' '--------------------' |
     od -An -tx1)
 [ "$(od -An -tx1 <"$E2E_WORK/KLWI4A_.SDF")" = "$expected" ] ||
     fail "the new list is not as expected: $(cat -A "$E2E_WORK/KLWI4A_.SDF")"

@@ -78,14 +78,14 @@ ClassSheet classSheet() {
         sheet.classCode = std::string(gradeList.classCode.view());
     }
     for (std::uint8_t i = 1; i <= 3; ++i)
-        sheet.headerTexts[i - 1] = fromListText(headerText(i));
+        sheet.headerTexts[i - 1] = fromListText(headerText(i), headerSource(i));
 
     std::uint8_t keepStudent = currentStudent(), keepWork = currentWork();
     for (std::uint8_t w = 1; w <= workCount(); ++w) {
         SheetWork sw;
-        sw.title = fromListText(work(w).title);
+        sw.title = fromListText(work(w).title, work(w).titleSource);
         sw.weight = work(w).weight;
-        std::string date = fromListText(work(w).date);
+        std::string date = fromListText(work(w).date, work(w).dateSource);
         while (!date.empty() && (date.back() == '?' || date.back() == ' '))
             date.pop_back();
         sw.dateText = date;
@@ -96,9 +96,9 @@ ClassSheet classSheet() {
     }
     for (std::uint8_t s = 1; s <= studentCount(); ++s) {
         SheetStudent st;
-        st.label = fromListText(student(s).label);
-        st.name = fromListText(student(s).name);
-        st.extra = fromListText(student(s).extra);
+        st.label = fromListText(student(s).label, student(s).labelSource);
+        st.name = fromListText(student(s).name, student(s).nameSource);
+        st.extra = fromListText(student(s).extra, student(s).extraSource);
         st.averaged = student(s).label.at(1) != 'x';
         for (std::uint8_t w = 1; w <= workCount(); ++w) {
             GradeCell g = grade(s, w);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "files/charset.h"
 #include "tools/list/text_encoding.h"
 
 namespace {
@@ -32,7 +33,7 @@ class Table {
         return convertText(utf8, "UTF-8", style.charset.c_str()).text;
     }
     std::size_t width(const std::string& text) const {
-        return style.charset == "UTF-8" ? utf8Length(text) : text.size();
+        return style.charset == "UTF-8" ? charset::charCount(text) : text.size();
     }
     // The first n columns of a text, with a cut mark when it is longer.
     std::string cut(const std::string& text, std::size_t n) const {

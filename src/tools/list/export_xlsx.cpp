@@ -4,6 +4,7 @@
 #include <vector>
 #include <xlsxwriter.h>
 
+#include "files/charset.h"
 #include "tools/list/text_encoding.h"
 
 namespace {
@@ -45,7 +46,7 @@ struct Widths {
     void fit(lxw_col_t col, std::string_view text) {
         if (chars.size() <= col)
             chars.resize(col + 1u, 0);
-        chars[col] = std::max(chars[col], static_cast<double>(utf8Length(text)));
+        chars[col] = std::max(chars[col], static_cast<double>(charset::charCount(text)));
     }
 };
 

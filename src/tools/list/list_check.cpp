@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "files/charset.h"
 #include "gradelist/text.h"
 #include "tools/list/text_encoding.h"
 
@@ -35,7 +36,17 @@ std::string_view afterColon(std::string_view field) {
 
 class Scanner {
   public:
-    Scanner(std::string_view bytes, bool lf) : lfEnds(lf) {
+    explicit Scanner(std::string_view bytes) {
+        // The program's reader: a UTF-8 list (a byte order mark, or strict
+        // UTF-8 beyond ASCII) is read after its mark and counted in
+        // characters; any other file byte for byte as code page 437.
+        charset::FileScan scan;
+        scan.feed(bytes);
+        utf8List = scan.charset() == Charset::utf8;
+        if (scan.byteOrderMark()) {
+            bytes.remove_prefix(charset::byteOrderMark.size());
+            pos = 0;
+        }
         std::size_t eof = bytes.find('\x1a');
         data = bytes.substr(0, eof);
         if (eof != std::string_view::npos) {
@@ -68,23 +79,17 @@ class Scanner {
 
     bool atEnd() const { return pos >= data.size(); }
     bool eoln() const {
-        return atEnd() || data[pos] == '\r' || (lfEnds && data[pos] == '\n');
+        return atEnd() || data[pos] == '\r' || data[pos] == '\n';
     }
     std::uint8_t readChar() {
         if (atEnd())
             return 26;
         auto c = static_cast<std::uint8_t>(data[pos++]);
-        // A reader that ends lines at LF as well takes CR LF as one line end.
-        if (lfEnds && c == '\r' && !atEnd() && data[pos] == '\n') {
+        // A line ends at CR LF, CR or LF alike; CR LF is one end.
+        if (c == '\r' && !atEnd() && data[pos] == '\n') {
             ++pos;
             ++line;
-            return c;
-        }
-        if (c == '\n') {
-            if (!lfEnds && (pos < 2 || data[pos - 2] != '\r'))
-                lose("lf", line, "the line ends with a bare LF, which the program does not take "
-                                 "for a line end: it reads on into line " +
-                                     std::to_string(line + 1) + " as if it were the same line");
+        } else if (c == '\n') {
             ++line;
         }
         return c;
@@ -101,9 +106,12 @@ class Scanner {
                     f.line = line;
                     any = true;
                 }
-                if (f.text.size() < fieldCapacity)
+                // The 50 characters of a field are characters of the file.
+                bool further = utf8List && (c & 0xC0) == 0x80;
+                if (!further)
+                    ++f.length;
+                if (f.length <= fieldCapacity)
                     f.text += static_cast<char>(c);
-                ++f.length;
             } else if (c == '"') {
                 f.droppedQuote = true;
             } else if (c != ',' && c != '\r' && c != '\n' && c != 26) {
@@ -169,7 +177,7 @@ class Scanner {
         return text;
     }
     std::size_t characters(std::string_view held) const {
-        return utf8List ? utf8Length(held) : held.size();
+        return utf8List ? charset::charCount(held) : held.size();
     }
     std::string firstCharacters(std::string_view held, std::size_t n) const {
         return shown(utf8List ? utf8Prefix(held, n) : held.substr(0, n));
@@ -177,7 +185,7 @@ class Scanner {
 
     void checkCut(const Field& f, std::string_view what, std::size_t width) {
         std::size_t n = characters(f.text);
-        if (f.length > f.text.size())
+        if (f.length > fieldCapacity)
             return; // told as a long field already
         if (n > width)
             lose("cut", f.line, std::string(what) + " \"" + shown(f.text) + "\" has " +
@@ -187,49 +195,48 @@ class Scanner {
                                     "\"), the rest is gone at the next save");
     }
 
-    // UTF-8 read as code page 437, or bytes that code page 437 shows as
-    // box-drawing and Greek letters where a Windows code page has letters.
+    // A code page 437 list with bytes that look like another code page: a
+    // line that is UTF-8 in a file that is not UTF-8 as a whole, or bytes
+    // that code page 437 shows as box-drawing and Greek letters where a
+    // Windows code page has accented letters.
     void checkEncoding() {
-        bool highBytes = std::any_of(data.begin(), data.end(),
-                                     [](char c) { return static_cast<unsigned char>(c) >= 128; });
-        if (!highBytes)
+        if (utf8List)
             return;
-        if (isValidUtf8(data)) {
-            if (lfEnds) {
-                utf8List = true; // a UTF-8 list: read as such
-                return;
-            }
-            std::size_t at = 0;
-            while (static_cast<unsigned char>(data[at]) < 128)
-                ++at;
-            warn("codepage", lineAt(at),
-                 "the file is UTF-8, but the program reads code page 437: its accented letters "
-                 "show as two or three characters each and count as such in every width");
-            return;
-        }
         std::size_t lineStart = 0, lineNo = 1;
         for (std::size_t i = 0; i < data.size(); ++i) {
             auto c = static_cast<unsigned char>(data[i]);
             if (c == '\n') {
                 ++lineNo;
                 lineStart = i + 1;
-            } else if (c >= 0xB0) {
-                std::size_t end = data.find('\n', i);
-                std::string_view text = data.substr(lineStart, end == std::string_view::npos
-                                                                   ? std::string_view::npos
-                                                                   : end - lineStart);
-                while (!text.empty() && (text.back() == '\r'))
-                    text.remove_suffix(1);
-                std::string message(1, '"');
-                message += shown(text);
+                continue;
+            }
+            if (c < 0x80)
+                continue;
+            std::size_t end = data.find('\n', i);
+            std::string_view text = data.substr(
+                lineStart, end == std::string_view::npos ? std::string_view::npos : end - lineStart);
+            while (!text.empty() && (text.back() == '\r'))
+                text.remove_suffix(1);
+            std::string message(1, '"');
+            message += shown(text);
+            if (charset::isUtf8(text)) {
+                message += "\" is UTF-8 (\"";
+                message += std::string(text);
+                message += "\"), but other lines of the file are not, so the program reads the "
+                           "whole file as code page 437 and shows it as written here";
+            } else if (std::any_of(text.begin(), text.end(),
+                                   [](char b) { return static_cast<unsigned char>(b) >= 0xB0; })) {
                 message += "\" looks like Windows-1252 or Latin-1 (\"";
                 message += convertText(text, "WINDOWS-1252", "UTF-8").text;
                 message += "\"), but the program reads code page 437 and shows it as written here";
-                warn("codepage", lineNo, message);
-                if (end == std::string_view::npos)
-                    break;
-                i = end - 1;
+            } else {
+                message.clear();
             }
+            if (!message.empty())
+                warn("codepage", lineNo, message);
+            if (end == std::string_view::npos)
+                break;
+            i = end - 1;
         }
     }
 
@@ -287,7 +294,7 @@ class Scanner {
             lose("lead", field.line, std::string("the ") + tag + " text loses \"" + shown(skipped) +
                                          "\" in front: the program starts it at the first letter "
                                          "or digit");
-        if (field.length <= field.text.size() && characters(kept) > 20)
+        if (field.length <= fieldCapacity && characters(kept) > 20)
             lose("cut", field.line, std::string("the ") + tag + " text \"" + shown(kept) +
                                         "\" has " + std::to_string(characters(kept)) +
                                         " characters: the list keeps the first 20 (\"" +
@@ -464,7 +471,6 @@ class Scanner {
     }
 
     std::string_view data;
-    bool lfEnds;
     std::size_t pos = 0, line = 1;
     bool utf8List = false;
     CheckReport report;
@@ -483,7 +489,7 @@ bool CheckReport::loss() const {
                                        [](const CheckFinding& f) { return f.loss; });
 }
 
-CheckReport checkList(std::string_view bytes, bool lineFeedEndsLine) {
-    Scanner scanner(bytes, lineFeedEndsLine);
+CheckReport checkList(std::string_view bytes) {
+    Scanner scanner(bytes);
     return scanner.run();
 }

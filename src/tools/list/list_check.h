@@ -24,6 +24,5 @@ struct CheckReport {
     bool loss() const;
 };
 
-// lineFeedEndsLine: whether the program's reader takes a bare LF as a line
-// end. The work is linear in the size of the file.
-CheckReport checkList(std::string_view bytes, bool lineFeedEndsLine);
+// The work is linear in the size of the file.
+CheckReport checkList(std::string_view bytes);

@@ -1,5 +1,6 @@
 #include "tools/list/list_commands.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files/charset.h"
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
 #include "files/held_list.h"
@@ -26,6 +28,7 @@
 #include "tools/list/list_check.h"
 #include "tools/list/list_texts.h"
 #include "tools/list/roster.h"
+#include "tools/list/text_encoding.h"
 
 namespace {
 
@@ -222,7 +225,7 @@ int loadListHere(const std::string& name, const std::string& path, bool hold = f
         // No students: fine, if the header was complete and both separator
         // lines are there, which the check tells.
         std::string bytes, why;
-        if (readWhole(name, bytes, why) && checkList(bytes, false).closed)
+        if (readWhole(name, bytes, why) && checkList(bytes).closed)
             return 0;
     }
     if (read.error != 0) {
@@ -265,11 +268,10 @@ template <std::size_t N> FixedString<N> padded(std::string_view text) {
     return t;
 }
 
-// A text from outside (a roster, the command line) as the list holds it:
-// without the characters the list file cannot carry (a comma separates
-// fields, the reader drops double quotes and control characters), in the
-// list's code page, at most `width` characters. Each change is told, with
-// `where` in front.
+// A text from outside (a roster, the command line) as a list can hold it,
+// in UTF-8: without the characters the list file cannot carry (a comma
+// separates fields, the reader drops double quotes and control characters),
+// at most `width` characters. Each change is told, with `where` in front.
 std::string listText(std::string_view utf8, std::size_t width, const std::string& where,
                      const char* what) {
     std::string plain;
@@ -288,19 +290,39 @@ std::string listText(std::string_view utf8, std::size_t width, const std::string
         tell(where + ": the " + what + " \"" + std::string(utf8) +
              "\" holds characters a list cannot (a comma, quotes or control characters): "
              "written as \"" + plain + "\"");
-    Converted held = toListText(plain);
-    if (!held.exact)
-        tell(where + ": the " + what + " \"" + plain +
-             "\" has letters that code page 437 lacks: written as \"" + fromListText(held.text) +
-             "\"");
-    if (held.text.size() > width) {
-        std::string cut = held.text.substr(0, width);
-        tell(where + ": the " + what + " \"" + fromListText(held.text) + "\" has " +
-             std::to_string(held.text.size()) + " characters, the list holds " +
-             std::to_string(width) + ": shortened to \"" + fromListText(cut) + "\"");
-        held.text = cut;
+    if (charset::charCount(plain) > width) {
+        std::string cut(utf8Prefix(plain, width));
+        tell(where + ": the " + what + " \"" + plain + "\" has " +
+             std::to_string(charset::charCount(plain)) + " characters, the list holds " +
+             std::to_string(width) + ": shortened to \"" + cut + "\"");
+        plain = cut;
     }
-    return held.text;
+    return plain;
+}
+
+// Stores a text made by listText into the list, in the list's character set;
+// a letter that a code page 437 list cannot hold is told.
+template <std::size_t N>
+void storeText(std::string_view utf8, FixedString<N>& held, SourceText<N>& source,
+               const std::string& where, const char* what) {
+    if (!storeListText(utf8, gradeList.charset, held, source))
+        tell(where + ": the " + what + " \"" + std::string(utf8) +
+             "\" has letters that code page 437 lacks: written as \"" + nearestInCp437(utf8) +
+             "\"");
+}
+
+// Whether every text of the list in memory is ASCII: such a list is the same
+// file in code page 437 and in UTF-8.
+bool listIsAscii() {
+    auto ascii = [](std::string_view t) { return charset::isAscii(t); };
+    bool all = true;
+    for (std::uint8_t i = 1; i <= 3; ++i)
+        all = all && ascii(headerText(i));
+    for (std::uint8_t w = 1; w <= workCount(); ++w)
+        all = all && ascii(work(w).title) && ascii(work(w).date);
+    for (std::uint8_t s = 1; s <= studentCount(); ++s)
+        all = all && ascii(student(s).label) && ascii(student(s).name) && ascii(student(s).extra);
+    return all;
 }
 
 // Reads a roster for CLASS; false after the reason was told with `status`.
@@ -336,7 +358,7 @@ unsigned nextNumber() {
     unsigned highest = 0;
     bool any = false;
     for (std::uint8_t s = 1; s <= studentCount(); ++s) {
-        std::string label = fromListText(student(s).label);
+        std::string label = fromListText(student(s).label, student(s).labelSource);
         if (label.empty() || label.size() > 3 ||
             label.find_first_not_of("0123456789") != std::string::npos)
             continue;
@@ -347,7 +369,8 @@ unsigned nextNumber() {
 }
 
 struct NewStudent {
-    std::string label, name; // as the list holds them
+    std::string label, name; // UTF-8, as a list can hold them (listText)
+    std::string where;       // for messages: the roster's line, or the name's place
 };
 
 // The students of a roster as the list will hold them.
@@ -359,17 +382,24 @@ std::vector<NewStudent> rosterStudents(const Roster& roster, const std::string& 
         std::string where = rosterPlace(path, s.line);
         std::string label = s.number.empty() ? std::to_string(number) : s.number;
         ++number;
-        out.push_back({listText(label, 20, where, "label"), listText(s.name, 20, where, "name")});
+        out.push_back(
+            {listText(label, 20, where, "label"), listText(s.name, 20, where, "name"), where});
     }
     return out;
+}
+
+bool anyBeyondAscii(const std::vector<NewStudent>& students) {
+    return std::any_of(students.begin(), students.end(), [](const NewStudent& s) {
+        return !charset::isAscii(s.label) || !charset::isAscii(s.name);
+    });
 }
 
 void appendStudents(const std::vector<NewStudent>& students) {
     for (const NewStudent& s : students) {
         StudentRecord& r = student(++studentCount());
         r = StudentRecord{};
-        r.label = padded<20>(s.label);
-        r.name = padded<20>(s.name);
+        storeText(s.label, r.label, r.labelSource, s.where, "label");
+        storeText(s.name, r.name, r.nameSource, s.where, "name");
         r.extra = padded<7>("");
     }
 }
@@ -415,7 +445,7 @@ int addStudents(const ListCommand& c, const std::string& rosterBytes, const std:
         for (std::size_t i = 1; i < c.args.size(); ++i) {
             std::string where = "name " + std::to_string(i);
             students.push_back({listText(std::to_string(first + i - 1), 20, where, "label"),
-                                listText(c.args[i], 20, where, "name")});
+                                listText(c.args[i], 20, where, "name"), where});
         }
     }
     std::size_t total = studentCount() + students.size();
@@ -426,6 +456,10 @@ int addStudents(const ListCommand& c, const std::string& rosterBytes, const std:
         return 1;
     }
     std::uint8_t before = studentCount();
+    // A list of ASCII only is the same bytes in both character sets: it
+    // becomes a UTF-8 list when a new name needs it.
+    if (gradeList.charset == Charset::cp437 && anyBeyondAscii(students) && listIsAscii())
+        gradeList.charset = Charset::utf8;
     appendStudents(students);
     if (int status = saveList(path))
         return status;
@@ -454,21 +488,21 @@ int runNew(const ListCommand& c) {
     gradeList.classCode = std::string_view(classCode);
     gradeList.fileName = std::string_view(name);
     static const char* const options[3] = {"--school", "--course", "--teacher"};
+    std::string headers[3];
     for (std::uint8_t i = 1; i <= 3; ++i) {
-        Converted held = toListText(c.headerTexts[i - 1]);
-        if (utf8Length(c.headerTexts[i - 1]) > 20 || held.text.size() > 20) {
+        if (charset::charCount(c.headerTexts[i - 1]) > 20) {
             tell(std::string(options[i - 1]) + ": at most 20 characters, not " +
-                 std::to_string(utf8Length(c.headerTexts[i - 1])));
+                 std::to_string(charset::charCount(c.headerTexts[i - 1])));
             return 2;
         }
-        headerText(i) = std::string_view(listText(c.headerTexts[i - 1], 20, options[i - 1], "text"));
+        headers[i - 1] = listText(c.headerTexts[i - 1], 20, options[i - 1], "text");
         // The reader starts a header text at its first character from '0' up.
-        std::string_view kept = headerText(i);
+        std::string_view kept = headers[i - 1];
         while (kept.size() > 1 && static_cast<unsigned char>(kept[0]) < '0')
             kept.remove_prefix(1);
-        if (kept.size() < headerText(i).size())
+        if (kept.size() < headers[i - 1].size())
             tell(std::string(options[i - 1]) + ": kwanto starts the text at its first letter or "
-                 "digit and shows \"" + fromListText(kept) + "\"");
+                 "digit and shows \"" + std::string(kept) + "\"");
     }
 
     InFolder in(c.dir);
@@ -500,6 +534,21 @@ int runNew(const ListCommand& c) {
         students = rosterStudents(roster, c.args[2], 1);
     }
 
+    // UTF-8 where a text needs it, code page 437 (the same bytes) for ASCII
+    // alone or with --cp437.
+    bool beyondAscii = anyBeyondAscii(students);
+    for (const std::string& h : headers)
+        beyondAscii = beyondAscii || !charset::isAscii(h);
+    gradeList.charset = beyondAscii && !c.cp437 ? Charset::utf8 : Charset::cp437;
+    for (std::uint8_t i = 1; i <= 3; ++i) {
+        SourceText<20>& source = headerSource(i);
+        storeText(headers[i - 1], headerText(i), source, options[i - 1], "text");
+        // A header text is held without padding, as the loader holds it.
+        while (!headerText(i).empty() && headerText(i).code(headerText(i).size()) == ' ')
+            headerText(i).removeLast();
+        if (source.size > 0)
+            source.shown = headerText(i);
+    }
     appendStudents(students);
     if (int status = saveList(shown))
         return status;
@@ -639,7 +688,7 @@ int runCheck(const ListCommand& c) {
             worst = 2;
             continue;
         }
-        CheckReport report = checkList(bytes, false);
+        CheckReport report = checkList(bytes);
         // The program's own reader has the last word on whether it loads.
         ListPlace place = placeOf(path);
         std::uint8_t refusal = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "files/charset.h"
 #include "tools/list/text_encoding.h"
 
 namespace {
@@ -24,7 +25,7 @@ std::string decode(std::string_view bytes, std::string& encoding) {
         encoding = "UTF-16";
         return convertText(bytes, "UTF-16", "UTF-8").text;
     }
-    if (isValidUtf8(bytes)) {
+    if (charset::isUtf8(bytes)) {
         encoding = "UTF-8";
         return std::string(bytes);
     }

@@ -1,6 +1,7 @@
 #pragma once
-// Character sets of the texts that come in (rosters) and go out (exports,
-// the terminal), converted through iconv.
+// Character sets of the texts that come in (rosters: Windows-1252, UTF-16)
+// and go out (a terminal in another locale), converted through iconv; the two
+// that the program itself knows are in files/charset.h.
 
 #include <string>
 #include <string_view>
@@ -16,12 +17,6 @@ struct Converted {
 // form (ş as s, € as EUR, as iconv's transliteration gives it, the same in
 // every locale) or '?'; a byte that is not valid in the source becomes '?'.
 Converted convertText(std::string_view text, const char* from, const char* to);
-
-// The text is valid UTF-8 (no overlong forms, no surrogates).
-bool isValidUtf8(std::string_view text);
-
-// Characters (code points) of a valid UTF-8 text.
-std::size_t utf8Length(std::string_view text);
 
 // The first n characters of a valid UTF-8 text.
 std::string_view utf8Prefix(std::string_view text, std::size_t n);

@@ -31,7 +31,7 @@ std::string all(const CheckReport& r) {
 }
 
 TEST(Check, AListTheProgramWroteIsFine) {
-    CheckReport r = checkList(good, false);
+    CheckReport r = checkList(good);
     EXPECT_EQ("", all(r));
     EXPECT_FALSE(r.loss());
     EXPECT_EQ(2u, r.students);
@@ -39,8 +39,7 @@ TEST(Check, AListTheProgramWroteIsFine) {
     // A list of students without works, as `kwanto-list new` writes it.
     EXPECT_EQ("", all(checkList("SCHOOL:\r\nCURSUS:\r\nDOCENT:\r\nVAK:NE\r\nKLAS:3B_\r\nWERK:,,\r\n"
                                 "WEGING:,,\r\nDATUM:22/12/26,,\r\n--------------------\r\n"
-                                "1,Daan de Boer,\r\n2,Eva,\r\n--------------------\r\n",
-                                false)));
+                                "1,Daan de Boer,\r\n2,Eva,\r\n--------------------\r\n")));
 }
 
 const struct {
@@ -152,7 +151,7 @@ const struct {
 TEST(Check, TellsEachFindingWithItsLine) {
     for (const auto& c : findingCases) {
         SCOPED_TRACE(c.what);
-        CheckReport r = checkList(c.file, false);
+        CheckReport r = checkList(c.file);
         std::string got = all(r);
         if (c.finding.empty())
             EXPECT_EQ("", got);
@@ -163,36 +162,49 @@ TEST(Check, TellsEachFindingWithItsLine) {
     }
 }
 
-TEST(Check, BareLineFeeds) {
-    std::string lf;
-    for (char c : good)
+TEST(Check, LinesEndInLineFeedsOrCarriageReturnsAlike) {
+    std::string lf, cr;
+    for (char c : good) {
         if (c != '\r')
             lf += c;
-    CheckReport r = checkList(lf, false);
-    ASSERT_FALSE(r.findings.empty());
-    EXPECT_EQ("the line ends with a bare LF, which the program does not take for a line end: it "
-              "reads on into line 2 as if it were the same line",
-              r.findings.front().text);
-    EXPECT_EQ(1u, r.findings.front().line);
-    EXPECT_TRUE(r.loss());
-    // Where the reader takes LF for a line end, the same file is fine.
-    EXPECT_EQ("", all(checkList(lf, true)));
+        if (c != '\n')
+            cr += c;
+    }
+    EXPECT_EQ("", all(checkList(lf)));
+    EXPECT_EQ("", all(checkList(cr)));
+    CheckReport r = checkList(goodWith("Leerling Een", "Leerling Een van Houten-Smit"));
+    std::string mixed = goodWith("Leerling Een", "Leerling Een van Houten-Smit");
+    mixed.erase(mixed.find("\r\n2,"), 1); // line 11 after a bare LF
+    CheckReport m = checkList(mixed);
+    ASSERT_EQ(1u, m.findings.size()) << all(m);
+    EXPECT_EQ(10u, m.findings[0].line);
+    EXPECT_EQ(all(r), all(m));
 }
 
-TEST(Check, UnicodeListsWhereTheReaderTakesThem) {
-    std::string utf8 = goodWith("Leerling Een", "Zoë Daniël");
-    CheckReport cp437 = checkList(utf8, false);
-    ASSERT_EQ(1u, cp437.findings.size()) << all(cp437);
-    EXPECT_EQ(10u, cp437.findings[0].line);
-    EXPECT_FALSE(cp437.loss());
-    EXPECT_EQ("", all(checkList(utf8, true)));
+TEST(Check, UnicodeLists) {
+    // A UTF-8 list counts its characters: a 20-letter name with accents fits.
+    std::string utf8 = goodWith("Leerling Een", "Zoë Daniël Çelik-Müş");
+    EXPECT_EQ("", all(checkList(utf8)));
+    EXPECT_EQ("", all(checkList("\xEF\xBB\xBF" + utf8)));
+    std::string longer = goodWith("Leerling Een", "Zoë Daniël Çelik-Müşü");
+    EXPECT_EQ("10 loss: the name \"Zoë Daniël Çelik-Müşü\" has 21 characters: the list keeps the "
+              "first 20 (\"Zoë Daniël Çelik-Müş\"), the rest is gone at the next save\n",
+              all(checkList(longer)));
+    // UTF-8 in a file that is not UTF-8 as a whole: code page 437, told.
+    std::string mixed = goodWith("Leerling Een", "Zoë");
+    mixed = mixed.replace(mixed.find("Leerling Twee"), 13, "Zo\x89");
+    CheckReport r = checkList(mixed);
+    ASSERT_EQ(1u, r.findings.size()) << all(r);
+    EXPECT_EQ(10u, r.findings[0].line);
+    EXPECT_FALSE(r.loss());
+    EXPECT_NE(std::string::npos, r.findings[0].text.find("is UTF-8 (\"1,Zoë,,75,80\")")) << all(r);
 }
 
 TEST(Check, ManyFindingsOfOneKindAreCounted) {
     std::string s = head;
     for (int i = 1; i <= 30; ++i)
         s += std::to_string(i) + ",Leerling,,?\r\n";
-    CheckReport r = checkList(s + separator, false);
+    CheckReport r = checkList(s + separator);
     std::string got = all(r);
     EXPECT_NE(std::string::npos, got.find("and 20 more like line 10")) << got;
 }
