@@ -6,9 +6,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <iostream>
 #include <string>
 
 #include "files/dos_errors.h"
@@ -279,6 +281,57 @@ TEST_F(SafeSave, InterruptedAndShortWritesStillWriteEverything) {
             EXPECT_EQ((std::vector<std::string>{"KL.BAK", "KL.SDF", "drive"}), dirEntries(dir));
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+class SafeSaveKeeps : public TempDirTest {};
+
+// Run as root on another user's list, the new file is that user's again and
+// keeps the list's extended attributes (an ACL is one); a user who may not
+// give a file away keeps his own.
+TEST_F(SafeSaveKeeps, TheOwnerAndTheExtendedAttributesOfTheList) {
+    writeFile("KLNE3B_.SDF", "old");
+    ASSERT_EQ(0, chmod("KLNE3B_.SDF", 0640));
+    bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(0, chown("KLNE3B_.SDF", 65534, 65534));
+    }
+    struct stat before;
+    ASSERT_EQ(0, stat("KLNE3B_.SDF", &before));
+    bool attributes = setxattr("KLNE3B_.SDF", "user.kwanto", "klas", 4, 0) == 0;
+    ASSERT_EQ(0, createTextFile("KLNE3B_.SDF"));
+    writeOut("new");
+    ASSERT_EQ(0, closeTextWrite());
+    for (const char* file : {"KLNE3B_.SDF", "KLNE3B_.BAK"}) {
+        SCOPED_TRACE(file);
+        struct stat after;
+        ASSERT_EQ(0, stat(file, &after));
+        EXPECT_EQ(before.st_uid, after.st_uid);
+        EXPECT_EQ(before.st_gid, after.st_gid);
+        EXPECT_EQ(static_cast<mode_t>(0640), after.st_mode & 07777);
+        if (attributes) {
+            char value[8] = {};
+            EXPECT_EQ(4, getxattr(file, "user.kwanto", value, sizeof value));
+            EXPECT_STREQ("klas", value);
+        }
+    }
+    if (!attributes)
+        std::cout << "[ note     ] this file system keeps no user attributes\n";
+}
+
+// A save replaces the file with a new one: another hard link to the list
+// keeps the version before (the README says so).
+TEST_F(SafeSaveKeeps, NoHardLinkToTheOldFile) {
+    writeFile("KLNE3B_.SDF", "old");
+    ASSERT_EQ(0, link("KLNE3B_.SDF", "other-name.sdf"));
+    ASSERT_EQ(0, createTextFile("KLNE3B_.SDF"));
+    writeOut("new");
+    ASSERT_EQ(0, closeTextWrite());
+    EXPECT_EQ("new", readFile("KLNE3B_.SDF"));
+    EXPECT_EQ("old", readFile("other-name.sdf"));
 }
 
 } // namespace
