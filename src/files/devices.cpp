@@ -41,17 +41,6 @@ char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
-// The device part of a name (before a colon or an extension), uppercased into
-// buf; empty when it is too long to be a device.
-std::string_view deviceBase(std::string_view name, char (&buf)[5]) {
-    std::string_view base = name.substr(0, name.find_first_of(".:"));
-    if (base.size() > 4)
-        return {};
-    for (std::size_t i = 0; i < base.size(); ++i)
-        buf[i] = upper(base[i]);
-    return {buf, base.size()};
-}
-
 // A NUL-terminated copy of a host path; false when it does not fit.
 bool hostPath(std::string_view text, char (&buf)[4096]) {
     if (text.empty() || text.size() >= sizeof buf || text.find('\0') != std::string_view::npos)
@@ -66,6 +55,7 @@ struct OpenDevice {
     int fd = -1;
     pid_t child = -1; // the command reading the pipe, or -1
     bool serial = false;
+    Sink sink = Sink::port;
     struct sigaction oldPipe = {};
 } openDevice;
 
@@ -219,7 +209,8 @@ bool isDevicePath(const char* path) {
 // Opens a device node for writing without waiting on it (a serial line
 // without carrier, a FIFO without reader) and creates or empties a file. The
 // descriptor stays non-blocking: writeDeviceOutput waits for room itself.
-std::uint8_t openPath(std::string_view text, int& fd) {
+// A path under /dev and a node that is not a file are a printer's port.
+std::uint8_t openPath(std::string_view text, int& fd, Sink& sink) {
     char path[4096];
     if (!hostPath(text, path))
         return dosError::pathNotFound;
@@ -231,6 +222,7 @@ std::uint8_t openPath(std::string_view text, int& fd) {
     bool node = exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
     if (!exists && isDevicePath(path))
         return dosError::driveNotReady;
+    sink = node || isDevicePath(path) ? Sink::port : Sink::file;
     int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
     if (!node)
         flags |= O_CREAT | O_TRUNC;
@@ -246,15 +238,6 @@ std::uint8_t openPath(std::string_view text, int& fd) {
 }
 
 } // namespace
-
-bool isDeviceName(std::string_view name) {
-    char b[5] = {};
-    std::string_view u = deviceBase(name, b);
-    if (u == "PRN" || u == "AUX" || u == "NUL" || u == "CON")
-        return true;
-    return u.size() == 4 && (u.substr(0, 3) == "LPT" || u.substr(0, 3) == "COM") && b[3] >= '1' &&
-           b[3] <= '9';
-}
 
 std::string_view prnSetting() {
     const char* s = std::getenv("KWANTO_PRN");
@@ -276,10 +259,24 @@ DeviceTarget parseDeviceSetting(std::string_view setting) {
     return {false, setting};
 }
 
+Sink openDeviceSink() {
+    return openDevice.sink;
+}
+
+Charset reportCharset(Sink sink) {
+    Charset chosen = sink == Sink::port ? Charset::cp437 : Charset::utf8;
+    const char* forced = std::getenv("KWANTO_PRN_CHARSET");
+    if (forced != nullptr)
+        charset::parseCharsetName(forced, chosen);
+    return chosen;
+}
+
 std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
     fd = -1;
     if (openDevice.fd >= 0)
         return dosError::tooManyOpenFiles;
+    if (std::uint8_t e = deviceOpenError(name))
+        return e;
     char b[5] = {};
     std::string_view u = deviceBase(name, b);
     DeviceTarget target;
@@ -287,13 +284,17 @@ std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
         target = parseDeviceSetting(prnSetting());
     else if (u == "AUX" || u == "COM1")
         target = parseDeviceSetting(auxSetting());
-    else if (u == "NUL")
-        target = {false, "/dev/null"};
     else
-        return dosError::driveNotReady; // CON is the screen; other ports are not fitted
+        target = {false, "/dev/null"};
 
     openDevice = OpenDevice{};
-    std::uint8_t result = target.command ? openCommand(target.text, fd) : openPath(target.text, fd);
+    std::uint8_t result = 0;
+    if (target.command) {
+        openDevice.sink = Sink::command;
+        result = openCommand(target.text, fd);
+    } else {
+        result = openPath(target.text, fd, openDevice.sink);
+    }
     if (result != 0)
         return result;
     // A reader that goes away (a command, a FIFO) fails the write instead of

@@ -69,7 +69,8 @@ TEST(CommandLine, HelpNamesTheListsTheKeysAndEverySetting) {
     for (const char* word : {"Usage: kwanto", "KL*.SDF", "current directory", "Esc", "Enter",
                              "F7", "Alt+M", "KWANTO_DRIVE_C", "$XDG_DATA_HOME/kwanto/C",
                              "~/.local/share/kwanto/C", "KWANTO_PRN", "|lp", "KWANTO_AUX",
-                             "/dev/ttyS0", "KWANTO_PRN_STATUS", "the printer's own status"}) {
+                             "/dev/ttyS0", "KWANTO_PRN_STATUS", "the printer's own status",
+                             "KWANTO_PRN_CHARSET", "UTF-8"}) {
         SCOPED_TRACE(word);
         EXPECT_NE(std::string::npos, o.out.find(word));
     }

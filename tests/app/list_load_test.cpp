@@ -29,8 +29,10 @@ std::string students(int n, int grades, bool trailingComma = false) {
     std::string text;
     for (int s = 1; s <= n; ++s) {
         text += std::to_string(s) + ",Leerling " + std::to_string(s) + ",";
-        for (int g = 1; g <= grades; ++g)
-            text += "," + std::to_string(g % 101);
+        for (int g = 1; g <= grades; ++g) {
+            text += ',';
+            text += std::to_string(g % 101);
+        }
         text += trailingComma ? ",\r\n" : "\r\n";
     }
     return text;

@@ -117,17 +117,19 @@ TEST_F(Save, TheDemoClassIsInTheWrittenFormat) {
 // Everything that a save and a load carry, to compare two lists.
 std::string listText() {
     std::string t;
+    auto add = [&t](std::initializer_list<std::string_view> parts) {
+        for (std::string_view part : parts)
+            t += part;
+    };
     for (std::uint8_t i = 1; i <= 3; ++i)
-        t += "[" + std::string(headerText(i).view()) + "]";
-    t += "\n" + std::to_string(studentCount()) + " " + std::to_string(workCount()) + "\n";
+        add({"[", headerText(i), "]"});
+    add({"\n", std::to_string(studentCount()), " ", std::to_string(workCount()), "\n"});
     for (std::uint8_t w = 1; w <= maxWorks; ++w)
-        t += "[" + std::string(work(w).title.view()) + "|" + std::to_string(work(w).weight) + "|" +
-             std::string(work(w).date.view()) + "]";
+        add({"[", work(w).title, "|", std::to_string(work(w).weight), "|", work(w).date, "]"});
     for (std::uint8_t s = 1; s <= maxStudents; ++s) {
-        t += "\n[" + std::string(student(s).label.view()) + "|" +
-             std::string(student(s).name.view()) + "|" + std::string(student(s).extra.view()) + "]";
+        add({"\n[", student(s).label, "|", student(s).name, "|", student(s).extra, "]"});
         for (std::uint8_t w = 1; w <= maxWorks; ++w)
-            t += " " + std::to_string(grade(s, w));
+            add({" ", std::to_string(grade(s, w))});
     }
     return t;
 }
