@@ -102,7 +102,7 @@ std::uint8_t createRescueFile(std::string_view listName) {
     int fd = -1;
     if (std::uint8_t e = startRescueSave(listName, fd))
         return e;
-    return startTextWrite(Output::listFile, fd);
+    return startTextWrite(Output::listFile, fd, Charset::cp437);
 }
 
 std::uint8_t openTextOutput(std::string_view name) {
