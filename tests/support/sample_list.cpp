@@ -70,3 +70,12 @@ std::string lastScreen() {
     const auto& shown = script::screens();
     return shown.empty() ? std::string() : shown.back();
 }
+
+void addReportExample(std::uint8_t secondGrade) {
+    gradeList.fileName = "KLWI4A_.SDF";
+    addSampleWork("Proefwerk H1", 2, "12/09/23");
+    addSampleWork("Toets H2", 1, "03/10/23");
+    grade(addSampleStudent("Leerling Aa", "12"), 1) = 75;
+    grade(1, 2) = 60;
+    grade(addSampleStudent("Leerling B", "x7"), 1) = secondGrade;
+}

@@ -16,6 +16,12 @@ std::uint8_t addSampleStudent(std::string_view name, std::string_view label = ""
 std::uint8_t addSampleWork(std::string_view title, std::uint8_t weight,
                            std::string_view date = "14/11/23");
 
+// The class WI 4A of the printed report's worked example: work A Proefwerk H1
+// (weight 2, 12/09/23) and work B Toets H2 (weight 1, 03/10/23); student 1
+// "12" Leerling Aa with 7.5 and 6.0, student 2 "x7" Leerling B with
+// `secondGrade` for work A (the example's 55) and none for work B.
+void addReportExample(std::uint8_t secondGrade = 55);
+
 // The text of `length` cells of one row of a recorded screen (UTF-8).
 std::string textAt(const std::string& screen, std::size_t column, std::size_t row,
                    std::size_t length);

@@ -17,6 +17,7 @@
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
 #include "files/held_list.h"
+#include "files/safe_save.h"
 #include "files/text_reading.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/list_file.h"
@@ -413,6 +414,14 @@ int saveList(const std::string& shownPath) {
              "); the old file is as it was");
         return 2;
     }
+    // The save keeps the list as it was as its .BAK, one generation.
+    const SaveNotes& notes = lastSaveNotes();
+    if (notes.backupName[0] != '\0' && notes.backupError != 0)
+        tell(shownPath + ": the previous version could not be kept as " + notes.backupName +
+             " (DOS error " + std::to_string(notes.backupError) + ")");
+    if (notes.inPlace)
+        tell(shownPath + ": the folder takes no new file, so the list was written in place, "
+             "after a copy of the old one in " + std::string(notes.oldCopy.view()));
     return 0;
 }
 

@@ -13,13 +13,8 @@ class ClassTable : public ScreenTest {
   protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        gradeList.fileName = "KLWI4A_.SDF";
+        addReportExample(45);
         headerText(1) = "Lyceum Noord";
-        addSampleWork("Proefwerk H1", 2, "12/09/23");
-        addSampleWork("Toets H2", 1, "03/10/23");
-        grade(addSampleStudent("Leerling Aa", "12"), 1) = 75;
-        grade(1, 2) = 60;
-        grade(addSampleStudent("Leerling B", "x7"), 1) = 45;
         grade(addSampleStudent("Zo\x89", "13"), 2) = openGrade;
     }
 };

@@ -15,15 +15,10 @@ class ExampleClass : public ScreenTest {
   protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        gradeList.fileName = "KLWI4A_.SDF";
+        addReportExample();
         headerText(1) = "Lyceum Noord";
         headerText(2) = "2023-2024";
         headerText(3) = "BER";
-        addSampleWork("Proefwerk H1", 2, "12/09/23");
-        addSampleWork("Toets H2", 1, "03/10/23");
-        grade(addSampleStudent("Leerling Aa", "12"), 1) = 75;
-        grade(1, 2) = 60;
-        grade(addSampleStudent("Leerling B", "x7"), 1) = 55;
         std::uint8_t s = addSampleStudent("Zo\x89 \"de\" Vos", "13", "herk");
         grade(s, 1) = openGrade;
         grade(s, 2) = 150;

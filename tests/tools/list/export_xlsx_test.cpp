@@ -37,12 +37,7 @@ class Workbook : public TempDirTest {
   protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        gradeList.fileName = "KLWI4A_.SDF";
-        addSampleWork("Proefwerk H1", 2, "12/09/23");
-        addSampleWork("Toets H2", 1, "03/10/23");
-        grade(addSampleStudent("Leerling Aa", "12"), 1) = 75;
-        grade(1, 2) = 60;
-        grade(addSampleStudent("Leerling B", "x7"), 1) = 55;
+        addReportExample();
         grade(addSampleStudent("Zo\x89 Vos", "13"), 1) = openGrade;
         grade(addSampleStudent("Eva", "14"), 2) = 45;
     }
