@@ -7,9 +7,9 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "app/list_save.h"
 #include "console/ui_state.h"
 #include "gradelist/gradelist.h"
-#include "gradelist/save.h"
 #include "printing/printer_settings.h"
 #include "support/scripted_host.h"
 

@@ -10,14 +10,14 @@
 #include <string>
 #include <unistd.h>
 
+#include "app/list_load.h"
+#include "app/list_save.h"
 #include "bench_list.h"
 #include "bench_main.h"
 #include "console/platform/bios.h"
 #include "console/ui_state.h"
 #include "editing/average.h"
 #include "gradelist/gradelist.h"
-#include "gradelist/load.h"
-#include "gradelist/save.h"
 #include "printing/report.h"
 #include "support/scripted_host.h"
 

@@ -12,12 +12,12 @@
 #endif
 
 #include "app/flow.h"
+#include "app/list_load.h"
 #include "bench_list.h"
 #include "bench_main.h"
 #include "console/platform/bios.h"
 #include "console/ui_state.h"
 #include "gradelist/gradelist.h"
-#include "gradelist/load.h"
 #include "support/scripted_host.h"
 
 namespace bench {

@@ -11,13 +11,13 @@
 #include <cstring>
 #include <string_view>
 
+#include "app/list_load.h"
+#include "app/list_save.h"
 #include "console/platform/bios.h"
 #include "console/platform/host.h"
 #include "console/screen_access.h"
 #include "console/ui_state.h"
 #include "gradelist/gradelist.h"
-#include "gradelist/load.h"
-#include "gradelist/save.h"
 
 namespace {
 

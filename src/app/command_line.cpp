@@ -142,3 +142,13 @@ void refuseTerminalType(const CommandInfo& command, const char* term, TerminalTy
     put(" --help)\n", err);
     std::fflush(err);
 }
+
+void refuseTerminalOpen(const CommandInfo& command, std::string_view reason, std::FILE* err) {
+    put(command.name, err);
+    put(": the terminal cannot be opened: ", err);
+    put(reason, err);
+    put(" (see ", err);
+    put(command.name, err);
+    put(" --help)\n", err);
+    std::fflush(err);
+}

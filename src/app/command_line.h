@@ -55,3 +55,8 @@ enum class TerminalTypeProblem {
 // ends with usageExitCode. Control characters of `term` are shown as '?'.
 void refuseTerminalType(const CommandInfo& command, const char* term, TerminalTypeProblem problem,
                         std::FILE* err);
+
+// Says in one line on `err` that the terminal cannot be opened and why (a
+// text such as "too many open files"); the caller then ends with
+// usageExitCode.
+void refuseTerminalOpen(const CommandInfo& command, std::string_view reason, std::FILE* err);

@@ -1,5 +1,7 @@
 #include "app/flow.h"
 
+#include "app/list_load.h"
+#include "app/list_save.h"
 #include "console/format.h"
 #include "console/frame.h"
 #include "console/line_editor.h"
@@ -9,8 +11,6 @@
 #include "editing/add_work.h"
 #include "editing/grade_entry.h"
 #include "gradelist/gradelist.h"
-#include "gradelist/load.h"
-#include "gradelist/save.h"
 #include "printing/report.h"
 
 namespace {

@@ -7,6 +7,7 @@
 // Program start: the list and the interface state as the flow expects them.
 void startState();
 
-// Called by the terminal host when the program is told to stop (the terminal
-// went away, SIGTERM): a modified list is saved before the program ends.
+// The stop handler that main registers with the host: when the program is
+// told to stop (the terminal went away, SIGTERM) a modified list is saved
+// before the program ends.
 void saveBeforeStop();

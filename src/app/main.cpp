@@ -1,14 +1,35 @@
 // The program entry: --help and --version are answered, any other argument is
-// refused, and the full-screen flow starts only in a terminal.
+// refused, and the full-screen flow starts only in a terminal that can show it.
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 #include "app/command_line.h"
 #include "app/flow.h"
+#include "console/platform/host.h"
 
 int main(int argc, char** argv) {
     int done = handleCommandLine(kwantoCommand, argc, argv, stdout, stderr);
     if (done >= 0) return done;
     if (!checkTerminal(kwantoCommand, STDIN_FILENO, STDOUT_FILENO, stderr)) return usageExitCode;
+    // A terminal type it cannot use is refused before anything is drawn, in
+    // one line, as a missing terminal is.
+    switch (hostStart()) {
+    case HostTerminalProblem::none: break;
+    case HostTerminalProblem::notTerminal: // no longer, since the check above
+        checkTerminal(kwantoCommand, STDIN_FILENO, STDOUT_FILENO, stderr);
+        return usageExitCode;
+    case HostTerminalProblem::unknownType:
+        refuseTerminalType(kwantoCommand, std::getenv("TERM"), TerminalTypeProblem::unknown, stderr);
+        return usageExitCode;
+    case HostTerminalProblem::tooManyOpenFiles:
+        refuseTerminalOpen(kwantoCommand, "too many open files", stderr);
+        return usageExitCode;
+    case HostTerminalProblem::cannotPlaceCursor:
+        refuseTerminalType(kwantoCommand, std::getenv("TERM"), TerminalTypeProblem::noCursorAt,
+                           stderr);
+        return usageExitCode;
+    }
+    hostSetStopHandler(saveBeforeStop);
     runProgram();
 }

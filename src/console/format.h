@@ -1,30 +1,13 @@
 #pragma once
-// The small text functions from which screens, the list file and the report
-// build their fixed-width texts, and with which typed numbers are read back.
-// Results have fixed capacities and longer results are cut without notice.
+// The grade cell's text, which the screens and the report show; the other
+// small text functions (fill, numbers, dates, file name parts) are below the
+// console, with the list's texts, and come with this header.
 
 #include <cstdint>
-#include <string_view>
 
 #include "gradelist/fixed_string.h"
-
-// count copies of c, at most 50.
-FixedString<50> fill(std::uint8_t count, char c);
-
-// Decimal digits of a non-negative number into dest, no sign, no leading
-// zeros; more than five digits keep the first five.
-void longToText(std::int32_t number, FixedString<5>& dest);
-
-// Decimal text, led by a blank up to two characters: 5 gives " 5".
-FixedString<5> byteToText2(std::uint8_t value);
+#include "gradelist/text.h"
 
 // The three-character cell text: blanks for 0, "???" for 255, else the number
 // right-aligned. Built in `ui.numBuf`, which keeps it.
 FixedString<5> gradeText(std::uint8_t value);
-
-// The number formed by the digits among the first five characters, kept in a
-// byte: "7.5" gives 75, "300" gives 44, a text without digits 0.
-std::uint16_t parseDigits(std::string_view text);
-
-// For file names: blanks become '_', ASCII letters are uppercased.
-FixedString<50> fileNamePart(std::string_view text);

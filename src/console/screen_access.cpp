@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "console/format.h"
 #include "console/platform/bios.h"
+#include "gradelist/text.h"
 
 std::uint8_t readKey() {
     regs.setAh(0x00);
@@ -50,8 +50,7 @@ void setTextMode() {
 FixedString<8> todayText() {
     regs.setAh(0x2A);
     intr(0x21);
-    auto year = static_cast<std::uint8_t>(regs.cx % 100);
-    return join<8>({byteToText2(regs.dl()), "/", byteToText2(regs.dh()), "/", byteToText2(year)});
+    return dateText(regs.dl(), regs.dh(), regs.cx);
 }
 
 void writeText(std::string_view text) {

@@ -1,6 +1,5 @@
 #include "files/devices.h"
 
-#include "console/platform/bios.h"
 #include "console/platform/host.h"
 
 #include <cerrno>
@@ -9,15 +8,20 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/lp.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
-#include "files/dos_files.h"
+#include "files/dos_errors.h"
+#include "files/host_calls.h"
+#include "files/output_guard.h"
 
 extern char** environ;
 
@@ -167,6 +171,7 @@ std::uint8_t openCommand(std::string_view line, int& fd) {
     sigset_t defaults, none;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     posix_spawnattr_setsigmask(&attr, &none);
@@ -183,6 +188,9 @@ std::uint8_t openCommand(std::string_view line, int& fd) {
         return dosErrorFromErrno(err, false);
     }
 
+    // The program's end of the pipe does not wait: a write that finds the
+    // pipe full waits in writeDeviceOutput, where a stop can end it.
+    fcntl(pipeFds[1], F_SETFL, fcntl(pipeFds[1], F_GETFL) | O_NONBLOCK);
     openDevice.child = child;
     fd = pipeFds[1];
     return 0;
@@ -209,11 +217,15 @@ bool isDevicePath(const char* path) {
 }
 
 // Opens a device node for writing without waiting on it (a serial line
-// without carrier, a FIFO without reader) and creates or empties a file.
+// without carrier, a FIFO without reader) and creates or empties a file. The
+// descriptor stays non-blocking: writeDeviceOutput waits for room itself.
 std::uint8_t openPath(std::string_view text, int& fd) {
     char path[4096];
     if (!hostPath(text, path))
         return dosError::pathNotFound;
+    // A report would empty the list or the settings and put itself there.
+    if (keptFileAt(path) != KeptFile::none)
+        return dosError::accessDenied;
     struct stat st;
     bool exists = stat(path, &st) == 0;
     bool node = exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
@@ -225,7 +237,6 @@ std::uint8_t openPath(std::string_view text, int& fd) {
     int f = open(path, flags, 0666);
     if (f < 0)
         return node ? deviceErrorFromErrno(errno) : dosErrorFromErrno(errno, true);
-    fcntl(f, F_SETFL, fcntl(f, F_GETFL) & ~O_NONBLOCK);
     if (isatty(f)) {
         setRawSerial(f);
         openDevice.serial = true;
@@ -267,9 +278,6 @@ DeviceTarget parseDeviceSetting(std::string_view setting) {
 
 std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
     fd = -1;
-    // A device may keep the program waiting (an open, a write or the end of a
-    // print command): what the screen says meanwhile must be on display.
-    showScreenNow();
     if (openDevice.fd >= 0)
         return dosError::tooManyOpenFiles;
     char b[5] = {};
@@ -298,6 +306,101 @@ std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
     return 0;
 }
 
+namespace {
+
+// How often a wait for a device looks whether the program was told to stop.
+constexpr int stopCheckMs = 100;
+// How long a print command may take to end after SIGTERM before SIGKILL.
+constexpr int commandTermMs = 2000;
+
+// Whether the command has ended, with its status (a failure when it cannot
+// be known).
+bool reaped(pid_t child, int& status) {
+    pid_t r;
+    do {
+        r = waitpid(child, &status, WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0)
+        status = 1 << 8; // gone already
+    return r != 0;
+}
+
+// Waits up to `ms`, less when the command ends: a descriptor of the process
+// (pidfd) wakes the wait; without one it looks every 10 ms.
+void pauseFor(int pidFd, int ms) {
+    pollfd p{pidFd, POLLIN, 0};
+    if (pidFd >= 0)
+        poll(&p, 1, ms);
+    else
+        poll(nullptr, 0, ms < 10 ? ms : 10);
+}
+
+// Waits for the print command to end; true when it ended with status 0. A
+// command that never ends must not hold a program that is told to stop: its
+// process group gets SIGTERM, and SIGKILL when it has not ended 2 s later;
+// the print then counts as failed.
+bool waitForCommand(pid_t child) {
+    int pidFd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    int status = 0;
+    bool ended;
+    while (!(ended = reaped(child, status)) && !hostStopPending())
+        pauseFor(pidFd, stopCheckMs);
+    bool stopped = !ended;
+    if (stopped) {
+        kill(-child, SIGTERM);
+        timespec start{}, now{};
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        while (!(ended = reaped(child, status))) {
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            long waited = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+            if (waited >= commandTermMs)
+                break;
+            pauseFor(pidFd, stopCheckMs);
+        }
+        if (!ended) {
+            kill(-child, SIGKILL);
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+    }
+    if (pidFd >= 0)
+        close(pidFd);
+    return !stopped && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+std::uint8_t writeDeviceOutput(int fd, const char* bytes, std::size_t count) {
+    bool refusedWhenReady = false;
+    while (count > 0) {
+        // Told to stop: the rest of the report is abandoned.
+        if (hostStopPending())
+            return dosError::writeFault;
+        ssize_t r = hostCalls::write(fd, bytes, count);
+        if (r > 0) {
+            bytes += r;
+            count -= static_cast<std::size_t>(r);
+            refusedWhenReady = false;
+            continue;
+        }
+        if (r == 0)
+            return dosError::writeFault;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return deviceErrorFromErrno(errno);
+        // The device takes nothing now: wait for room, looking for a stop
+        // meanwhile. A driver that cannot be polled always says it has room;
+        // then the next try comes after a pause, not at once.
+        pollfd p{fd, POLLOUT, 0};
+        int ready = poll(&p, 1, stopCheckMs);
+        if (ready > 0 && refusedWhenReady)
+            poll(nullptr, 0, 20);
+        refusedWhenReady = ready > 0;
+    }
+    return 0;
+}
+
 std::uint8_t closeDeviceOutput(int fd) {
     if (fd < 0 || fd != openDevice.fd) {
         if (fd >= 0)
@@ -305,26 +408,20 @@ std::uint8_t closeDeviceOutput(int fd) {
         return 0;
     }
     std::uint8_t result = 0;
-    if (openDevice.serial)
-        tcdrain(fd);
+    if (openDevice.serial) {
+        // The line's last bytes go out before the close; a stop throws them
+        // away instead of waiting for a line that takes nothing.
+        while (!hostStopPending() && tcdrain(fd) != 0 && errno == EINTR) {
+        }
+        if (hostStopPending()) {
+            tcflush(fd, TCOFLUSH);
+            result = dosError::writeFault;
+        }
+    }
     if (close(fd) != 0 && errno != EINTR)
         result = deviceErrorFromErrno(errno);
-    if (openDevice.child > 0) {
-        int status = 0;
-        pid_t r;
-        bool ended = false;
-        do {
-            r = waitpid(openDevice.child, &status, 0);
-            // A print command that never ends must not hold a program that is
-            // told to stop: it is ended, and the print counts as failed.
-            if (r < 0 && errno == EINTR && hostStopPending() && !ended) {
-                kill(openDevice.child, SIGTERM);
-                ended = true;
-            }
-        } while (r < 0 && errno == EINTR);
-        if (r < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            result = dosError::writeFault;
-    }
+    if (openDevice.child > 0 && !waitForCommand(openDevice.child))
+        result = dosError::writeFault;
     sigaction(SIGPIPE, &openDevice.oldPipe, nullptr);
     openDevice = OpenDevice{};
     return result;
@@ -404,7 +501,9 @@ std::uint8_t targetStatus(DeviceTarget target) {
     return status;
 }
 
-std::uint8_t printerPortStatus(std::uint16_t port) {
+// The device layer is the host's side of the printer port: the BIOS asks
+// through the host seam.
+std::uint8_t hostPrinterStatus(std::uint16_t port) {
     if (port != 0)
         return statusNoPrinter;
     const char* forced = std::getenv("KWANTO_PRN_STATUS");

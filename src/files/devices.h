@@ -9,6 +9,7 @@
 // AUX /dev/ttyS0. A serial port is put in raw mode, so the bytes reach the
 // printer unchanged.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -18,21 +19,24 @@ bool isDeviceName(std::string_view name);
 
 // Opens the device for output and gives the descriptor to write to; 0 or a
 // DOS error number. A command's output is a pipe. SIGPIPE is ignored while a
-// device is open, so a reader that goes away shows up as a failed write.
+// device is open, so a reader that goes away shows up as a failed write. A
+// device may keep the program waiting (the open, a write or the end of a
+// print command): a caller shows what the screen says first.
 std::uint8_t openDeviceOutput(std::string_view name, int& fd);
+
+// Writes to a device output opened above: 0, or a DOS error number. A device
+// that takes nothing is waited for, but never past a stop of the program
+// (hostStopPending): the rest is then abandoned as a write fault.
+std::uint8_t writeDeviceOutput(int fd, const char* bytes, std::size_t count);
 
 // Closes a device output opened above: 0, or a DOS error number when the
 // device or the command behind it reported a failure (a command that exits
 // with a status other than 0 gives a write fault).
 std::uint8_t closeDeviceOutput(int fd);
 
-// The status byte of printer port `port` as the BIOS printer service returns
-// it in AH after initialising the port (0x01 time-out, 0x08 transfer error,
-// 0x10 selected, 0x20 out of paper, 0x80 not busy). Port 0 is PRN: a printer
-// device reports its own status, a file is ready when it can be written, a
-// command when it is found on PATH; KWANTO_PRN_STATUS replaces the byte.
-// Other ports have no printer.
-std::uint8_t printerPortStatus(std::uint16_t port);
+// The printer port's status, which the BIOS printer service returns, comes
+// from here too: hostPrinterStatus of the host seam (console/platform/host.h)
+// is implemented in devices.cpp.
 
 // --- The pieces of the above, for the companion tool and the tests ---
 

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cerrno>
 #include <cstddef>
 
 namespace hostCalls {
@@ -29,6 +30,16 @@ int fchmod(int fd, mode_t mode);
 int fchown(int fd, uid_t owner, gid_t group);
 int rename(const char* from, const char* to);
 } // namespace hostCalls
+
+// A host call repeated while it is interrupted by a signal: its result, with
+// errno set when that is an error (below 0).
+template <typename Call> auto retried(Call call) {
+    decltype(call()) r;
+    do {
+        r = call();
+    } while (r < 0 && errno == EINTR);
+    return r;
+}
 
 namespace hostFaults {
 // Forgets every planned fault and counts from 0 again.

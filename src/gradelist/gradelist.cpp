@@ -1,7 +1,5 @@
 #include "gradelist/gradelist.h"
 
-#include "console/ui_state.h"
-
 GradeList gradeList;
 
 namespace {
@@ -31,7 +29,6 @@ void clearGradeList() {
     workCount() = 0;
     currentWork() = 1;
     gradeList.updated = "  /  /  ";
-    ui.modified = false;
 }
 
 void resetGradeList() {

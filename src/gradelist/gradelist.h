@@ -103,8 +103,8 @@ const FixedString<8>& kindName(ListKind k);
 const FixedString<6>& headerTag(std::uint8_t i);
 
 // The clearing before a load: all records, header texts and counts to zero,
-// both selections 1, `updated` "  /  /  ", and the list no longer modified.
-// Subject, class and file name are kept.
+// both selections 1, `updated` "  /  /  ". Subject, class and file name are
+// kept. Whether the list differs from its file is the caller's to say.
 void clearGradeList();
 
 // The whole list as at program start: cleared, with no subject or class.

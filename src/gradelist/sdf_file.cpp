@@ -1,10 +1,9 @@
 #include "gradelist/sdf_file.h"
 
-#include "console/format.h"
-#include "console/screen_access.h"
-#include "console/ui_state.h"
-#include "files/dos_files.h"
+#include "files/text_reading.h"
+#include "files/text_writing.h"
 #include "gradelist/gradelist.h"
+#include "gradelist/text.h"
 
 namespace {
 
@@ -121,7 +120,7 @@ void writeTrimmedLine(std::string_view text) {
     writeOutLineEnd();
 }
 
-void writeGradeListText() {
+void writeGradeListText(std::string_view today) {
     for (std::uint8_t i = 1; i <= 3; ++i)
         writeTrimmedLine(join({headerTag(i), ":", headerText(i)}));
     writeTrimmedLine(join({"VAK:", gradeList.subject}));
@@ -137,7 +136,7 @@ void writeGradeListText() {
         writeOutNumber(work(w).weight);
     }
     writeOutLineEnd();
-    writeTrimmed(join({"DATUM:", todayText(), ",,"}));
+    writeTrimmed(join({"DATUM:", today, ",,"}));
     for (std::uint8_t w = 1; w <= workCount(); ++w)
         writeTrimmed(join({",", work(w).date}));
     writeOutLineEnd();

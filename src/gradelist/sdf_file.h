@@ -29,6 +29,7 @@ void writeTrimmed(std::string_view text);
 // writeTrimmed, then CR LF.
 void writeTrimmedLine(std::string_view text);
 
-// The whole list in the written layout, dated today. Ends with the closing
-// separator line; opening and closing the file are for the caller.
-void writeGradeListText();
+// The whole list in the written layout, dated `today` (dd/mm/yy as dateText
+// gives it). Ends with the closing separator line; opening and closing the
+// file are for the caller.
+void writeGradeListText(std::string_view today);

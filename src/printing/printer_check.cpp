@@ -5,7 +5,8 @@
 #include "console/platform/bios.h"
 #include "console/screen_access.h"
 #include "console/ui_state.h"
-#include "files/dos_files.h"
+#include "files/dos_errors.h"
+#include "files/text_writing.h"
 #include "printing/printer_settings.h"
 
 namespace {
@@ -53,6 +54,9 @@ bool waitForPrinter() {
 bool openPrinterOutput() {
     titleScreen();
     writeLine(join({"PRINTING TO ", printerSettings.deviceName}));
+    // A printer or a print command may keep the program waiting from the
+    // open on: the text must be on display meanwhile.
+    showScreenNow();
     if (printerSettings.deviceName.empty())
         ui.errorCode = dosError::pathNotFound;
     else

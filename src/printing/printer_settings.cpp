@@ -2,7 +2,7 @@
 
 #include "console/frame.h"
 #include "console/ui_state.h"
-#include "files/dos_files.h"
+#include "files/byte_reading.h"
 
 // A code other than 0, 1 and 2 keeps the line end of the last print command,
 // so the first one of a run needs a line end already.
@@ -43,7 +43,10 @@ void readPrinterSettings() {
     seekByte(settingsOffset::deviceName);
     s.deviceName.clear();
     // A name without its zero byte ends with the file: past the end reads 0.
-    for (std::uint8_t b = readByte(); b != 0; b = readByte())
+    // Characters past the 80 that are kept are not read at all: a file of
+    // many megabytes without a zero byte costs no more than one of 726.
+    for (std::uint8_t b = readByte(); b != 0 && s.deviceName.size() < sizeof s.deviceName.chars;
+         b = readByte())
         s.deviceName.append(static_cast<char>(b));
 
     seekByte(settingsOffset::portKind);

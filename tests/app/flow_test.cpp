@@ -8,7 +8,7 @@
 #include <string>
 
 #include "console/ui_state.h"
-#include "files/dos_files.h"
+#include "files/dos_errors.h"
 #include "gradelist/gradelist.h"
 #include "support/sample_list.h"
 #include "support/temp_dir.h"
@@ -166,8 +166,8 @@ TEST_F(Flow, AGuardedChoiceSavesAChangedListFirst) {
     for (std::string_view choice : {"2", "3", "4"}) {
         SCOPED_TRACE(std::string(choice));
         resetAll();
-        EXPECT_EQ("ended", run("{Enter}ne{Enter}3b{Enter}{Enter}" + dropAWork +
-                               std::string(choice) + "x"));
+        EXPECT_EQ("ended",
+                  run("{Enter}ne{Enter}3b{Enter}{Enter}" + dropAWork + std::string(choice) + "x"));
         EXPECT_EQ(0, workCount());
         EXPECT_FALSE(ui.modified);
         const auto& shown = script::screens();

@@ -3,33 +3,13 @@
 # program has given the terminal back, printed exactly once, in the
 # terminal's character set, right above what the shell prints next.
 source "$E2E_DIR/harness.sh"
+source "$E2E_DIR/demo_steps.sh"
 
 # The pane's rows, also those scrolled off the top, without tmux's own note.
 pane_rows() { pane_history | sed '/^Pane is dead/d'; }
 
 # The 8 rows right above the shell's report.
 last_screen() { pane_rows | grep -B 8 -m 1 '^TTY=' | head -n 8; }
-
-# leave_the_demo LOCALE: opens the demo class and leaves it through the
-# closing screen, in a pane whose locale is LOCALE.
-leave_the_demo() {
-    new_terminal
-    rm -f "$E2E_WORK/KL_____.SDF"
-    copy_fixture "$KWANTO_SOURCE_DIR/examples/KL_____.SDF"
-    start_in_shell LANG="$1" LC_ALL="$1"
-    wait_for "als leraren agenda"
-    send_keys Enter
-    wait_for "Kiezen cijferlijst:"
-    send_keys Enter Enter
-    wait_for "INGELEZEN"
-    send_keys Enter
-    wait_for "Maak een keuze"
-    send_keys 5
-    wait_for "Wilt U stoppen ?"
-    send_keys j
-    wait_for_output "EXIT=0"
-    wait_for_output "TTY=OK"
-}
 
 # expect_closing_screen VERTICAL FOOT: the frame's side and foot glyphs of the
 # terminal's character set.
@@ -50,11 +30,11 @@ expect_closing_screen() {
         fail "the closing screen is not printed exactly once: $(pane_rows)"
 }
 
-leave_the_demo C.UTF-8
+leave_the_demo LANG=C.UTF-8 LC_ALL=C.UTF-8
 expect_closing_screen '║' '╚═*╝'
 
 # Without UTF-8 the same screen, in ASCII stand-ins only.
-leave_the_demo C
+leave_the_demo LANG=C LC_ALL=C
 expect_closing_screen '|' '+=*+'
 ! last_screen | LC_ALL=C grep -q $'[\x80-\xff]' ||
     fail "the closing screen holds characters outside ASCII: $(last_screen)"

@@ -3,27 +3,13 @@
 # 8 rows of it, right above what the shell prints next, and it is not printed
 # a second time.
 source "$E2E_DIR/harness.sh"
+source "$E2E_DIR/demo_steps.sh"
 
 # The pane's rows, also those scrolled off the top, without tmux's own note.
 pane_rows() { pane_history | sed '/^Pane is dead/d'; }
 
 for term in linux vt100; do
-    new_terminal
-    rm -f "$E2E_WORK/KL_____.SDF"
-    copy_fixture "$KWANTO_SOURCE_DIR/examples/KL_____.SDF"
-    start_in_shell TERM="$term"
-    wait_for "als leraren agenda"
-    send_keys Enter
-    wait_for "Kiezen cijferlijst:"
-    send_keys Enter Enter
-    wait_for "INGELEZEN"
-    send_keys Enter
-    wait_for "Maak een keuze"
-    send_keys 5
-    wait_for "Wilt U stoppen ?"
-    send_keys j
-    wait_for_output "EXIT=0"
-    wait_for_output "TTY=OK"
+    leave_the_demo TERM="$term"
     last=$(pane_rows | grep -B 8 -m 1 '^TTY=' | head -n 8)
     [[ "$(sed -n 1p <<<"$last")" == "╔"*"KWANTO 1.0╗" ]] ||
         fail "TERM=$term: the frame's title row is not above the shell's output: $(pane_rows)"
@@ -36,3 +22,10 @@ for term in linux vt100; do
     ! pane_rows | grep -q 'Wilt U stoppen' ||
         fail "TERM=$term: the stop question is still shown: $(pane_rows)"
 done
+
+# In a taller terminal the key legend stood below the picture; it goes with
+# the program, and the shell goes on right below the picture's foot.
+leave_the_demo --size 40 12 TERM=vt100
+! pane_rows | grep -q 'Enter' || fail "the key legend is still shown: $(pane_rows)"
+pane_rows | grep -A 1 -m 1 '^╚═*╝$' | sed -n 2p | grep -q '^TTY=OK$' ||
+    fail "the shell does not go on right below the picture: $(pane_rows)"

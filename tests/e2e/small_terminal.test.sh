@@ -13,6 +13,6 @@ resize_terminal 40 8
 expect_screen_file banner.txt
 # In a larger terminal the picture stays at the top left, a key legend below.
 resize_terminal 50 10
-wait_for_output "<┘=Enter  Esc=terug"
+wait_for_output "<┘=Enter  F7=↑  Alt+M=↓"
 expect_screen_file banner.txt
 expect_alive

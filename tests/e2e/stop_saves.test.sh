@@ -1,4 +1,4 @@
-# SIGTERM or SIGHUP while a changed list is loaded, and a terminal that goes
+# SIGTERM, SIGHUP or SIGINT while a changed list is loaded, and a terminal that goes
 # away: the list is written back before the program ends, no new text is left
 # beside it, the program is gone and the terminal is as it was.
 source "$E2E_DIR/harness.sh"
@@ -23,7 +23,7 @@ expect_saved() {
     [ -z "$rest" ] || fail "left beside the list at $1: $rest"
 }
 
-for signal in TERM HUP; do
+for signal in TERM HUP INT; do
     rm -f "$E2E_WORK/KLNE3B_.SDF"
     copy_fixture KLNE3B_.SDF
     start_in_shell
@@ -37,6 +37,9 @@ for signal in TERM HUP; do
     [ "$(tmx display -p -t "$E2E_SESSION" '#{alternate_on}')" = 0 ] ||
         fail "the terminal is still on the program's screen after SIG$signal"
     expect_saved "SIG$signal"
+    # The screen of the save stays in view, naming the list it wrote.
+    pane_history | grep -A 8 -m 1 -F 'KWANTO 1.0' | sed -n 8p | grep -q 'SCHRIJVEN VAN KLNE3B_.SDF' ||
+        fail "the save's screen is not above the shell's output after SIG$signal: $(pane_history)"
     new_terminal
 done
 

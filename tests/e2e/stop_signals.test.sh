@@ -1,5 +1,6 @@
 # SIGTERM, SIGHUP and SIGINT end the program by that signal and leave the
-# terminal as it was before.
+# terminal as it was before, with the last screen readable above the shell's
+# output as after a normal end.
 source "$E2E_DIR/harness.sh"
 
 for signal in TERM HUP INT; do
@@ -10,5 +11,9 @@ for signal in TERM HUP INT; do
     wait_for_output "TTY=OK"
     [ "$(tmx display -p -t "$E2E_SESSION" '#{alternate_on}')" = 0 ] ||
         fail "the terminal is still on the program's screen after SIG$signal"
+    # (the shell's own word on the signal may follow it)
+    expected=$(sed 's/[[:space:]]*$//' "$E2E_DIR/screens/banner.txt")
+    [ "$(pane_history | grep -A 7 -m 1 -F 'KWANTO 1.0')" = "$expected" ] ||
+        fail "the last screen is not above the shell's output after SIG$signal: $(pane_history)"
     new_terminal
 done

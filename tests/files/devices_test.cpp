@@ -16,7 +16,8 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "files/dos_files.h"
+#include "console/platform/host.h"
+#include "files/dos_errors.h"
 
 namespace {
 
@@ -293,14 +294,14 @@ TEST_F(DeviceTest, StatusOfTheTargets) {
 
 TEST_F(DeviceTest, PortZeroIsPrnAndTheSettingReplacesItsStatus) {
     setenv("KWANTO_PRN", (dir / "new.txt").c_str(), 1);
-    EXPECT_EQ(0x90, printerPortStatus(0));
-    EXPECT_EQ(0x30, printerPortStatus(1));
+    EXPECT_EQ(0x90, hostPrinterStatus(0));
+    EXPECT_EQ(0x30, hostPrinterStatus(1));
     setenv("KWANTO_PRN_STATUS", "0x29", 1);
-    EXPECT_EQ(0x29, printerPortStatus(0));
+    EXPECT_EQ(0x29, hostPrinterStatus(0));
     setenv("KWANTO_PRN_STATUS", "nonsense", 1);
-    EXPECT_EQ(0x90, printerPortStatus(0));
+    EXPECT_EQ(0x90, hostPrinterStatus(0));
     setenv("KWANTO_PRN", "|kwanto-no-such-command", 1);
-    EXPECT_EQ(0x30, printerPortStatus(0));
+    EXPECT_EQ(0x30, hostPrinterStatus(0));
 }
 
 } // namespace

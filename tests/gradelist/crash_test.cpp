@@ -21,11 +21,9 @@
 #include <string>
 #include <thread>
 
-#include "console/ui_state.h"
 #include "files/host_calls.h"
 #include "gradelist/gradelist.h"
-#include "gradelist/load.h"
-#include "gradelist/save.h"
+#include "gradelist/list_file.h"
 #include "support/largest_list.h"
 #include "support/temp_dir.h"
 
@@ -40,23 +38,19 @@ class KilledSave : public TempDirTest {
         std::cout << "[ seed     ] KWANTO_CRASH_SEED=" << seed << "\n";
     }
 
-    // Saves version v with the program's save; true when it succeeded.
+    // Saves version v as the program's save does; true when it succeeded.
     bool saveVersion(std::uint32_t v) {
         fillLargestList(seed, v);
-        ui.modified = true;
-        script::start("");
-        return runScripted(saveGradeList) == "returned" && ui.errorCode == 0 && !ui.modified;
+        return writeGradeListFile(largestListFile, "14/11/23") == 0;
     }
 
-    // Loads the list file as the program does. The version it holds when it
-    // is one of the versions whole, else -1 and the reason in `why`.
+    // Reads the list file as the program's load does. The version it holds
+    // when it is one of the versions whole, else -1 and the reason in `why`.
     long loadedVersion(std::string& why) {
         resetGradeList();
-        gradeList.fileName = largestListFile;
-        script::start("{Enter}");
-        std::string how = runScripted(loadGradeList);
-        if (how != "returned" || ui.errorCode != 0) {
-            why = "the load ended " + how + " with error " + std::to_string(ui.errorCode);
+        ListRead read = readGradeListFile(largestListFile);
+        if (read.error != 0) {
+            why = "the read ended with error " + std::to_string(read.error);
             return -1;
         }
         long v = versionOfList();

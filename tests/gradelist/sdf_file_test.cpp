@@ -4,7 +4,8 @@
 #include <vector>
 
 #include "console/ui_state.h"
-#include "files/dos_files.h"
+#include "files/text_reading.h"
+#include "files/text_writing.h"
 #include "gradelist/gradelist.h"
 #include "support/temp_dir.h"
 

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 
-#include "files/dos_files.h"
+#include "files/dos_errors.h"
 
 struct FaultError {
     int err;

@@ -11,6 +11,7 @@
 void resetAll() {
     resetMachine();
     startState();
+    hostSetStopHandler(saveBeforeStop); // as main does
     script::start("");
 }
 

@@ -8,7 +8,8 @@
 
 #include "support/scripted_host.h"
 
-// Resets the machine, the interface state and the grade list.
+// Resets the machine, the interface state and the grade list, and registers
+// the program's stop handler with the host as main does.
 void resetAll();
 
 // The screen file tests/screens/<name> as text.

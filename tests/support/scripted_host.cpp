@@ -3,7 +3,6 @@
 #include <deque>
 #include <stdexcept>
 
-#include "app/flow.h"
 #include "console/platform/cp437.h"
 #include "console/platform/keyboard.h"
 
@@ -18,6 +17,7 @@ std::vector<script::Cursor> shownCursors;
 std::string atExit;
 HostDate date = {2023, 11, 14};
 bool stopPending = false;
+HostStopHandler stopHandler = nullptr;
 
 } // namespace
 
@@ -104,13 +104,22 @@ HostKey hostWaitKey(const VideoMemory& screen) {
     HostKey k = pending.front();
     pending.pop_front();
     if (k.ascii == stopKey.ascii && k.scan == stopKey.scan) {
-        saveBeforeStop();
+        if (stopHandler != nullptr)
+            stopHandler();
         throw script::Stopped{};
     }
     return k;
 }
 
 void hostShow(const VideoMemory&) {}
+
+HostTerminalProblem hostStart() {
+    return HostTerminalProblem::none;
+}
+
+void hostSetStopHandler(HostStopHandler handler) {
+    stopHandler = handler;
+}
 
 bool hostStopPending() {
     return stopPending;

@@ -7,8 +7,8 @@
 // Script syntax: a plain character types itself; {Name} is a named key
 // (Enter, Esc, BS, Tab, Up, Down, Left, Right, PgUp, PgDn, Home, End, Ins,
 // Del, F1..F12, Alt+M and other Alt letters, LBrace for '{'); {Stop} asks the
-// program to stop as SIGTERM does (the program's saveBeforeStop runs, then
-// the run ends with script::Stopped).
+// program to stop as SIGTERM does (the stop handler registered with the host
+// runs, then the run ends with script::Stopped).
 //
 // When the script runs out while the program waits for a key, the run ends by
 // throwing script::Ended, so no test can hang; exitProgram throws

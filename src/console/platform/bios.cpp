@@ -1,7 +1,6 @@
 #include "console/platform/bios.h"
 
 #include "console/platform/host.h"
-#include "files/devices.h"
 
 RegisterBlock regs;
 VideoMemory video;
@@ -58,7 +57,7 @@ void printerService() {
         regs.flags |= carryFlag;
         return;
     }
-    regs.setAh(printerPortStatus(regs.dx));
+    regs.setAh(hostPrinterStatus(regs.dx));
 }
 
 void dosService() {

@@ -36,7 +36,9 @@ void consoleWrite(std::string_view text);
 void stopKeyboard();
 
 // Puts the screen on the real display at once. The display otherwise follows
-// at every key wait; device output that may block calls this first.
+// at every key wait; a caller about to do work that may take a while (reading
+// or writing the list, opening the printer) calls this first, so the text it
+// has just put up is on display meanwhile.
 void showScreenNow();
 
 // Registers, screen and cursor as at power-on (the keyboard answers again).

@@ -3,16 +3,29 @@
 // file that includes curses; the decisions that need no terminal live in
 // terminal_view.cpp.
 //
-// Signals. SIGTERM, SIGHUP and SIGINT only note the signal and wake the key
-// wait through a pipe; the key wait then saves a changed list, gives the
-// terminal back and ends the program by the same signal. Crash signals cannot
-// wait for that: their handler writes a reset string prepared at start-up,
-// restores the terminal modes and lets the signal take its course.
+// Signals. Every signal that would end the program and is no crash (SIGTERM,
+// SIGHUP, SIGINT, SIGQUIT, the user, timer and power signals, the real-time
+// signals) only notes the signal and wakes the key wait through a pipe; the
+// key wait then calls the program's stop handler (which saves a changed
+// list), gives the terminal back and ends the program by the same signal.
+// From the stop on, the terminal's output goes to /dev/null, so a terminal
+// that takes no output (nobody reads it) cannot hold the program before the
+// save; the terminal is given back afterwards only when it takes output
+// again. Crash signals cannot wait for any of that: their handler writes a
+// reset string prepared at start-up, restores the terminal modes and lets the
+// signal take its course.
+//
+// Size. curses keeps three screens of the terminal's size; the program needs
+// only its picture and the key legend. It is told a size of at most
+// maxLines x maxColumns, so a terminal of 10000 x 10000 costs what one of
+// that size costs; the terminal's own resizes are read here (SIGWINCH) and
+// passed on the same way.
 #include <cerrno>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <cwchar>
 #include <iterator>
@@ -20,11 +33,10 @@
 #include <langinfo.h>
 #include <ncurses.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include "app/command_line.h"
-#include "app/flow.h"
 #include "console/platform/host.h"
 #include "console/platform/keyboard.h"
 #include "console/platform/terminal_view.h"
@@ -35,6 +47,7 @@ namespace {
 
 bool started = false;
 bool stopping = false;
+HostStopHandler stopHandler = nullptr;
 TerminalCharset charset = TerminalCharset::ascii;
 bool alternateScreen = false; // the terminal restores its own picture at the end
 
@@ -45,9 +58,26 @@ std::size_t resetLength = 0;
 
 int wakePipe[2] = {-1, -1};
 volatile std::sig_atomic_t stopSignal = 0;
+volatile std::sig_atomic_t resized = 0;
 
-constexpr int stopSignals[] = {SIGTERM, SIGHUP, SIGINT};
-constexpr int crashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// The terminal's output: a second descriptor of it, and /dev/null, which
+// takes the output's place from a stop on.
+int terminalOut = -1;
+int nullOut = -1;
+volatile std::sig_atomic_t outputDiverted = 0;
+
+// The size curses is told at most (see the top).
+constexpr int maxLines = 64;
+constexpr int maxColumns = 256;
+
+// The signals that end a program by default and are no crash; the real-time
+// signals SIGRTMIN..SIGRTMAX come on top. SIGPIPE too: a device output sets
+// it aside while it writes. (SIGXFSZ is set aside for good elsewhere: a
+// write past a size limit fails instead.)
+constexpr int stopSignals[] = {SIGTERM, SIGHUP,    SIGINT,  SIGQUIT, SIGUSR1,   SIGUSR2,
+                               SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU, SIGPWR,    SIGIO,
+                               SIGPIPE, SIGSTKFLT};
+constexpr int crashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 struct sigaction crashPrevious[std::size(crashSignals)];
 alignas(16) char crashStack[64 * 1024];
 
@@ -82,12 +112,30 @@ constexpr int keypadCodeEnd = keypadCodeBase + static_cast<int>(std::size(keypad
 
 // ---- Signals ------------------------------------------------------------------
 
-void onStopSignal(int sig) {
-    int savedErrno = errno;
-    if (stopSignal == 0) stopSignal = sig;
+void wake() {
     if (wakePipe[1] >= 0) {
         [[maybe_unused]] ssize_t n = write(wakePipe[1], "!", 1);
     }
+}
+
+// Async-signal-safe only: write, dup2.
+void onStopSignal(int sig) {
+    int savedErrno = errno;
+    if (stopSignal == 0) stopSignal = sig;
+    // A write to the terminal that waits for room returns now (EINTR) and
+    // curses' next try goes to /dev/null.
+    if (nullOut >= 0 && outputDiverted == 0) {
+        dup2(nullOut, STDOUT_FILENO);
+        outputDiverted = 1;
+    }
+    wake();
+    errno = savedErrno;
+}
+
+void onResize(int) {
+    int savedErrno = errno;
+    resized = 1;
+    wake();
     errno = savedErrno;
 }
 
@@ -118,6 +166,12 @@ void installSignalHandlers() {
     sigemptyset(&stop.sa_mask);
     stop.sa_flags = 0; // no SA_RESTART: a blocking wait returns at once
     for (int sig : stopSignals) sigaction(sig, &stop, nullptr);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaction(sig, &stop, nullptr);
+    struct sigaction resize {};
+    resize.sa_handler = onResize;
+    sigemptyset(&resize.sa_mask);
+    resize.sa_flags = 0;
+    sigaction(SIGWINCH, &resize, nullptr);
 
     stack_t current{};
     if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
@@ -149,32 +203,99 @@ bool hasCapability(const char* name) {
 // Whether curses has a description of the terminal type (TERM) and the
 // terminal can place the cursor; otherwise what is wrong. At the end of the
 // file, after the header whose macros would clash with names above.
-bool usableTerminalType(TerminalTypeProblem& problem);
+HostTerminalProblem terminalTypeProblem();
 
-// The program refuses a terminal type it cannot use before it has drawn
-// anything, in one line, as it refuses a missing terminal.
-[[noreturn]] void refuseTerminal(TerminalTypeProblem problem) {
-    refuseTerminalType(kwantoCommand, std::getenv("TERM"), problem, stderr);
-    std::exit(usageExitCode);
+bool outOfDescriptors(int err) { return err == EMFILE || err == ENFILE; }
+
+void closeDescriptors() {
+    for (int* fd : {&wakePipe[0], &wakePipe[1], &terminalOut, &nullOut}) {
+        if (*fd >= 0) close(*fd);
+        *fd = -1;
+    }
 }
 
-void start() {
-    if (started) return;
-    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) {
-        std::fputs("kwanto: werkt alleen in een terminal\n", stderr);
-        std::exit(1);
-    }
-    charset = localeCharset();
-    haveSavedModes = tcgetattr(STDIN_FILENO, &savedModes) == 0;
+// The terminal's size, at most maxLines x maxColumns; 0 where it is unknown.
+void cappedSize(int& lines, int& columns) {
+    winsize size{};
+    lines = columns = 0;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0) return;
+    lines = size.ws_row < maxLines ? size.ws_row : maxLines;
+    columns = size.ws_col < maxColumns ? size.ws_col : maxColumns;
+}
 
+// An environment variable set for the time of a call and then put back.
+struct EnvironmentValue {
+    const char* name;
+    char old[64];
+    bool had;
+
+    void set(int value) {
+        const char* current = std::getenv(name);
+        had = current != nullptr && std::strlen(current) < sizeof old;
+        if (had) std::strcpy(old, current);
+        char text[16];
+        std::snprintf(text, sizeof text, "%d", value);
+        setenv(name, text, 1);
+    }
+    void putBack() {
+        if (had)
+            setenv(name, old, 1);
+        else
+            unsetenv(name);
+    }
+};
+
+// curses on the terminal, told its size at most maxLines x maxColumns (it
+// takes LINES and COLUMNS from the environment before the terminal's own).
+SCREEN* openCurses() {
+    int lines = 0, columns = 0;
+    cappedSize(lines, columns);
+    EnvironmentValue linesValue{"LINES", {}, false}, columnsValue{"COLUMNS", {}, false};
+    if (lines > 0 && columns > 0) {
+        linesValue.set(lines);
+        columnsValue.set(columns);
+    }
+    SCREEN* screen = newterm(nullptr, stdout, stdin);
+    if (lines > 0 && columns > 0) {
+        linesValue.putBack();
+        columnsValue.putBack();
+    }
+    return screen;
+}
+
+HostTerminalProblem start() {
+    if (started) return HostTerminalProblem::none;
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return HostTerminalProblem::notTerminal;
     // initscr itself would end the program with a message of its own on a
     // terminal type it does not know, and draw garbage on one that cannot
     // place the cursor.
-    TerminalTypeProblem problem{};
-    if (!usableTerminalType(problem)) refuseTerminal(problem);
-    if (pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0) wakePipe[0] = wakePipe[1] = -1;
+    HostTerminalProblem problem = terminalTypeProblem();
+    if (problem != HostTerminalProblem::none) return problem;
 
-    initscr();
+    // The descriptors the host needs, before curses takes the terminal: a
+    // run out of descriptors is told apart from a terminal curses cannot
+    // open, which would otherwise print a message of its own.
+    bool opened = pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) == 0;
+    if (!opened) wakePipe[0] = wakePipe[1] = -1;
+    if (opened) opened = (terminalOut = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 3)) >= 0;
+    if (opened) opened = (nullOut = open("/dev/null", O_WRONLY | O_CLOEXEC)) >= 0;
+    int err = errno;
+    if (!opened) {
+        closeDescriptors();
+        if (outOfDescriptors(err)) return HostTerminalProblem::tooManyOpenFiles;
+        // Without them the program still runs; a stop then waits for the
+        // terminal as curses does.
+    }
+
+    charset = localeCharset();
+    haveSavedModes = tcgetattr(STDIN_FILENO, &savedModes) == 0;
+    errno = 0;
+    if (openCurses() == nullptr) {
+        err = errno;
+        closeDescriptors();
+        return outOfDescriptors(err) ? HostTerminalProblem::tooManyOpenFiles
+                                     : HostTerminalProblem::unknownType;
+    }
     started = true;
     raw();
     noecho();
@@ -197,6 +318,7 @@ void start() {
 
     // After initscr, so that ours replace the handlers curses installs.
     installSignalHandlers();
+    return HostTerminalProblem::none;
 }
 
 void writeAll(int fd, std::string_view text) {
@@ -208,31 +330,49 @@ void writeAll(int fd, std::string_view text) {
     }
 }
 
+// After a stop the output goes to /dev/null. It goes back to the terminal
+// when the terminal takes output within a second; false when it does not.
+bool reclaimTerminal() {
+    if (outputDiverted == 0) return true;
+    pollfd out{terminalOut, POLLOUT, 0};
+    int ready;
+    do {
+        ready = poll(&out, 1, 1000);
+    } while (ready < 0 && errno == EINTR);
+    if (ready <= 0 || (out.revents & POLLOUT) == 0 || (out.revents & POLLERR) != 0) return false;
+    dup2(terminalOut, STDOUT_FILENO);
+    outputDiverted = 0;
+    return true;
+}
+
+// Nobody reads the terminal: curses ends on /dev/null, and only the modes go
+// back.
+void releaseUnreadTerminal() {
+    if (started && !isendwin()) endwin();
+    if (haveSavedModes) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+}
+
+// Puts the terminal's cursor at the start of the row, after the terminal is
+// given back. At the end of the file, with the terminal description's header.
+void placeCursorAtRow(int row);
+
 void giveTerminalBack() {
     if (!started || isendwin()) return;
+    // Without an alternate screen the picture stays; the legend below it is
+    // no part of it and goes, and the shell goes on in its row.
+    bool legendRowStays = !alternateScreen && layoutFor(LINES, COLS).legend;
+    if (legendRowStays) {
+        move(legendRow, 0);
+        clrtoeol();
+        wnoutrefresh(stdscr);
+        doupdate();
+    }
     endwin();
     // curses leaves the cursor on the terminal's last row. Without an
     // alternate screen the picture stays, and in a terminal no taller than it
     // that row is its foot: the shell's next line goes below it instead.
     if (!alternateScreen && LINES <= screenRows) writeAll(STDOUT_FILENO, "\n");
-}
-
-// The program was told to stop: save, give the terminal back and end by the
-// same signal.
-[[noreturn]] void stopBySignal(int sig) {
-    stopping = true;
-    saveBeforeStop();
-    giveTerminalBack();
-    struct sigaction standard {};
-    standard.sa_handler = SIG_DFL;
-    sigemptyset(&standard.sa_mask);
-    sigaction(sig, &standard, nullptr);
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, sig);
-    sigprocmask(SIG_UNBLOCK, &only, nullptr);
-    raise(sig);
-    std::_Exit(128 + sig);
+    if (legendRowStays) placeCursorAtRow(legendRow);
 }
 
 // ---- Drawing ----------------------------------------------------------------------
@@ -301,7 +441,55 @@ void show(const VideoMemory& screen) {
     doupdate();
 }
 
+// ---- The end ------------------------------------------------------------------------
+
+// Gives the terminal back with the last screen readable above the shell
+// prompt, where the terminal is still there. After the terminal is given
+// back, its alternate screen takes the picture away, so the last screen is
+// printed once. A terminal without an alternate screen keeps the picture, so
+// there the last screen (which no key wait has shown) is drawn before the
+// terminal is given back.
+void leaveTerminal(const VideoMemory& screen) {
+    if (!reclaimTerminal()) {
+        releaseUnreadTerminal();
+        return;
+    }
+    bool there = isatty(STDOUT_FILENO) != 0; // not after a hang-up
+    bool fits = started && layoutFor(LINES, COLS).fits;
+    bool print = there && (!started || alternateScreen || !fits);
+    if (!started) charset = localeCharset();
+    if (there && started && !alternateScreen && fits && !isendwin()) show(screen);
+    giveTerminalBack();
+    if (print) writeAll(STDOUT_FILENO, plainScreenText(screen, charset).view());
+}
+
+// The program was told to stop: let it finish (it saves), leave the terminal
+// as at a normal end and end by the same signal.
+[[noreturn]] void stopBySignal(int sig, const VideoMemory& screen) {
+    stopping = true;
+    if (stopHandler != nullptr) stopHandler();
+    leaveTerminal(screen);
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(sig, &standard, nullptr);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, sig);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    raise(sig);
+    std::_Exit(128 + sig);
+}
+
 // ---- Keys ---------------------------------------------------------------------------
+
+// The terminal's new size, passed on to curses within the bounds.
+void followResize() {
+    resized = 0;
+    int lines = 0, columns = 0;
+    cappedSize(lines, columns);
+    if (lines > 0 && columns > 0 && (lines != LINES || columns != COLS)) resizeterm(lines, columns);
+}
 
 // The next key code from curses, or ERR when a signal, a resize or the end of
 // the terminal came first.
@@ -375,13 +563,20 @@ HostKey translate(int c) {
 
 } // namespace
 
+HostTerminalProblem hostStart() { return start(); }
+
+void hostSetStopHandler(HostStopHandler handler) { stopHandler = handler; }
+
 HostKey hostWaitKey(const VideoMemory& screen) {
     // While stopping, a save's message must not wait for a key nobody will
     // press.
     if (stopping) return keyForChar(27);
-    start();
+    // The program takes the terminal with hostStart and says what is wrong
+    // with it; a key wait in a terminal that cannot show it can only end.
+    if (start() != HostTerminalProblem::none) std::exit(2);
     for (;;) {
-        if (stopSignal != 0) stopBySignal(stopSignal);
+        if (stopSignal != 0) stopBySignal(stopSignal, screen);
+        if (resized != 0) followResize();
         show(screen);
         int c = readTerminal();
         if (c == ERR || c == KEY_RESIZE) continue;
@@ -408,17 +603,15 @@ HostDate hostToday() {
 }
 
 void hostExit(std::uint8_t code, const VideoMemory& screen) {
-    // After the terminal is given back, its alternate screen takes the
-    // picture away; the last screen is printed once so that it stays
-    // readable above the shell prompt. A terminal without an alternate
-    // screen keeps the picture, so there the last screen (which no key wait
-    // has shown) is drawn before the terminal is given back.
-    bool fits = started && layoutFor(LINES, COLS).fits;
-    bool print = !stopping && isatty(STDOUT_FILENO) != 0 && (!started || alternateScreen || !fits);
-    if (!started) charset = localeCharset();
-    if (started && !stopping && !alternateScreen && fits && !isendwin()) show(screen);
-    giveTerminalBack();
-    if (print) writeAll(STDOUT_FILENO, plainScreenText(screen, charset).view());
+    // An end while the program is being stopped leaves the terminal as the
+    // stop does.
+    if (stopping) {
+        if (reclaimTerminal())
+            giveTerminalBack();
+        else
+            releaseUnreadTerminal();
+    } else
+        leaveTerminal(screen);
     std::exit(code);
 }
 
@@ -428,17 +621,35 @@ void hostExit(std::uint8_t code, const VideoMemory& screen) {
 
 namespace {
 
-bool usableTerminalType(TerminalTypeProblem& problem) {
+char cursorMotion[64];
+std::size_t cursorMotionLength = 0;
+
+int collectOutput(int c) {
+    if (cursorMotionLength < sizeof cursorMotion)
+        cursorMotion[cursorMotionLength++] = static_cast<char>(c);
+    return c;
+}
+
+void placeCursorAtRow(int row) {
+    const char* motion = tigetstr("cup");
+    if (motion == nullptr || motion == reinterpret_cast<char*>(-1)) return;
+    // tputs turns the description's padding into the bytes the terminal
+    // needs; they go out directly, as curses has given up its buffer.
+    cursorMotionLength = 0;
+    tputs(tiparm(motion, row, 0), 1, collectOutput);
+    writeAll(STDOUT_FILENO, {cursorMotion, cursorMotionLength});
+}
+
+HostTerminalProblem terminalTypeProblem() {
     int found = 0;
     if (setupterm(nullptr, STDOUT_FILENO, &found) != OK) {
         // 1: a hardcopy terminal, which has no cursor to place
-        problem = found == 1 ? TerminalTypeProblem::noCursorAt : TerminalTypeProblem::unknown;
-        return false;
+        return found == 1 ? HostTerminalProblem::cannotPlaceCursor
+                          : HostTerminalProblem::unknownType;
     }
     bool placesCursor = hasCapability("cup");
     del_curterm(cur_term);
-    problem = TerminalTypeProblem::noCursorAt;
-    return placesCursor;
+    return placesCursor ? HostTerminalProblem::none : HostTerminalProblem::cannotPlaceCursor;
 }
 
 } // namespace

@@ -80,9 +80,12 @@ struct TerminalLayout {
 TerminalLayout layoutFor(int lines, int columns);
 
 // Row of the key legend, and its text in code page 437, cut to the
-// terminal's width when shown.
+// terminal's width when shown. It names only what holds on every screen: the
+// Enter sign, and the palmtop's keys for up and down (F7 and Up, Alt+M and
+// Down are the same key wherever the program reads one). What Esc does
+// depends on the screen, so the legend does not say.
 constexpr int legendRow = screenRows;
-constexpr std::string_view keyLegend = "<\xD9=Enter  Esc=terug  F7=\x18  Alt+M=\x19";
+constexpr std::string_view keyLegend = "<\xD9=Enter  F7=\x18  Alt+M=\x19";
 
 // The notice that stands in for the picture while the terminal is too small.
 constexpr std::string_view smallTerminalNotice[] = {

@@ -209,6 +209,25 @@ TEST(PlainScreenText, EightLinesWithoutTrailingBlanks) {
     }
 }
 
+// The legend says nothing about Esc, whose meaning changes from screen to
+// screen; it fits a terminal of the picture's width, in either character set.
+TEST(KeyLegend, NamesOnlyWhatHoldsOnEveryScreen) {
+    ASSERT_LE(keyLegend.size(), std::size_t{screenColumns});
+    const struct {
+        TerminalCharset charset;
+        const char* expected;
+    } cases[] = {
+        {TerminalCharset::utf8, "<┘=Enter  F7=↑  Alt+M=↓\n"},
+        {TerminalCharset::ascii, "<+=Enter  F7=^  Alt+M=v\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        ScreenText shown = plainScreenText(screenWith({{0, keyLegend}}), c.charset);
+        std::string_view text = shown.view();
+        EXPECT_EQ(c.expected, text.substr(0, text.find('\n') + 1));
+    }
+}
+
 TEST(PlainScreenText, FullRowsKeepEveryCell) {
     VideoMemory v{};
     for (auto& row : v.cells)

@@ -1,4 +1,4 @@
-#include "gradelist/load.h"
+#include "app/list_load.h"
 
 #include <sys/stat.h>
 

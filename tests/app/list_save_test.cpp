@@ -1,4 +1,4 @@
-#include "gradelist/save.h"
+#include "app/list_save.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "app/list_load.h"
 #include "console/format.h"
 #include "console/ui_state.h"
-#include "files/dos_files.h"
+#include "files/dos_errors.h"
 #include "files/host_calls.h"
-#include "support/fault_errors.h"
 #include "gradelist/gradelist.h"
-#include "gradelist/load.h"
+#include "support/fault_errors.h"
 #include "support/sample_list.h"
 #include "support/temp_dir.h"
 
@@ -293,8 +293,8 @@ TEST_F(Save, EveryFailingHostCallOfASaveIsShownAndLosesNothing) {
         }
     }
 
-    std::cout << "[ faults   ] " << std::size(saveFaultErrors) * total << " failing calls over " << total
-              << " calls of a save\n";
+    std::cout << "[ faults   ] " << std::size(saveFaultErrors) * total << " failing calls over "
+              << total << " calls of a save\n";
     ASSERT_EQ("returned", save(""));
     EXPECT_FALSE(ui.modified);
     ASSERT_EQ("returned", load());

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/flow.h"
+#include "app/list_save.h"
 #include "console/ui_state.h"
 #include "files/host_calls.h"
 #include "gradelist/gradelist.h"
-#include "gradelist/save.h"
 #include "support/largest_list.h"
 #include "support/sample_list.h"
 #include "support/temp_dir.h"

@@ -1,0 +1,68 @@
+#include "app/list_load.h"
+
+#include "console/format.h"
+#include "console/frame.h"
+#include "console/platform/bios.h"
+#include "console/screen_access.h"
+#include "console/ui_state.h"
+#include "files/dos_errors.h"
+#include "files/dos_paths.h"
+#include "gradelist/gradelist.h"
+#include "gradelist/list_file.h"
+
+namespace {
+
+void summaryScreen() {
+    titleScreen();
+    writeLine(join({"INGELEZEN: ", gradeList.subject}));
+    writeLine(join({"KLAS     : ", gradeList.classCode}));
+    for (std::uint8_t i = 1; i <= 3; ++i)
+        writeLine(join({headerTag(i), "   : ", headerText(i)}));
+    writeLine(join({"UPDATED  : ", gradeList.updated}));
+    const ListKind kinds[2] = {ListKind::students, ListKind::works};
+    for (std::uint8_t k = 1; k <= 2; ++k) {
+        gotoXY(20, k);
+        writeText(join({gradeText(countOf(kinds[k - 1])), " ", kindName(kinds[k - 1]), "EN"}));
+    }
+    ui.lastKey = ask(enterSign);
+}
+
+// Written over the list choice that is still on screen.
+void errorScreen() {
+    gotoXY(1, 1);
+    writeLine("FOUT BIJ INLEZEN  ");
+    writeLineEnd();
+    if (ui.errorCode == dosError::fileNotFound)
+        writeLine(join({"FILE ", gradeList.fileName, " niet gevonden "}));
+    else
+        writeLine(join({"FOUT NUMMER ", gradeText(ui.errorCode)}));
+    writeLine(join({"Druk op ", enterSign, " voor een nieuwe poging"}));
+    writeAtLineStart("(of op ESC om te stoppen)");
+    ui.lastKey = readKey();
+    if (ui.lastKey != 13)
+        exitProgram(0);
+}
+
+} // namespace
+
+void loadGradeList() {
+    bottomMessage(join({"LEZEN VAN ", gradeList.fileName}));
+    showScreenNow(); // "LEZEN VAN ..." while a slow disk is read
+    // The name is built from typed text: one that could leave the current
+    // directory or that DOS would refuse is not opened.
+    ListRead read = {dosError::pathNotFound, ListOverflow::none};
+    if (isPlainFileName(gradeList.fileName))
+        read = readGradeListFile(gradeList.fileName);
+    else
+        clearGradeList();
+    ui.modified = false;
+    if (read.overflow == ListOverflow::students)
+        ui.lastKey = ask("MEER DAN 40 LEERLINGEN !!!");
+    if (read.overflow == ListOverflow::grades)
+        ui.lastKey = ask("MEER DAN 30 CIJFERS !!!");
+    ui.errorCode = read.error;
+    if (ui.errorCode == 0)
+        summaryScreen();
+    else
+        errorScreen();
+}

@@ -1,0 +1,204 @@
+#include "files/dos_paths.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "files/devices.h"
+#include "files/dos_errors.h"
+#include "files/host_calls.h"
+
+void HostPath::clear() {
+    length = 0;
+    text[0] = '\0';
+}
+
+bool HostPath::append(std::string_view part) {
+    if (length + part.size() >= capacity)
+        return false;
+    std::memcpy(text + length, part.data(), part.size());
+    length += part.size();
+    text[length] = '\0';
+    return true;
+}
+
+bool HostPath::appendSeparator() {
+    if (length == 0 || text[length - 1] == '/')
+        return true;
+    return append("/");
+}
+
+namespace {
+
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// Characters DOS refuses in a name (the separators are handled apart).
+bool refusedInName(char c) {
+    auto code = static_cast<unsigned char>(c);
+    return code < 32 || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|' ||
+           c == ':';
+}
+
+// The directory that stands for drive C:.
+bool driveCRoot(HostPath& path) {
+    path.clear();
+    const char* drive = std::getenv("KWANTO_DRIVE_C");
+    if (drive != nullptr && drive[0] != '\0')
+        return path.append(drive);
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/')
+        return path.append(data) && path.append("/kwanto/C");
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0')
+        return path.append(home) && path.append("/.local/share/kwanto/C");
+    return false;
+}
+
+enum class Listing { found, absent, unreadable, noDirectory };
+
+// Looks for `name` in directory `dir` without regard to letter case. An entry
+// of exactly that name wins; otherwise the first matching entry in byte order,
+// so the choice does not depend on the order of the directory.
+Listing findEntry(const char* dir, std::string_view name, char (&found)[256]) {
+    DIR* d = ::opendir(dir);
+    if (d == nullptr)
+        return errno == ENOENT || errno == ENOTDIR ? Listing::noDirectory : Listing::unreadable;
+    bool any = false;
+    while (dirent* entry = ::readdir(d)) {
+        std::string_view candidate(entry->d_name);
+        if (!sameIgnoringCase(candidate, name))
+            continue;
+        if (candidate == name) {
+            std::memcpy(found, entry->d_name, candidate.size() + 1);
+            any = true;
+            break;
+        }
+        if (!any || std::strcmp(entry->d_name, found) < 0) {
+            std::memcpy(found, entry->d_name, candidate.size() + 1);
+            any = true;
+        }
+    }
+    ::closedir(d);
+    return any ? Listing::found : Listing::absent;
+}
+
+} // namespace
+
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (upper(a[i]) != upper(b[i]))
+            return false;
+    return true;
+}
+
+bool isPlainFileName(std::string_view name) {
+    if (name.empty())
+        return false;
+    for (char c : name)
+        if (refusedInName(c) || isSeparator(c))
+            return false;
+    return true;
+}
+
+std::uint8_t hostPathOf(std::string_view name, PathLookup lookup, HostPath& path) {
+    path.clear();
+    std::string_view rest = name;
+    if (rest.size() >= 2 && rest[1] == ':' && isAsciiLetter(rest[0])) {
+        if (upper(rest[0]) != 'C')
+            return dosError::invalidDrive;
+        rest.remove_prefix(2);
+        if (!driveCRoot(path))
+            return dosError::invalidDrive;
+    } else if (!rest.empty() && isSeparator(rest[0])) {
+        if (!driveCRoot(path))
+            return dosError::invalidDrive;
+    }
+
+    constexpr std::size_t maxParts = 64;
+    std::string_view parts[maxParts];
+    std::size_t count = 0;
+    while (!rest.empty()) {
+        std::size_t end = 0;
+        while (end < rest.size() && !isSeparator(rest[end]))
+            ++end;
+        std::string_view part = rest.substr(0, end);
+        rest.remove_prefix(end < rest.size() ? end + 1 : end);
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..") {
+            if (count == 0)
+                return dosError::pathNotFound;
+            --count;
+            continue;
+        }
+        for (char c : part)
+            if (refusedInName(c))
+                return dosError::pathNotFound;
+        if (count == maxParts)
+            return dosError::pathNotFound;
+        parts[count++] = part;
+    }
+    if (count == 0)
+        return dosError::pathNotFound;
+
+    for (std::size_t i = 0; i < count; ++i) {
+        bool last = i + 1 == count;
+        char found[256];
+        Listing listing = findEntry(path.host(), parts[i], found);
+        if (listing == Listing::noDirectory)
+            return dosError::pathNotFound;
+        if (!path.appendSeparator())
+            return dosError::pathNotFound;
+        bool ok = listing == Listing::found ? path.append(found) : path.append(parts[i]);
+        if (!ok)
+            return dosError::pathNotFound;
+        if (listing == Listing::absent) {
+            if (!last)
+                return dosError::pathNotFound;
+            if (lookup == PathLookup::open)
+                return dosError::fileNotFound;
+        }
+    }
+    return 0;
+}
+
+std::uint8_t openRegularForReading(std::string_view name, int& fd) {
+    fd = -1;
+    if (isDeviceName(name))
+        return dosError::accessDenied;
+    static HostPath path;
+    if (std::uint8_t e = hostPathOf(name, PathLookup::open, path))
+        return e;
+    int f = retried(
+        [&] { return hostCalls::open(path.text, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
+    if (f < 0)
+        return dosErrorFromErrno(errno, false);
+    struct stat st;
+    if (retried([&] { return hostCalls::fstat(f, &st); }) != 0) {
+        int err = errno;
+        hostCalls::close(f);
+        return dosErrorFromErrno(err, false);
+    }
+    if (!S_ISREG(st.st_mode)) {
+        hostCalls::close(f);
+        return dosError::accessDenied;
+    }
+    fd = f;
+    return 0;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// DOS names to host paths. A bare name is a file in the current directory, its
+// letters matched without regard to case; "C:\DIR\NAME" (either slash) lives
+// under the directory that KWANTO_DRIVE_C names (by default
+// $XDG_DATA_HOME/kwanto/C or ~/.local/share/kwanto/C). PRN, AUX and the other
+// device names are no files: they reach the devices (files/devices.h).
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+// A host path in a fixed buffer, as the program allocates nothing while it
+// runs. Appends that would not fit fail and leave the path as it was.
+struct HostPath {
+    static constexpr std::size_t capacity = 4096;
+    char text[capacity];
+    std::size_t length;
+
+    void clear();
+    bool append(std::string_view part);
+    // Appends a '/' unless the path is empty or already ends with one.
+    bool appendSeparator();
+    std::string_view view() const { return {text, length}; }
+    // The path to hand to the host: "." for the empty path.
+    const char* host() const { return length == 0 ? "." : text; }
+};
+
+// ASCII letters compared without regard to case, as DOS compares names.
+bool sameIgnoringCase(std::string_view a, std::string_view b);
+
+// A bare file name in the current directory: no drive, no directory and no
+// character that DOS refuses in a name (* ? " < > | : or a control character).
+bool isPlainFileName(std::string_view name);
+
+enum class PathLookup { open, create };
+
+// The host path of a DOS name: 0 or a DOS error number. An open finds an
+// existing file whatever the case of its name (fileNotFound when there is
+// none); a create takes an existing file's own name, or else the name as
+// given. Directories are matched the same way and must exist. ".." never
+// climbs above the current directory or the drive's root.
+std::uint8_t hostPathOf(std::string_view name, PathLookup lookup, HostPath& path);
+
+// Opens the existing regular file of a DOS name for reading: 0 and the
+// descriptor, or a DOS error number. Devices, FIFOs and directories are
+// refused, so an open can never block.
+std::uint8_t openRegularForReading(std::string_view name, int& fd);

@@ -1,0 +1,31 @@
+#pragma once
+// The files that a report must never overwrite: the grade lists, their
+// previous versions and the palmtop's printer settings. A report sent there by
+// a setting (KWANTO_PRN as a path, or the output named in the settings file)
+// would empty the file and fill it with the report.
+//
+// They are known by name, whatever the letter case: KL*.SDF a grade list,
+// KL*.BAK the previous version of one, PERMDATA.DAT the settings file. A name
+// that leads to one of them by a symbolic link or a hard link is known by the
+// file it leads to: by that file's name, or as the same file (device and
+// inode) as the list read last or the settings file read last (looked up by
+// their names at the time of the check), or as a list or previous version
+// beside it or in the current directory.
+
+#include <string_view>
+
+enum class KeptFile { none, gradeList, previousVersion, settingsFile };
+
+// What the last part of a path says the file is.
+KeptFile keptFileByName(std::string_view name);
+
+// Why a report may not go there, for messages: "a grade list", "the previous
+// version of a grade list", "the printer settings file"; "" for none.
+std::string_view keptFileReason(KeptFile kind);
+
+// The file layer remembers the DOS names of the list it read last and of the
+// settings file it read last; an empty name forgets.
+void rememberKeptFile(KeptFile kind, std::string_view dosName);
+
+// What a report written to this host path would overwrite.
+KeptFile keptFileAt(const char* hostPath);

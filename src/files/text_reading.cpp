@@ -1,0 +1,88 @@
+#include "files/text_reading.h"
+
+#include <cerrno>
+
+#include "files/dos_errors.h"
+#include "files/dos_paths.h"
+#include "files/host_calls.h"
+#include "files/output_guard.h"
+
+namespace {
+
+constexpr std::uint8_t endOfText = 26;
+
+struct TextReader {
+    int fd = -1;
+    unsigned char buffer[512];
+    std::size_t position = 0, filled = 0;
+    bool atEnd = true;
+    std::uint8_t error = 0;
+};
+
+TextReader reader;
+
+// The next character without taking it, or -1 at the end.
+int peekText() {
+    if (reader.position < reader.filled)
+        return reader.buffer[reader.position];
+    if (reader.atEnd)
+        return -1;
+    ssize_t r =
+        retried([] { return hostCalls::read(reader.fd, reader.buffer, sizeof reader.buffer); });
+    if (r <= 0) {
+        if (r < 0 && reader.error == 0)
+            reader.error = dosErrorFromErrno(errno, false);
+        reader.atEnd = true;
+        return -1;
+    }
+    reader.position = 0;
+    reader.filled = static_cast<std::size_t>(r);
+    return reader.buffer[0];
+}
+
+} // namespace
+
+std::uint8_t openTextRead(std::string_view name) {
+    closeTextRead();
+    int fd;
+    std::uint8_t e = openRegularForReading(name, fd);
+    if (e != 0)
+        return e;
+    // What is read as text is a grade list: no report may go over it.
+    rememberKeptFile(KeptFile::gradeList, name);
+    reader.fd = fd;
+    reader.position = reader.filled = 0;
+    reader.atEnd = false;
+    reader.error = 0;
+    return 0;
+}
+
+std::uint8_t readTextChar() {
+    int c = peekText();
+    if (c < 0 || c == endOfText)
+        return endOfText;
+    ++reader.position;
+    return static_cast<std::uint8_t>(c);
+}
+
+bool textEoln() {
+    int c = peekText();
+    return c < 0 || c == 13 || c == endOfText;
+}
+
+bool textEof() {
+    int c = peekText();
+    return c < 0 || c == endOfText;
+}
+
+std::uint8_t textReadError() {
+    return reader.error;
+}
+
+void closeTextRead() {
+    if (reader.fd >= 0)
+        hostCalls::close(reader.fd);
+    reader.fd = -1;
+    reader.position = reader.filled = 0;
+    reader.atEnd = true;
+}

@@ -1,0 +1,81 @@
+#include "gradelist/list_file.h"
+
+#include "files/text_reading.h"
+#include "files/text_writing.h"
+#include "gradelist/gradelist.h"
+#include "gradelist/sdf_file.h"
+#include "gradelist/text.h"
+
+namespace {
+
+template <std::size_t N> FixedString<N> padded(std::string_view text) {
+    FixedString<N> t(text);
+    while (t.size() < N)
+        t.append(' ');
+    return t;
+}
+
+// Student lines until the closing separator. Leaves 0, tooLarge or the file's
+// read error in `read`.
+void readStudentSection(ListRead& read) {
+    for (;;) {
+        FixedString<50> field = readField();
+        if (textReadError() != 0) {
+            read.error = textReadError();
+            return;
+        }
+        if (field.view().substr(0, 3) == "---")
+            return;
+        if (studentCount() == maxStudents) {
+            read = {listError::tooLarge, ListOverflow::students};
+            return;
+        }
+        StudentRecord& s = student(++studentCount());
+        s.label = padded<20>(field);
+        s.name = padded<20>(readField());
+        // The writer ends a student line of a list without works with the
+        // comma of a blank extra: that empty last field is the extra, not the
+        // next line's label. Any other text field that is missing still comes
+        // from the start of the next line.
+        s.extra = padded<7>(fieldEndedLine() ? FixedString<50>() : readField());
+        std::uint8_t column = 0;
+        while (!textEoln() && read.error == 0) {
+            ++column;
+            if (column > maxWorks)
+                read = {listError::tooLarge, ListOverflow::grades};
+            else
+                s.grades[column - 1] = static_cast<GradeCell>(parseDigits(readField()));
+        }
+        if (read.error == 0 && textReadError() != 0)
+            read.error = textReadError();
+        if (read.error != 0)
+            return;
+    }
+}
+
+} // namespace
+
+ListRead readGradeListFile(std::string_view name) {
+    clearGradeList();
+    ListRead read = {openTextRead(name), ListOverflow::none};
+    if (read.error != 0)
+        return read;
+    read.error = readHeaderSection();
+    while (read.error == 0 && !textEoln())
+        readField();
+    if (read.error == 0 && textReadError() != 0)
+        read.error = textReadError();
+    if (read.error == 0)
+        readStudentSection(read);
+    closeTextRead();
+    if (studentCount() == 0 && read.error == 0)
+        read.error = listError::incomplete;
+    return read;
+}
+
+std::uint8_t writeGradeListFile(std::string_view name, std::string_view today) {
+    if (std::uint8_t e = createTextFile(name))
+        return e;
+    writeGradeListText(today);
+    return closeTextWrite();
+}

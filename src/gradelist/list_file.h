@@ -1,0 +1,40 @@
+#pragma once
+// Reading a whole list file into `gradeList` and writing `gradeList` to a list
+// file, with no screen: the program's load and save put their screens around
+// these (app/list_load.h, app/list_save.h), and a command without a screen
+// can call them as they are.
+//
+// Names are DOS names as the file layer takes them (files/dos_paths.h): a
+// name typed by a user is checked by the caller first (isPlainFileName). The
+// file's layout is in gradelist/sdf_file.h. Every error is 0, a DOS error
+// number (files/dos_errors.h) or one of listError.
+
+#include <cstdint>
+#include <string_view>
+
+namespace listError {
+// The file has no students, or ends before the separator of its header.
+constexpr std::uint8_t incomplete = 3;
+// More than 40 students, or more than 30 grades on a student line.
+constexpr std::uint8_t tooLarge = 106;
+} // namespace listError
+
+// Which table a list too large for the program ran over.
+enum class ListOverflow : std::uint8_t { none, students, grades };
+
+struct ListRead {
+    std::uint8_t error;    // 0, a DOS error number, or a listError
+    ListOverflow overflow; // with listError::tooLarge: students or grades
+};
+
+// Clears the list (clearGradeList) and reads the file into it. On an error
+// the list holds what was read up to it: the students before the 41st, a
+// student line's first 30 grades. Subject, class and file name are kept.
+ListRead readGradeListFile(std::string_view name);
+
+// Writes the whole list the safe way: the old file is replaced only when the
+// whole new text is on disk, and is left as it was on any failure. `today`
+// is the date written on the DATUM line (dateText in gradelist/text.h). A
+// list without students is written too, though a read gives
+// listError::incomplete for it: callers check first. 0 or the DOS error.
+std::uint8_t writeGradeListFile(std::string_view name, std::string_view today);

@@ -1,0 +1,82 @@
+# The report never goes over a grade list, the previous version of one, or
+# the printer settings: whether KWANTO_PRN names it as a path or the settings
+# file names it as the output, the open fails with "Fout nr.   5" and nothing
+# is written.
+source "$E2E_DIR/harness.sh"
+source "$E2E_DIR/list_steps.sh"
+source "$E2E_DIR/print_common.sh"
+
+settings=$E2E_WORK/C/SYSTEM/PERMDATA.DAT
+
+# Settings that send the report to the DOS name NAME (port kind 2).
+write_settings() {
+    mkdir -p "$(dirname "$settings")"
+    /usr/bin/python3 -c '
+import sys
+b = bytearray(726)
+name = sys.argv[2].encode()
+b[508:508 + len(name)] = name
+b[591], b[592], b[722], b[723], b[724], b[725] = 2, 66, 1, 2, 5, 1
+open(sys.argv[1], "wb").write(b)' "$settings" "$1"
+}
+
+# The files that must stay as they are, and copies to compare them with.
+prepare_files() {
+    rm -rf "$E2E_WORK"/* "$E2E_TMP/before"
+    mkdir -p "$E2E_WORK/C/SYSTEM" "$E2E_TMP/before"
+    copy_fixture KLNE3B_.SDF
+    copy_fixture KLWI4A_.SDF
+    cp "$E2E_WORK/KLNE3B_.SDF" "$E2E_WORK/KLNE3B_.BAK"
+    ln "$E2E_WORK/KLNE3B_.SDF" "$E2E_WORK/report.txt"
+    ln -s KLWI4A_.SDF "$E2E_WORK/other.txt"
+    cp -a "$E2E_WORK/." "$E2E_TMP/before/"
+}
+
+expect_nothing_written() { # what
+    diff -r --no-dereference "$E2E_TMP/before" "$E2E_WORK" >&2 ||
+        fail "the report to $1 changed the files"
+}
+
+# Choice 4 from the menu: the open is refused with error 5; a key leads back.
+expect_refused() { # what
+    send_keys 4
+    wait_for "Is dat accoord ?"
+    send_keys j
+    wait_for "Fout nr.   5"
+    send_keys Enter
+    wait_for "Maak een keuze"
+    expect_nothing_written "$1"
+}
+
+# KWANTO_PRN as a host path. The settings file sends the report to PRN.
+for target in KLNE3B_.SDF klwi4a_.sdf KL_NEW_.sdf KLNE3B_.BAK klne3b_.bak report.txt other.txt \
+    C/SYSTEM/PERMDATA.DAT; do
+    prepare_files
+    KWANTO_DRIVE_C="$E2E_WORK/C" "$PRINTER_TOOL" --port parallel >/dev/null
+    cp -a "$E2E_WORK/C/." "$E2E_TMP/before/C/"
+    start_kwanto "KWANTO_PRN=$E2E_WORK/$target" KWANTO_PRN_STATUS=0x90
+    open_ne3b
+    expect_refused "KWANTO_PRN=$target"
+    new_terminal
+done
+
+# The settings file's own output name, changed between print commands.
+prepare_files
+write_settings KLNE3B_.SDF
+cp -a "$E2E_WORK/C/." "$E2E_TMP/before/C/"
+start_kwanto KWANTO_PRN=/dev/null
+open_ne3b
+for name in 'KLNE3B_.SDF' 'klne3b_.sdf' 'KL_NEW_.SDF' 'klwi4a_.sdf' 'KLNE3B_.BAK' \
+    'C:\SYSTEM\PERMDATA.DAT' 'c:/system/permdata.dat' '\SYSTEM\permdata.dat'; do
+    write_settings "$name"
+    cp -a "$E2E_WORK/C/." "$E2E_TMP/before/C/"
+    expect_refused "the output $name"
+done
+# An ordinary name still gets the report.
+write_settings LIJST.TXT
+send_keys 4
+wait_for "Is dat accoord ?"
+send_keys j
+wait_for "Maak een keuze"
+[ -s "$E2E_WORK/LIJST.TXT" ] || fail "the report to LIJST.TXT was not written"
+new_terminal

@@ -1,0 +1,109 @@
+#include "files/dos_paths.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "files/byte_reading.h"
+#include "files/dos_errors.h"
+#include "files/text_reading.h"
+#include "files/text_writing.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class DosPaths : public TempDirTest {};
+
+TEST_F(DosPaths, NamesAreFoundWhateverTheirCase) {
+    ASSERT_EQ(0, mkdir((drive + "/system").c_str(), 0755));
+    ASSERT_EQ(0, mkdir("Sub", 0755));
+    writeFile("kl_____.sdf", "lower");
+    writeFile("AB", "upper");
+    writeFile("Ab", "mixed");
+    writeFile("Sub/Inner.Txt", "inner");
+    writeFile(drive + "/system/permdata.dat", "perm");
+    const struct {
+        std::string_view name;
+        std::uint8_t result;
+        std::string_view text;
+    } cases[] = {
+        {"KL_____.SDF", 0, "lower"},
+        {"kl_____.sdf", 0, "lower"},
+        {"AB", 0, "upper"}, // an exact name wins
+        {"Ab", 0, "mixed"},
+        {"ab", 0, "upper"}, // else the first in byte order
+        {"SUB\\INNER.TXT", 0, "inner"},
+        {"sub/inner.txt", 0, "inner"},
+        {"C:\\SYSTEM\\PERMDATA.DAT", 0, "perm"},
+        {"c:/System/PermData.dat", 0, "perm"},
+        {"\\SYSTEM\\PERMDATA.DAT", 0, "perm"},
+        {"MISSING.SDF", dosError::fileNotFound, ""},
+        {"NODIR\\X.SDF", dosError::pathNotFound, ""},
+        {"C:\\NODIR\\X", dosError::pathNotFound, ""},
+        {"D:\\X", dosError::invalidDrive, ""},
+        {"C:\\..\\AB", dosError::pathNotFound, ""},
+        {"..\\AB", dosError::pathNotFound, ""},
+        {"SUB\\..\\AB", 0, "upper"},
+        {"A*B", dosError::pathNotFound, ""},
+        {"A?B", dosError::pathNotFound, ""},
+        {"KLC:___.SDF", dosError::pathNotFound, ""},
+        {"A\x01"
+         "B",
+         dosError::pathNotFound, ""},
+        {"SUB", dosError::accessDenied, ""}, // a directory is no text file
+        {"", dosError::pathNotFound, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        ASSERT_EQ(c.result, openTextRead(c.name));
+        if (c.result != 0)
+            continue;
+        std::string text;
+        while (!textEof())
+            text += static_cast<char>(readTextChar());
+        EXPECT_EQ(std::string(c.text), text);
+        closeTextRead();
+    }
+}
+
+TEST_F(DosPaths, PlainFileNamesHoldNoPathOrRefusedCharacter) {
+    const struct {
+        std::string_view name;
+        bool plain;
+    } cases[] = {
+        {"KLNE3B_.SDF", true},
+        {"KL_____.SDF", true},
+        {"KL\x81"
+         "E.SDF",
+         true},
+        {"KL/E.SDF", false},
+        {"KL\\E.SDF", false},
+        {"KL:E.SDF", false},
+        {"KL*E.SDF", false},
+        {"KL?E.SDF", false},
+        {"KL\"E.SDF", false},
+        {"KL<E.SDF", false},
+        {"KL>E.SDF", false},
+        {"KL|E.SDF", false},
+        {"KL\tE.SDF", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        EXPECT_EQ(c.plain, isPlainFileName(c.name));
+    }
+}
+
+// Every read opens through openRegularForReading: a FIFO, a device or a
+// directory is refused at once.
+TEST_F(DosPaths, OnlyRegularFilesAreOpenedForReading) {
+    ASSERT_EQ(0, mkfifo("KLFIFO.SDF", 0644));
+    EXPECT_EQ(dosError::accessDenied, openTextRead("KLFIFO.SDF"));
+    EXPECT_EQ(dosError::accessDenied, openByteRead("KLFIFO.SDF"));
+    int fd = 7;
+    EXPECT_EQ(dosError::accessDenied, openRegularForReading("drive", fd));
+    EXPECT_EQ(dosError::accessDenied, openRegularForReading("NUL", fd));
+    EXPECT_EQ(-1, fd);
+}
+
+} // namespace
