@@ -8,7 +8,7 @@
 #include <dlfcn.h>
 #include <sys/socket.h>
 
-#include "files/dos_files.h"
+#include "files/dos_errors.h"
 
 namespace cupsPrinter {
 namespace {
@@ -33,6 +33,7 @@ struct Api {
     decltype(&::cupsStartDocument) cupsStartDocument;
     decltype(&::cupsWriteRequestData) cupsWriteRequestData;
     decltype(&::cupsFinishDocument) cupsFinishDocument;
+    decltype(&::cupsCancelJob2) cupsCancelJob2;
 } api;
 
 enum class Loaded : std::uint8_t { notYet, yes, failed } loaded = Loaded::notYet;
@@ -67,7 +68,8 @@ bool loadLibrary() {
                symbol(lib, "cupsCreateJob", api.cupsCreateJob) &&
                symbol(lib, "cupsStartDocument", api.cupsStartDocument) &&
                symbol(lib, "cupsWriteRequestData", api.cupsWriteRequestData) &&
-               symbol(lib, "cupsFinishDocument", api.cupsFinishDocument);
+               symbol(lib, "cupsFinishDocument", api.cupsFinishDocument) &&
+               symbol(lib, "cupsCancelJob2", api.cupsCancelJob2);
     if (!all)
         return false;
     loaded = Loaded::yes;
@@ -201,10 +203,25 @@ void jobTitle(std::string_view title, char (&buf)[256]) {
             buf[i] = ' ';
 }
 
+// A job that was made but whose document did not arrive whole would wait in
+// the queue for the rest of it; it is cancelled, on a connection of its own
+// since the job's connection is in the middle of a request.
+void cancelJob() {
+    if (job.id == 0)
+        return;
+    Connection c;
+    if (connect(c)) {
+        api.cupsCancelJob2(c.http, job.queue, job.id, 0);
+        disconnect(c);
+    }
+    job.id = 0;
+}
+
 void failJob(std::uint8_t error) {
     if (job.error == 0)
         job.error = error;
     disconnect(job.connection);
+    cancelJob();
 }
 
 std::uint8_t sendError() {
@@ -321,6 +338,16 @@ std::uint8_t closeJob() {
     std::uint8_t error = job.error;
     job = Job{};
     return error;
+}
+
+std::uint8_t abandonJob() {
+    if (!job.open)
+        return 0;
+    disconnect(job.connection);
+    cancelJob();
+    restorePipe(job.oldPipe);
+    job = Job{};
+    return dosError::writeFault;
 }
 
 } // namespace cupsPrinter

@@ -74,7 +74,10 @@ void writeJob(const char* bytes, std::size_t count);
 // error number: 21 (not ready) when libcups cannot be loaded, the scheduler
 // does not answer or the queue is paused; 29 (write fault) when the queue is
 // unknown or CUPS refuses or breaks off the job. A job whose document was cut
-// off is aborted by the scheduler, so nothing half is printed.
+// off is cancelled, so nothing half is printed.
 std::uint8_t closeJob();
+// Ends the job without finishing its document (the program was told to stop):
+// it is cancelled, nothing is printed. Gives 29.
+std::uint8_t abandonJob();
 
 } // namespace cupsPrinter

@@ -19,6 +19,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "files/cups_printer.h"
 #include "files/dos_errors.h"
 #include "files/host_calls.h"
 #include "files/output_guard.h"
@@ -27,7 +28,7 @@ extern char** environ;
 
 namespace {
 
-constexpr std::string_view defaultPrn = "|lp";
+constexpr std::string_view defaultPrn = "cups";
 constexpr std::string_view defaultAux = "/dev/ttyS0";
 
 // Character device majors of the Linux printer drivers.
@@ -66,8 +67,28 @@ struct OpenDevice {
     int fd = -1;
     pid_t child = -1; // the command reading the pipe, or -1
     bool serial = false;
+    bool cups = false; // a CUPS job (files/cups_printer.h); fd is then cupsHandle
     struct sigaction oldPipe = {};
 } openDevice;
+
+// What a CUPS job is known by in place of a descriptor: no descriptor can
+// have this number.
+constexpr int cupsHandle = 0x7FFFFFFF;
+
+// The title of the next print job: the grade list's file name, in the
+// program's code page.
+struct {
+    char text[64];
+    std::size_t length;
+} jobTitle = {};
+
+// The title as CUPS takes it, UTF-8. Until the report's character set is
+// chosen for the job too, a character beyond ASCII becomes '?'.
+std::string_view jobTitleText(char (&buf)[64]) {
+    for (std::size_t i = 0; i < jobTitle.length; ++i)
+        buf[i] = static_cast<unsigned char>(jobTitle.text[i]) < 0x80 ? jobTitle.text[i] : '?';
+    return {buf, jobTitle.length};
+}
 
 // --- Commands ---
 
@@ -293,6 +314,15 @@ std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
         return dosError::driveNotReady; // CON is the screen; other ports are not fitted
 
     openDevice = OpenDevice{};
+    std::string_view queue;
+    if (!target.command && cupsPrinter::parseSetting(target.text, queue)) {
+        // A job that CUPS refuses is told at its end (closeDeviceOutput).
+        char title[64];
+        cupsPrinter::openJob(queue, jobTitleText(title));
+        openDevice.cups = true;
+        openDevice.fd = fd = cupsHandle;
+        return 0;
+    }
     std::uint8_t result = target.command ? openCommand(target.text, fd) : openPath(target.text, fd);
     if (result != 0)
         return result;
@@ -371,6 +401,13 @@ bool waitForCommand(pid_t child) {
 } // namespace
 
 std::uint8_t writeDeviceOutput(int fd, const char* bytes, std::size_t count) {
+    if (openDevice.cups && fd == cupsHandle) {
+        // Told to stop: the job is abandoned, and the scheduler drops it.
+        if (hostStopPending())
+            return dosError::writeFault;
+        cupsPrinter::writeJob(bytes, count);
+        return 0;
+    }
     bool refusedWhenReady = false;
     while (count > 0) {
         // Told to stop: the rest of the report is abandoned.
@@ -403,9 +440,14 @@ std::uint8_t writeDeviceOutput(int fd, const char* bytes, std::size_t count) {
 
 std::uint8_t closeDeviceOutput(int fd) {
     if (fd < 0 || fd != openDevice.fd) {
-        if (fd >= 0)
+        if (fd >= 0 && fd != cupsHandle)
             close(fd);
         return 0;
+    }
+    if (openDevice.cups) {
+        std::uint8_t result = hostStopPending() ? cupsPrinter::abandonJob() : cupsPrinter::closeJob();
+        openDevice = OpenDevice{};
+        return result;
     }
     std::uint8_t result = 0;
     if (openDevice.serial) {
@@ -436,6 +478,11 @@ std::uint8_t biosStatusFromUsb(int lpStatus) {
                                      0x80);
 }
 
+void setPrintJobTitle(std::string_view title) {
+    jobTitle.length = title.size() < sizeof jobTitle.text ? title.size() : sizeof jobTitle.text;
+    std::memcpy(jobTitle.text, title.data(), jobTitle.length);
+}
+
 bool parsePrinterStatus(std::string_view text, std::uint8_t& status) {
     unsigned base = 10;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
@@ -464,6 +511,9 @@ bool parsePrinterStatus(std::string_view text, std::uint8_t& status) {
 std::uint8_t targetStatus(DeviceTarget target) {
     if (target.command)
         return commandFound(target.text) ? statusReady : statusNoPrinter;
+    std::string_view queue;
+    if (cupsPrinter::parseSetting(target.text, queue))
+        return cupsPrinter::printerStatus(queue);
 
     char path[4096];
     if (!hostPath(target.text, path))

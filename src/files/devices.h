@@ -3,11 +3,13 @@
 // goes where KWANTO_PRN says, AUX (the serial port, also COM1) where
 // KWANTO_AUX says, NUL to /dev/null.
 //
-// A setting is a host path (a printer device such as /dev/usb/lp0, a serial
+// A setting is "cups" (the default destination of the CUPS scheduler) or
+// "cups:QUEUE", a host path (a printer device such as /dev/usb/lp0, a serial
 // port, or a file, which is created or emptied) or "|command", whose standard
-// input receives what is written. Defaults: PRN "|lp" (the print spooler),
-// AUX /dev/ttyS0. A serial port is put in raw mode, so the bytes reach the
-// printer unchanged.
+// input receives what is written. Defaults: PRN "cups", AUX /dev/ttyS0. A
+// serial port is put in raw mode, so the bytes reach the printer unchanged.
+// A report to CUPS is one print job, sent as it is written
+// (files/cups_printer.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +19,9 @@
 // optional colon or extension: names that open a device, not a file.
 bool isDeviceName(std::string_view name);
 
-// Opens the device for output and gives the descriptor to write to; 0 or a
-// DOS error number. A command's output is a pipe. SIGPIPE is ignored while a
+// Opens the device for output and gives the descriptor to write to (for a
+// CUPS job a handle that only the two functions below take); 0 or a DOS
+// error number. A command's output is a pipe. SIGPIPE is ignored while a
 // device is open, so a reader that goes away shows up as a failed write. A
 // device may keep the program waiting (the open, a write or the end of a
 // print command): a caller shows what the screen says first.
@@ -31,8 +34,14 @@ std::uint8_t writeDeviceOutput(int fd, const char* bytes, std::size_t count);
 
 // Closes a device output opened above: 0, or a DOS error number when the
 // device or the command behind it reported a failure (a command that exits
-// with a status other than 0 gives a write fault).
+// with a status other than 0 gives a write fault; a CUPS job that could not
+// be sent or that the scheduler refused gives the error of closeJob in
+// files/cups_printer.h).
 std::uint8_t closeDeviceOutput(int fd);
+
+// The title of the print jobs from now on (a CUPS job's name): the grade list's
+// file name, in the program's code page.
+void setPrintJobTitle(std::string_view title);
 
 // The printer port's status, which the BIOS printer service returns, comes
 // from here too: hostPrinterStatus of the host seam (console/platform/host.h)

@@ -12,7 +12,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "files/dos_files.h"
+#include "console/platform/host.h"
+#include "files/devices.h"
+#include "files/dos_errors.h"
+#include "files/text_writing.h"
 #include "printing/printer_check.h"
 #include "support/scripted_host.h"
 
@@ -71,6 +74,10 @@ TEST(CupsStatus, EachStateGivesItsBiosBits) {
 // ---- Against a real scheduler -------------------------------------------------
 // Every test starts a private cupsd (tests/printing/cups_server.sh) in a
 // temporary folder of its own and stops it at the end.
+
+bool fileExists(const std::string& path) {
+    return access(path.c_str(), F_OK) == 0;
+}
 
 std::string readWhole(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -272,6 +279,49 @@ TEST_F(CupsServerTest, AReportIsOneJobWithItsBytesAndTitle) {
     EXPECT_EQ(1, jobCount("RAW"));
     // The job's name is the title: the filters get it as their third argument.
     EXPECT_TRUE(cups("grep -q -F '[Job 1] argv[3]=\"KLWI4A_.SDF\"' " + dir + "/log/error_log"));
+}
+
+// PRN with KWANTO_PRN=cups:QUEUE, through the text output as the report
+// writes it, and the printer port's status.
+TEST_F(CupsServerTest, PrnIsTheCupsQueueOfTheSetting) {
+    addQueue("capture", "RAW");
+    setenv("KWANTO_PRN", "cups:RAW", 1);
+    EXPECT_EQ(0x90, hostPrinterStatus(0));
+    setPrintJobTitle("KLNE3B_.SDF");
+    ASSERT_EQ(0, openTextOutput("PRN"));
+    writeOut("rapport");
+    writeOutLineEnd();
+    EXPECT_EQ(0, closeTextWrite());
+    ASSERT_TRUE(completed("RAW", 1));
+    EXPECT_EQ("rapport\r\n", captured("RAW"));
+    EXPECT_TRUE(cups("grep -q -F '[Job 1] argv[3]=\"KLNE3B_.SDF\"' " + dir + "/log/error_log"));
+
+    ASSERT_TRUE(cups("cupsreject RAW"));
+    EXPECT_EQ(0x98, hostPrinterStatus(0));
+    ASSERT_EQ(0, openTextOutput("LPT1"));
+    writeOut("geweigerd");
+    EXPECT_EQ(dosError::writeFault, closeTextWrite());
+    unsetenv("KWANTO_PRN");
+}
+
+// A program told to stop while it prints: the job is dropped, not printed
+// half.
+TEST_F(CupsServerTest, AStopDropsTheJob) {
+    addQueue("capture", "RAW");
+    setenv("KWANTO_PRN", "cups:RAW", 1);
+    ASSERT_EQ(0, openTextOutput("PRN"));
+    std::string line(100, 'x');
+    for (int i = 0; i < 100; ++i)
+        writeOut(line);
+    script::setStopPending(true);
+    writeOut(line);
+    EXPECT_EQ(dosError::writeFault, closeTextWrite());
+    script::setStopPending(false);
+    unsetenv("KWANTO_PRN");
+    // The job is cancelled at once, not left waiting for the rest.
+    EXPECT_EQ(1, jobCount("RAW"));
+    EXPECT_FALSE(cups("lpstat -o RAW | grep -q .")) << "a job waits";
+    EXPECT_FALSE(fileExists(dir + "/capture-RAW"));
 }
 
 TEST_F(CupsServerTest, APausedQueueGetsNoJob) {

@@ -158,10 +158,10 @@ class DeviceTest : public testing::Test {
 TEST_F(DeviceTest, DefaultSettings) {
     unsetenv("KWANTO_PRN");
     unsetenv("KWANTO_AUX");
-    EXPECT_EQ("|lp", prnSetting());
+    EXPECT_EQ("cups", prnSetting());
     EXPECT_EQ("/dev/ttyS0", auxSetting());
     setenv("KWANTO_PRN", "", 1);
-    EXPECT_EQ("|lp", prnSetting());
+    EXPECT_EQ("cups", prnSetting());
 }
 
 TEST_F(DeviceTest, PrnAndAuxToFilesThatAreEmptiedFirst) {
