@@ -142,7 +142,7 @@ bool noAnswer(const Connection& c) {
 bool queueName(std::string_view queue, char (&buf)[128]) {
     if (queue.size() >= sizeof buf || queue.find('\0') != std::string_view::npos)
         return false;
-    std::memcpy(buf, queue.data(), queue.size());
+    queue.copy(buf, queue.size());
     buf[queue.size()] = '\0';
     return true;
 }
@@ -196,7 +196,7 @@ void jobTitle(std::string_view title, char (&buf)[256]) {
     if (n < title.size())
         while (n > 0 && (static_cast<unsigned char>(title[n]) & 0xC0) == 0x80)
             --n;
-    std::memcpy(buf, title.data(), n);
+    title.copy(buf, n);
     buf[n] = '\0';
     for (std::size_t i = 0; i < n; ++i)
         if (buf[i] == '\0')

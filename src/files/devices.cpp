@@ -480,7 +480,7 @@ std::uint8_t biosStatusFromUsb(int lpStatus) {
 
 void setPrintJobTitle(std::string_view title) {
     jobTitle.length = title.size() < sizeof jobTitle.text ? title.size() : sizeof jobTitle.text;
-    std::memcpy(jobTitle.text, title.data(), jobTitle.length);
+    title.copy(jobTitle.text, jobTitle.length);
 }
 
 bool parsePrinterStatus(std::string_view text, std::uint8_t& status) {

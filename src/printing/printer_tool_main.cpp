@@ -64,9 +64,10 @@ const char* const usage =
     "Environment:\n"
     "  KWANTO_DRIVE_C     the directory that stands for drive C:\n"
     "                     (default $XDG_DATA_HOME/kwanto/C, ~/.local/share/kwanto/C)\n"
-    "  KWANTO_PRN         where PRN goes: a device such as /dev/usb/lp0, a file, or\n"
-    "                     |command to pipe the report into a command (default |lp,\n"
-    "                     the print spooler)\n"
+    "  KWANTO_PRN         where PRN goes: cups (the default destination of CUPS),\n"
+    "                     cups:QUEUE (that CUPS queue), a device such as\n"
+    "                     /dev/usb/lp0, a file, or |command to pipe the report into\n"
+    "                     a command (default cups)\n"
     "  KWANTO_AUX         where AUX goes (default /dev/ttyS0)\n"
     "  KWANTO_PRN_STATUS  a status byte for printers that report nonsense, for\n"
     "                     example 0x90 for ready (default: the printer's own status)\n"
@@ -371,7 +372,13 @@ void show() {
               << (lineEndCode <= 2 ? ends[lineEndCode]
                                    : "code " + std::to_string(lineEndCode) + ": none set, CR LF")
               << "\n";
-    std::cout << "PRN goes to      " << envSetting("KWANTO_PRN", "|lp") << "\n";
+    std::cout << "PRN goes to      " << envSetting("KWANTO_PRN", "cups") << "\n";
+    const char* prn = std::getenv("KWANTO_PRN");
+    std::string_view setting = prn != nullptr && *prn != '\0' ? prn : "cups";
+    if (setting == "cups" || setting == "cups:")
+        std::cout << "                 the default destination of CUPS\n";
+    else if (setting.substr(0, 5) == "cups:")
+        std::cout << "                 the CUPS queue " << setting.substr(5) << "\n";
     std::cout << "AUX goes to      " << envSetting("KWANTO_AUX", "/dev/ttyS0") << "\n";
     const char* status = std::getenv("KWANTO_PRN_STATUS");
     if (status != nullptr && *status != '\0')

@@ -229,16 +229,18 @@ cups_start() {
     _cups_start_in "$CUPS_DIR" || status=$?
     if [ $status -ne 0 ]; then
         rm -rf "$CUPS_DIR"
+        CUPS_DIR=
         exit $status
     fi
     export CUPS_SERVER=$CUPS_DIR/cups.sock
     # The user's own default destination and options stay out of the test.
     unset LPDEST PRINTER
-    # Stopped on every way out, after the traps the test set itself.
+    # Stopped on every way out, before the trap the test set itself, which
+    # still sees the test's exit status.
     local previous
     previous=$(trap -p EXIT | sed "s/^trap -- '\(.*\)' EXIT$/\1/")
     # shellcheck disable=SC2064
-    trap "cups_stop; ${previous:-:}" EXIT
+    trap "_cups_status=\$?; cups_stop; (exit \$_cups_status); ${previous:-exit \$_cups_status}" EXIT
 }
 
 cups_stop() {
