@@ -1,14 +1,17 @@
 # Front door. `make run` builds a release and starts the program on the demo
 # class; `make test` builds with warnings as errors and sanitizers and runs
-# every test.
+# every test. Each has a build tree of its own (BUILD, TEST_BUILD), so one
+# never reconfigures the other's.
 BUILD   ?= build
+TEST_BUILD ?= build-test
+FUZZ_BUILD ?= build-fuzz
 JOBS    ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE   ?= cmake
 CPACK   ?= cpack
 SCRATCH ?= $(CURDIR)/.scratch
 BENCH_BUILD ?= build-bench
 
-.PHONY: all build run test bench package clean
+.PHONY: all build run demo-reset test bench package clean
 
 all: build
 
@@ -18,26 +21,35 @@ build:
 	$(CMAKE) --build $(BUILD) -j $(JOBS)
 
 # The demo runs in a scratch copy of examples/, so the shipped files stay as
-# they are; the copy's C/ folder stands for drive C:.
+# they are; the copy's C/ folder stands for drive C:. The copy is made when
+# there is none and then kept, so grades typed in one run are there in the
+# next; `make demo-reset` (or `make clean`) starts afresh. It is made beside
+# its place and moved there whole, so a copy cut short is never taken.
 run: build
-	rm -rf $(SCRATCH) && mkdir -p $(SCRATCH) && cp -R examples/. $(SCRATCH)/
+	@if [ ! -d $(SCRATCH) ]; then \
+		rm -rf $(SCRATCH).new && mkdir -p $(SCRATCH).new && cp -R examples/. $(SCRATCH).new/ && \
+		mv $(SCRATCH).new $(SCRATCH); \
+	fi
 	cd $(SCRATCH) && KWANTO_DRIVE_C=$(SCRATCH)/C $(CURDIR)/$(BUILD)/kwanto
+
+demo-reset:
+	rm -rf $(SCRATCH) $(SCRATCH).new
 
 test:
 	@sh scripts/need-packages.sh test
-	$(CMAKE) -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DWERROR=ON -DKWANTO_TESTS=ON
-	$(CMAKE) --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	$(CMAKE) -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DWERROR=ON -DKWANTO_TESTS=ON
+	$(CMAKE) --build $(TEST_BUILD) -j $(JOBS)
+	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
 	@# The loader's fuzz test: about a minute of libFuzzer in its own clang build;
 	@# new inputs go to the build tree, the committed seeds are only read.
 	@if command -v clang++ >/dev/null 2>&1; then \
-		$(CMAKE) -S . -B $(BUILD)-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
+		$(CMAKE) -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
 			-DSANITIZE=OFF -DWERROR=ON -DKWANTO_TESTS=OFF -DKWANTO_FUZZ=ON && \
-		$(CMAKE) --build $(BUILD)-fuzz -j $(JOBS) --target load_fuzz && \
-		mkdir -p $(BUILD)-fuzz/corpus $(BUILD)-fuzz/artifacts && \
-		$(abspath $(BUILD)-fuzz)/load_fuzz -max_total_time=60 -timeout=10 -max_len=16384 \
-			-rss_limit_mb=2048 -artifact_prefix=$(abspath $(BUILD)-fuzz)/artifacts/ \
-			-print_final_stats=1 $(abspath $(BUILD)-fuzz)/corpus $(CURDIR)/fuzz/corpus/load; \
+		$(CMAKE) --build $(FUZZ_BUILD) -j $(JOBS) --target load_fuzz && \
+		mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/artifacts && \
+		$(abspath $(FUZZ_BUILD))/load_fuzz -max_total_time=60 -timeout=10 -max_len=16384 \
+			-rss_limit_mb=2048 -artifact_prefix=$(abspath $(FUZZ_BUILD))/artifacts/ \
+			-print_final_stats=1 $(abspath $(FUZZ_BUILD))/corpus $(CURDIR)/fuzz/corpus/load; \
 	else \
 		echo "clang++ not found: the fuzz test of the list loader is skipped (install clang and libclang-rt-14-dev)"; \
 	fi
@@ -59,4 +71,4 @@ bench:
 	bash bench/run_bench.sh $(BENCH_BUILD)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-fuzz $(SCRATCH)
+	rm -rf $(BUILD) $(TEST_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(SCRATCH) $(SCRATCH).new

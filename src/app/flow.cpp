@@ -10,6 +10,7 @@
 #include "console/ui_state.h"
 #include "editing/add_work.h"
 #include "editing/grade_entry.h"
+#include "files/held_list.h"
 #include "gradelist/gradelist.h"
 #include "printing/report.h"
 
@@ -102,6 +103,7 @@ void mainMenu() {
 void startState() {
     resetUiState();
     resetGradeList();
+    forgetListFile();
     ui.modified = false;
     gradeList.subject = "__";
     gradeList.classCode = "___";
@@ -119,6 +121,8 @@ void runProgram() {
             saveGradeList();
             titleScreen();
         }
+        // The list is left: another program may have it now.
+        releaseListFile();
         ui.lastKey = ask("Wilt U stoppen ?");
         if (ui.lastKey == 'J')
             closingScreen();

@@ -7,6 +7,7 @@
 #include "console/ui_state.h"
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
+#include "files/held_list.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/list_file.h"
 
@@ -51,10 +52,17 @@ void loadGradeList() {
     // The name is built from typed text: one that could leave the current
     // directory or that DOS would refuse is not opened.
     ListRead read = {dosError::pathNotFound, ListOverflow::none};
+    // The list is held from its load until it is left: another program that
+    // has it open keeps it (a sharing violation), and a list that is not
+    // there is not found, as before.
     if (isPlainFileName(gradeList.fileName))
+        read.error = holdListFile(gradeList.fileName);
+    if (read.error == 0)
         read = readGradeListFile(gradeList.fileName);
     else
         clearGradeList();
+    if (read.error != 0)
+        forgetListFile();
     ui.modified = false;
     if (read.overflow == ListOverflow::students)
         ui.lastKey = ask("MEER DAN 40 LEERLINGEN !!!");

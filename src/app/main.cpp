@@ -1,5 +1,6 @@
 // The program entry: --help and --version are answered, any other argument is
 // refused, and the full-screen flow starts only in a terminal that can show it.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
@@ -9,6 +10,10 @@
 #include "console/platform/host.h"
 
 int main(int argc, char** argv) {
+    // A file-size limit (ulimit -f) makes a write fail with EFBIG, which the
+    // save and the report tell as a full disk, instead of killing the
+    // program with SIGXFSZ and the teacher's changes with it.
+    std::signal(SIGXFSZ, SIG_IGN);
     int done = handleCommandLine(kwantoCommand, argc, argv, stdout, stderr);
     if (done >= 0) return done;
     if (!checkTerminal(kwantoCommand, STDIN_FILENO, STDOUT_FILENO, stderr)) return usageExitCode;

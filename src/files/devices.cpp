@@ -42,17 +42,6 @@ char upper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
 }
 
-// The device part of a name (before a colon or an extension), uppercased into
-// buf; empty when it is too long to be a device.
-std::string_view deviceBase(std::string_view name, char (&buf)[5]) {
-    std::string_view base = name.substr(0, name.find_first_of(".:"));
-    if (base.size() > 4)
-        return {};
-    for (std::size_t i = 0; i < base.size(); ++i)
-        buf[i] = upper(base[i]);
-    return {buf, base.size()};
-}
-
 // A NUL-terminated copy of a host path; false when it does not fit.
 bool hostPath(std::string_view text, char (&buf)[4096]) {
     if (text.empty() || text.size() >= sizeof buf || text.find('\0') != std::string_view::npos)
@@ -268,15 +257,6 @@ std::uint8_t openPath(std::string_view text, int& fd) {
 
 } // namespace
 
-bool isDeviceName(std::string_view name) {
-    char b[5] = {};
-    std::string_view u = deviceBase(name, b);
-    if (u == "PRN" || u == "AUX" || u == "NUL" || u == "CON")
-        return true;
-    return u.size() == 4 && (u.substr(0, 3) == "LPT" || u.substr(0, 3) == "COM") && b[3] >= '1' &&
-           b[3] <= '9';
-}
-
 std::string_view prnSetting() {
     const char* s = std::getenv("KWANTO_PRN");
     return s != nullptr && *s != '\0' ? std::string_view(s) : defaultPrn;
@@ -301,6 +281,8 @@ std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
     fd = -1;
     if (openDevice.fd >= 0)
         return dosError::tooManyOpenFiles;
+    if (std::uint8_t e = deviceOpenError(name))
+        return e;
     char b[5] = {};
     std::string_view u = deviceBase(name, b);
     DeviceTarget target;
@@ -308,10 +290,8 @@ std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
         target = parseDeviceSetting(prnSetting());
     else if (u == "AUX" || u == "COM1")
         target = parseDeviceSetting(auxSetting());
-    else if (u == "NUL")
-        target = {false, "/dev/null"};
     else
-        return dosError::driveNotReady; // CON is the screen; other ports are not fitted
+        target = {false, "/dev/null"};
 
     openDevice = OpenDevice{};
     std::string_view queue;

@@ -15,9 +15,7 @@
 #include <cstdint>
 #include <string_view>
 
-// PRN, AUX, NUL, CON, LPT1..LPT9, COM1..COM9, any letter case, with an
-// optional colon or extension: names that open a device, not a file.
-bool isDeviceName(std::string_view name);
+#include "files/device_names.h"
 
 // Opens the device for output and gives the descriptor to write to (for a
 // CUPS job a handle that only the two functions below take); 0 or a DOS

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "files/devices.h"
+#include "files/device_names.h"
 #include "files/dos_errors.h"
 #include "files/host_calls.h"
 

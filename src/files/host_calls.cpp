@@ -122,6 +122,24 @@ int fchown(int fd, uid_t owner, gid_t group) {
     return ::fchown(fd, owner, group);
 }
 
+int ftruncate(int fd, off_t length) {
+    if (nextCall("ftruncate") == Fault::fail)
+        return -1;
+    return ::ftruncate(fd, length);
+}
+
+int renameNoReplace(const char* from, const char* to) {
+    if (nextCall("rename") == Fault::fail)
+        return -1;
+    return ::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE);
+}
+
+int fcntlLock(int fd, int cmd, struct flock* lock) {
+    if (nextCall("lock") == Fault::fail)
+        return -1;
+    return ::fcntl(fd, cmd, lock);
+}
+
 int rename(const char* from, const char* to) {
     if (nextCall("rename") == Fault::fail)
         return -1;

@@ -1,8 +1,11 @@
 #pragma once
 // The host calls through which the file layer reaches the Linux file system,
 // each behind one small wrapper: open, read, write, lseek, fsync, close,
-// fstat, lstat, fchmod, fchown and rename. Name lookups in directories and the
-// removal of the file layer's own temporary files go to the host directly.
+// fstat, lstat, fchmod, fchown, ftruncate, rename (also the rename that never
+// replaces a file, counted as "rename") and the lock of a file (fcntl's
+// F_OFD_SETLK, counted as "lock"). Name lookups in directories, the making of
+// folders and the removal of the file layer's own temporary files go to the
+// host directly.
 //
 // The wrappers count their calls, so a test can plan a fault on call number k
 // (counted from 1 after hostFaults::reset): the call then fails with a chosen
@@ -11,6 +14,7 @@
 // call, as a crash at that point would leave things. With nothing planned
 // every wrapper is the plain call.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -28,7 +32,12 @@ int fstat(int fd, struct stat* status);
 int lstat(const char* path, struct stat* status);
 int fchmod(int fd, mode_t mode);
 int fchown(int fd, uid_t owner, gid_t group);
+int ftruncate(int fd, off_t length);
 int rename(const char* from, const char* to);
+// rename that fails with EEXIST where `to` exists (renameat2 RENAME_NOREPLACE).
+int renameNoReplace(const char* from, const char* to);
+// fcntl(fd, cmd, lock) for the record-lock commands.
+int fcntlLock(int fd, int cmd, struct flock* lock);
 } // namespace hostCalls
 
 // A host call repeated while it is interrupted by a signal: its result, with

@@ -12,7 +12,9 @@
 
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
+#include "files/held_list.h"
 #include "files/host_calls.h"
+#include "files/list_lock.h"
 
 namespace {
 
@@ -20,6 +22,8 @@ struct SafeSave {
     HostPath temp;   // the new text until it replaces the target
     HostPath target; // the file it replaces
     HostPath dir;    // the directory of both
+    char name[64];   // the DOS name saved, when it fits
+    std::size_t nameLength;
 };
 
 SafeSave save;
@@ -64,8 +68,10 @@ void removeStaleTemps(const HostPath& dir, std::string_view base) {
         stale.clear();
         if (dir.length > 0 && !(stale.append(dir.view()) && stale.appendSeparator()))
             continue;
+        // Only a file that no living program writes: a save under way holds
+        // its file (claimNewFile).
         if (stale.append(entry->d_name))
-            ::unlink(stale.text);
+            removeIfAbandoned(stale.text);
     }
     ::closedir(d);
 }
@@ -107,6 +113,12 @@ std::uint8_t syncDirectory(const HostPath& dir) {
 std::uint8_t startSafeSave(std::string_view name, int& fd) {
     fd = -1;
     save.temp.clear();
+    save.nameLength = 0;
+    if (name.size() <= sizeof save.name) {
+        for (std::size_t i = 0; i < name.size(); ++i)
+            save.name[i] = name[i];
+        save.nameLength = name.size();
+    }
     static HostPath given;
     if (std::uint8_t e = hostPathOf(name, PathLookup::create, given))
         return e;
@@ -133,6 +145,12 @@ std::uint8_t startSafeSave(std::string_view name, int& fd) {
     }
     if (exists && !S_ISREG(old.st_mode))
         return dosError::accessDenied;
+    // The loaded list is written over only while its name leads to the file
+    // that was loaded, as it was then: a link put in its place, an editor's
+    // save or a list gone meanwhile is not overwritten.
+    if (const FileIdentity* loaded = loadedListIdentity(name))
+        if (!exists || !stillTheSameFile(*loaded, save.target.text))
+            return dosError::sharingViolation;
     // A list that we may not write is not replaced either: creating it anew
     // would have been refused, and the rename would not ask.
     if (exists && ::access(save.target.text, W_OK) != 0)
@@ -159,11 +177,18 @@ std::uint8_t startSafeSave(std::string_view name, int& fd) {
         }
         f = retried([&] {
             return hostCalls::open(save.temp.text,
-                                   O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+                                   O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
         });
         if (f < 0 && errno != EEXIST) {
             save.temp.clear();
             return dosErrorFromErrno(errno, true);
+        }
+        // Marked as being written, so no other program's clean-up takes it;
+        // one that took it first leaves it to that clean-up.
+        if (f >= 0 && !claimNewFile(f, save.temp.text)) {
+            hostCalls::close(f);
+            ::unlink(save.temp.text);
+            f = -1;
         }
     }
     if (f < 0) {
@@ -197,6 +222,9 @@ std::uint8_t startSafeSave(std::string_view name, int& fd) {
 std::uint8_t commitSafeSave(int fd) {
     if (retried([&] { return hostCalls::fsync(fd); }) < 0)
         return failSave(fd, errno);
+    // What the new file is, for the next save of a loaded list.
+    FileIdentity saved;
+    bool known = identityOfOpenFile(fd, saved);
     int r = hostCalls::close(fd);
     // Linux releases the descriptor even when close is interrupted; the data
     // has been synced already.
@@ -205,6 +233,10 @@ std::uint8_t commitSafeSave(int fd) {
     if (retried([&] { return hostCalls::rename(save.temp.text, save.target.text); }) < 0)
         return failSave(-1, errno);
     save.temp.clear();
+    if (known)
+        listFileReplaced({save.name, save.nameLength}, saved);
+    else
+        forgetListFile(); // a next save cannot tell: it writes as for any file
     // From here the file holds the whole new text; a failed directory sync is
     // still reported, since the replacement may not survive a power loss.
     return syncDirectory(save.dir);

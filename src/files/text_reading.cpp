@@ -1,9 +1,12 @@
 #include "files/text_reading.h"
 
+#include <fcntl.h>
+
 #include <cerrno>
 
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
+#include "files/held_list.h"
 #include "files/host_calls.h"
 #include "files/output_guard.h"
 
@@ -45,9 +48,19 @@ int peekText() {
 std::uint8_t openTextRead(std::string_view name) {
     closeTextRead();
     int fd;
-    std::uint8_t e = openRegularForReading(name, fd);
-    if (e != 0)
+    if (int held = heldListFd(name); held >= 0) {
+        // The held list is read through the file that was locked.
+        fd = ::fcntl(held, F_DUPFD_CLOEXEC, 0);
+        if (fd < 0)
+            return dosErrorFromErrno(errno, false);
+        if (retried([&] { return hostCalls::lseek(fd, 0, SEEK_SET); }) < 0) {
+            int err = errno;
+            hostCalls::close(fd);
+            return dosErrorFromErrno(err, false);
+        }
+    } else if (std::uint8_t e = openRegularForReading(name, fd)) {
         return e;
+    }
     // What is read as text is a grade list: no report may go over it.
     rememberKeptFile(KeptFile::gradeList, name);
     reader.fd = fd;

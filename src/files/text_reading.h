@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-// Opens an existing regular file: 0 or a DOS error number.
+// Opens an existing regular file: 0 or a DOS error number. The list that the
+// program holds (files/held_list.h) is read from the file it locked.
 std::uint8_t openTextRead(std::string_view name);
 // The next character; at the end of the file 26, and the position stays.
 std::uint8_t readTextChar();

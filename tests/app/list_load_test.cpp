@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "console/format.h"
 #include "console/frame.h"
@@ -28,8 +29,10 @@ std::string students(int n, int grades, bool trailingComma = false) {
     std::string text;
     for (int s = 1; s <= n; ++s) {
         text += std::to_string(s) + ",Leerling " + std::to_string(s) + ",";
-        for (int g = 1; g <= grades; ++g)
-            text += "," + std::to_string(g % 101);
+        for (int g = 1; g <= grades; ++g) {
+            text += ',';
+            text += std::to_string(g % 101);
+        }
         text += trailingComma ? ",\r\n" : "\r\n";
     }
     return text;
@@ -250,7 +253,14 @@ TEST_F(Load, AReadErrorEndsOnTheErrorScreenWithItsNumber) {
     std::string bytes = header + students(40, 30) + sep; // more than one buffer
     ASSERT_GT(bytes.size(), 2000u);
     writeFile("KLNE3B_.SDF", bytes);
-    for (unsigned k = 3; k <= 5; ++k) { // open, fstat, then reads
+    hostFaults::reset();
+    EXPECT_EQ("returned", load(nullptr, "{Enter}"));
+    std::vector<unsigned> reads;
+    for (unsigned k = 1; k <= hostFaults::calls(); ++k)
+        if (std::string_view(hostFaults::callName(k)) == "read")
+            reads.push_back(k);
+    ASSERT_GE(reads.size(), 3u);
+    for (unsigned k : {reads[0], reads[1], reads[2]}) {
         SCOPED_TRACE(k);
         hostFaults::reset();
         hostFaults::failCall(k, EIO);

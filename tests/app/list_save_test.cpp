@@ -13,6 +13,7 @@
 #include "console/format.h"
 #include "console/ui_state.h"
 #include "files/dos_errors.h"
+#include "files/held_list.h"
 #include "files/host_calls.h"
 #include "gradelist/gradelist.h"
 #include "support/fault_errors.h"
@@ -115,17 +116,19 @@ TEST_F(Save, TheDemoClassIsInTheWrittenFormat) {
 // Everything that a save and a load carry, to compare two lists.
 std::string listText() {
     std::string t;
+    auto add = [&t](std::initializer_list<std::string_view> parts) {
+        for (std::string_view part : parts)
+            t += part;
+    };
     for (std::uint8_t i = 1; i <= 3; ++i)
-        t += "[" + std::string(headerText(i).view()) + "]";
-    t += "\n" + std::to_string(studentCount()) + " " + std::to_string(workCount()) + "\n";
+        add({"[", headerText(i), "]"});
+    add({"\n", std::to_string(studentCount()), " ", std::to_string(workCount()), "\n"});
     for (std::uint8_t w = 1; w <= maxWorks; ++w)
-        t += "[" + std::string(work(w).title.view()) + "|" + std::to_string(work(w).weight) + "|" +
-             std::string(work(w).date.view()) + "]";
+        add({"[", work(w).title, "|", std::to_string(work(w).weight), "|", work(w).date, "]"});
     for (std::uint8_t s = 1; s <= maxStudents; ++s) {
-        t += "\n[" + std::string(student(s).label.view()) + "|" +
-             std::string(student(s).name.view()) + "|" + std::string(student(s).extra.view()) + "]";
+        add({"\n[", student(s).label, "|", student(s).name, "|", student(s).extra, "]"});
         for (std::uint8_t w = 1; w <= maxWorks; ++w)
-            t += " " + std::to_string(grade(s, w));
+            add({" ", std::to_string(grade(s, w))});
     }
     return t;
 }
@@ -258,19 +261,25 @@ TEST_F(Save, EveryFailingHostCallOfASaveIsShownAndLosesNothing) {
     ASSERT_GT(renameAt, 0u);
     ASSERT_GT(total, 10u);
 
+    std::vector<std::string> names;
+    for (unsigned k = 1; k <= total; ++k)
+        names.push_back(hostFaults::callName(k));
     for (const auto& e : saveFaultErrors) {
         for (unsigned k = 1; k <= total; ++k) {
             writeFile("KLNE3B_.SDF", old);
+            forgetListFile(); // the file put back is no list loaded before
             ui.modified = true;
             hostFaults::reset();
             hostFaults::failCall(k, e.err);
             std::string outcome = save("{Enter}");
-            SCOPED_TRACE("call " + std::to_string(k) + " (" + hostFaults::callName(k) + ") errno " +
+            SCOPED_TRACE("call " + std::to_string(k) + " (" + names[k - 1] + ") errno " +
                          std::to_string(e.err));
             hostFaults::reset();
             EXPECT_EQ("returned", outcome);
             EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
-            if (k == total) { // closing the synced directory: nothing is lost
+            // Closing the synced directory, or the mark on the new file that
+            // keeps other programs' clean-ups off it: nothing is lost.
+            if (k == total || names[k - 1] == "lock") {
                 EXPECT_FALSE(ui.modified);
                 EXPECT_TRUE(readFile("KLNE3B_.SDF") == fresh);
                 continue;

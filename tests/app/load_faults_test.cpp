@@ -1,5 +1,5 @@
 // Loads of the largest list with host calls failing in turn: every read of
-// the file, its open and its status. A failure ends on the load's error
+// the file, its open, its status and its lock. A failure ends on the load's error
 // screen with the host's error number, changes no file, and Enter leads back
 // to the list choice. An interrupted call is carried on and the list loads.
 
@@ -82,8 +82,9 @@ TEST_F(LoadFaults, AFailingCallEndsOnTheErrorScreenAndLeadsBackToTheListChoice) 
         std::string_view call;
         int err;
         std::uint8_t dos;
-    } faults[] = {{"open", EACCES, 5}, {"open", EMFILE, 4}, {"fstat", EIO, 30},
-                  {"read", EIO, 30},   {"read", ENOMEM, 8}, {"read", EISDIR, 5}};
+    } faults[] = {{"open", EMFILE, 4}, {"open", ELOOP, 3},       {"fstat", EIO, 30},
+                  {"lock", EIO, 30},   {"lock", EAGAIN, 32},    {"lock", EACCES, 32},
+                  {"read", EIO, 30},   {"read", ENOMEM, 8},     {"read", EISDIR, 5}};
     unsigned injected = 0;
     for (const auto& f : faults) {
         for (std::size_t k = 1; k <= calls.size(); ++k) {
@@ -121,4 +122,26 @@ TEST_F(LoadFaults, AnInterruptedCallIsCarriedOn) {
         EXPECT_EQ("", differenceFromLargestList(11, 1));
     }
     std::cout << "[ faults   ] " << total << " interrupted calls of a load\n";
+}
+
+// A file system that keeps no locks: the list opens as it did before there
+// were locks, and a list that may only be read is opened for reading.
+TEST_F(LoadFaults, WithoutLocksOrTheRightToWriteTheListStillLoads) {
+    hostFaults::reset();
+    ASSERT_EQ("ended", run(std::string(chooseTheList) + "{Enter}"));
+    const unsigned lockAt = hostFaults::lastCallNamed("lock");
+    ASSERT_GT(lockAt, 0u);
+    for (int err : {ENOLCK, EOPNOTSUPP, EINVAL}) {
+        SCOPED_TRACE("the lock fails with errno " + std::to_string(err));
+        hostFaults::reset();
+        hostFaults::failCall(lockAt, err);
+        EXPECT_EQ("ended", run(std::string(chooseTheList) + "{Enter}"));
+        EXPECT_TRUE(summaryShown()) << lastScreen();
+    }
+    hostFaults::reset();
+    hostFaults::failCall(1, EACCES); // the open for reading and writing
+    EXPECT_EQ("ended", run(std::string(chooseTheList) + "{Enter}"));
+    EXPECT_TRUE(summaryShown()) << lastScreen();
+    EXPECT_EQ("open", std::string(hostFaults::callName(2))) << "no second open, for reading";
+    EXPECT_EQ("", differenceFromLargestList(11, 1));
 }

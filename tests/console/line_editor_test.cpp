@@ -134,7 +134,9 @@ TEST_F(ListMoves, UpAndDownGroupsMoveTheCurrentEntryAndEndTheEdit) {
         currentStudent() = c.kind == ListKind::works ? 1 : c.start;
         currentWork() = c.kind == ListKind::students ? 1 : c.start;
         ui.currentKind = c.kind;
-        Edited e = edit(" 75", 1, std::string("9") + std::string(c.key));
+        std::string keys = "9";
+        keys += c.key;
+        Edited e = edit(" 75", 1, keys);
         EXPECT_EQ(0, e.lastKey);
         EXPECT_EQ(" 95", e.text);
         EXPECT_EQ(c.student, currentStudent());

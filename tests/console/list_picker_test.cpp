@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "console/list_picker.h"
@@ -10,7 +11,11 @@
 
 namespace {
 
-std::string twoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string twoDigits(int n) {
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%02d", n);
+    return digits;
+}
 
 void students(int count) {
     for (int i = 1; i <= count; ++i) addSampleStudent("Naam " + twoDigits(i));

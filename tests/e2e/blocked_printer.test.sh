@@ -1,7 +1,8 @@
 # A printer that never takes the report holds no stopped program: with a FIFO
-# whose reader never reads, SIGTERM or SIGHUP ends the print at once; a print
-# command that ignores SIGTERM is killed 2 s after it; then the changed list
-# is saved and the program ends by the signal, the terminal as it was.
+# whose reader never reads or a serial line that takes nothing, SIGTERM or
+# SIGHUP ends the print at once; a print command that ignores SIGTERM is
+# killed 2 s after it; then the changed list is saved and the program ends by
+# the signal, the terminal as it was.
 source "$E2E_DIR/harness.sh"
 source "$E2E_DIR/print_common.sh"
 
@@ -49,6 +50,12 @@ change_and_print() {
     held+=("$(kwanto_pid)")
 }
 
+# The program still waits for the printer to take the report.
+expect_printing() {
+    expect_alive
+    [[ $(screen_now) == *"PRINTING TO PRN"* ]] || fail "the print did not wait for the printer"
+}
+
 # expect_stopped SIGNAL: the program ends by it with the change saved.
 expect_stopped() {
     E2E_TIMEOUT=6 wait_for_output "EXIT=$((128 + $(kill -l "$1")))"
@@ -74,11 +81,32 @@ for signal in TERM HUP; do
     start_in_shell "KWANTO_PRN=$E2E_TMP/printer" KWANTO_PRN_STATUS=0x90
     change_and_print
     sleep 0.5
-    expect_alive
+    expect_printing
     kill -s "$signal" "$(kwanto_pid)"
     expect_stopped "$signal"
     new_terminal
 done
+
+# A serial line that takes nothing: a pseudo-terminal whose output is
+# suspended (as by a printer that holds its flow control), as KWANTO_PRN.
+/usr/bin/python3 -c '
+import os, sys, termios, time
+master, line = os.openpty()
+termios.tcflow(line, termios.TCOOFF)
+print(os.ttyname(line), flush=True)
+time.sleep(1000)' >"$E2E_TMP/line" &
+held+=("$!")
+disown
+_line_named() { [ -s "$E2E_TMP/line" ]; }
+_e2e_poll _line_named || fail "no serial line to print to"
+write_big_class
+start_in_shell "KWANTO_PRN=$(cat "$E2E_TMP/line")" KWANTO_PRN_STATUS=0x90
+change_and_print
+sleep 0.5
+expect_printing
+kill -s TERM "$(kwanto_pid)"
+expect_stopped TERM
+new_terminal
 
 # A print command that takes the report, ignores SIGTERM and never ends.
 write_big_class

@@ -83,3 +83,18 @@ expect_report() { # file expected-file
         fail "the report $1 is not as expected"
     }
 }
+
+# Settings that send the report to the DOS name NAME (port kind 2), written
+# byte by byte as C:\SYSTEM\PERMDATA.DAT, also for names that kwanto-printer
+# refuses to write.
+write_settings() {
+    local settings=$E2E_WORK/C/SYSTEM/PERMDATA.DAT
+    mkdir -p "$(dirname "$settings")"
+    /usr/bin/python3 -c '
+import sys
+b = bytearray(726)
+name = sys.argv[2].encode()
+b[508:508 + len(name)] = name
+b[591], b[592], b[722], b[723], b[724], b[725] = 2, 66, 1, 2, 5, 1
+open(sys.argv[1], "wb").write(b)' "$settings" "$1"
+}

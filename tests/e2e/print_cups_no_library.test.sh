@@ -7,7 +7,8 @@ source "$E2E_DIR/cups_steps.sh"
 
 cups_add_capture_queue KOPIE
 lpadmin -d KOPIE
-lib=$(ldconfig -p | awk '/libcups\.so\.2 / { print $NF; exit }')
+# awk reads to the end: leaving early would break ldconfig's pipe.
+lib=$(ldconfig -p | awk '/libcups\.so\.2 / && !found { print $NF; found = 1 }')
 [ -n "$lib" ] || fail "libcups.so.2 is not installed"
 cat >"$E2E_TMP/kwanto-without-libcups" <<WRAPPER
 #!/bin/sh

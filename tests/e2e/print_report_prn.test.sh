@@ -76,7 +76,7 @@ wait_for "Maak een keuze"
 # An output that cannot be opened: its error number, and a "5" pressed there
 # leaves the menu.
 mkdir -p "$E2E_WORK/C/SYSTEM"
-KWANTO_DRIVE_C="$E2E_WORK/C" "$PRINTER_TOOL" --port file --device 'C:\GEEN\MAP.TXT' >/dev/null
+write_settings 'C:\GEEN\MAP.TXT' # kwanto-printer refuses it
 send_keys 4
 wait_for "Is dat accoord ?"
 send_keys j

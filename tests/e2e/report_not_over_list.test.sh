@@ -1,24 +1,12 @@
 # The report never goes over a grade list, the previous version of one, or
 # the printer settings: whether KWANTO_PRN names it as a path or the settings
 # file names it as the output, the open fails with "Fout nr.   5" and nothing
-# is written.
+# is written; kwanto-printer refuses such an output with the reason.
 source "$E2E_DIR/harness.sh"
 source "$E2E_DIR/list_steps.sh"
 source "$E2E_DIR/print_common.sh"
 
 settings=$E2E_WORK/C/SYSTEM/PERMDATA.DAT
-
-# Settings that send the report to the DOS name NAME (port kind 2).
-write_settings() {
-    mkdir -p "$(dirname "$settings")"
-    /usr/bin/python3 -c '
-import sys
-b = bytearray(726)
-name = sys.argv[2].encode()
-b[508:508 + len(name)] = name
-b[591], b[592], b[722], b[723], b[724], b[725] = 2, 66, 1, 2, 5, 1
-open(sys.argv[1], "wb").write(b)' "$settings" "$1"
-}
 
 # The files that must stay as they are, and copies to compare them with.
 prepare_files() {
@@ -80,3 +68,24 @@ send_keys j
 wait_for "Maak een keuze"
 [ -s "$E2E_WORK/LIJST.TXT" ] || fail "the report to LIJST.TXT was not written"
 new_terminal
+
+# kwanto-printer refuses such an output and leaves the settings as they were.
+prepare_files
+write_settings LIJST.TXT
+cp "$settings" "$E2E_TMP/settings.before"
+for name in 'kl_____.sdf' 'KLNE3B_.SDF' 'KLNE3B_.BAK' 'kl_____.bak' 'C:\SYSTEM\PERMDATA.DAT' \
+    'c:/System/PermData.dat' '\SYSTEM\PERMDATA.DAT'; do
+    status=0
+    message=$(cd "$E2E_WORK" && KWANTO_DRIVE_C="$E2E_WORK/C" "$PRINTER_TOOL" --port file \
+        --device "$name" 2>&1 >/dev/null) || status=$?
+    [ "$status" = 2 ] || fail "kwanto-printer --device $name: exit status $status, not 2"
+    case $name in
+    *[Ss][Dd][Ff]) reason="a grade list" ;;
+    *[Bb][Aa][Kk]) reason="the previous version of a grade list" ;;
+    *) reason="the printer settings file" ;;
+    esac
+    [[ $message == "kwanto-printer: --device "*"$reason"* ]] ||
+        fail "kwanto-printer --device $name says: $message"
+    cmp -s "$settings" "$E2E_TMP/settings.before" ||
+        fail "kwanto-printer --device $name changed the settings"
+done

@@ -219,9 +219,11 @@ TEST_F(SafeSave, EachFailingCallOfAReplaceIsReported) {
             call = hostFaults::callName(k);
             SCOPED_TRACE("call " + std::to_string(k) + " " + call + " errno " +
                          std::to_string(e.err));
-            bool closingTheDirectory = k == total; // after the sync: nothing to lose
-            EXPECT_EQ(closingTheDirectory ? 0 : e.dos, result);
-            const std::string& expected = k <= renameAt ? oldText : newText;
+            // Closing the synced directory, or the mark on the new file that
+            // keeps other programs' clean-ups off it: nothing to lose.
+            bool goesOn = k == total || call == "lock";
+            EXPECT_EQ(goesOn ? 0 : e.dos, result);
+            const std::string& expected = k <= renameAt && !goesOn ? oldText : newText;
             EXPECT_TRUE(readFile("KL.SDF") == expected) << "the file is not the expected one";
             EXPECT_EQ((std::vector<std::string>{"KL.SDF", "drive"}), dirEntries(dir));
         }

@@ -24,7 +24,8 @@ TEST_F(LargeSettingsFileTest, ReadsOnlyTheBytesOfTheSettings) {
 
     hostFaults::reset();
     readPrinterSettings();
-    EXPECT_LT(hostFaults::calls(), 16u);
+    // open, fstat, one seek and one read of a block, close
+    EXPECT_EQ(5u, hostFaults::calls());
     EXPECT_EQ(0, ui.errorCode);
     EXPECT_EQ(std::string(80, 'N'), printerSettings.deviceName.view());
     EXPECT_EQ(2, printerSettings.portKind);

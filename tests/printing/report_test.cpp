@@ -35,10 +35,16 @@ Lines split(const std::string& text, std::string_view lineEnd) {
     return lines;
 }
 
-std::string replaceAll(std::string text, std::string_view from, std::string_view to) {
-    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
-        text.replace(at, from.size(), to);
-    return text;
+std::string replaceAll(std::string_view text, std::string_view from, std::string_view to) {
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(from, start)) != std::string_view::npos;
+         start = at + from.size()) {
+        out += text.substr(start, at - start);
+        out += to;
+    }
+    out += text.substr(start);
+    return out;
 }
 
 class ReportTest : public PrintTest {
@@ -171,7 +177,9 @@ TEST_F(ReportTest, TheInitialisationTextIsTheFirstLine) {
     for (std::string_view init : {std::string_view("\x1b(s10H"), std::string_view(init60)}) {
         SCOPED_TRACE(init.size());
         Lines lines = split(report(66, 1, 2, 5, 1, init), "\r\n");
-        EXPECT_EQ(" " + std::string(init.substr(0, 50)), lines.at(0));
+        std::string firstLine = " ";
+        firstLine += init.substr(0, 50);
+        EXPECT_EQ(firstLine, lines.at(0));
         EXPECT_EQ(" SCHOOL  :  Lyceum Noord", lines.at(1));
     }
 }
@@ -266,9 +274,12 @@ TEST_F(ReportTest, WideLabelsAndNamesCutTheHeadings) {
         EXPECT_EQ(" WERKCODE:" + std::string(c.codesPad, ' ') + "A    B    GEM AFR", lines.at(8));
         EXPECT_EQ(" DATUM   :" + std::string(c.datesPad, ' ') + "1209 0310 ", lines.at(10));
         const std::string& row = lines.at(12);
-        EXPECT_EQ(
-            " " + std::string(c.label) + (std::strlen(c.label) < 20 ? " " : "") + c.name,
-            row.substr(0, 1 + std::strlen(c.label) + (std::strlen(c.label) < 20 ? 1 : 0) + 20));
+        std::string start = " "; // the left margin, the label, a blank if it fits, the name
+        start += c.label;
+        if (std::strlen(c.label) < 20)
+            start += ' ';
+        start += c.name;
+        EXPECT_EQ(start, row.substr(0, start.size()));
     }
 }
 

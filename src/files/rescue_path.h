@@ -1,0 +1,28 @@
+#pragma once
+// Where a grade list goes that could not be written to its own file: the
+// rescue folder of the user's state, $XDG_STATE_HOME/kwanto/rescue, or
+// ~/.local/state/kwanto/rescue when XDG_STATE_HOME is not set (or not an
+// absolute path, which the XDG rules tell programs to ignore). A rescue file
+// is named after the list with the date and time of the rescue, so that
+// rescues never replace one another and sort by time.
+
+#include <cstddef>
+#include <ctime>
+#include <string_view>
+
+// The rescue folder from the environment (HOME, else the user database for
+// the home folder). False when no folder is known or the path does not fit
+// in `capacity` bytes with its ending 0.
+bool rescueFolder(char* out, std::size_t capacity);
+
+// The name of a rescue file of the list file `listName` made at local time
+// `when`: the list's name with the date and time before its extension,
+// "KLNE3B_-2026-12-22_07-45-12.SDF"; try 2 and later add "-2", "-3", ...
+// for a name that is taken. False when it does not fit.
+bool rescueFileName(std::string_view listName, const std::tm& when, unsigned attempt, char* out,
+                    std::size_t capacity);
+
+// Makes the folder `path` with the folders above it that are missing, each
+// new one readable by the user only (grades are private). 0, or the errno of
+// the failure.
+int makeFolders(const char* path);

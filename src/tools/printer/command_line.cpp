@@ -1,0 +1,183 @@
+#include "tools/printer/command_line.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include "tools/printer/failure.h"
+#include "tools/printer/output_check.h"
+
+namespace {
+
+const char* const usage =
+    "Usage: kwanto-printer [OPTION]...\n"
+    "Show or change the printer settings that kwanto uses for its grade report.\n"
+    "\n"
+    "Without options it shows the settings and where they come from. With options\n"
+    "it writes them into the system settings file C:\\SYSTEM\\PERMDATA.DAT, that is\n"
+    "$KWANTO_DRIVE_C/SYSTEM/PERMDATA.DAT, creating the file and its folder when\n"
+    "needed and keeping every other byte of an existing file. A new file starts\n"
+    "from the defaults: page length 66, margins 2, 5 and 1, CR LF line ends.\n"
+    "\n"
+    "  --port parallel|serial|file  where the report goes: PRN (the printer), AUX\n"
+    "                               (the serial port) or the output named by\n"
+    "                               --device\n"
+    "  --device NAME                the file or device for --port file, at most 80\n"
+    "                               characters (LIJST.TXT, C:\\RAPPORT\\KLAS.TXT, PRN)\n"
+    "  --page-length N              lines on a page, 0-255\n"
+    "  --top N                      empty lines after a page break, 0-255\n"
+    "  --bottom N                   lines left free at the foot of a page, 0-255\n"
+    "  --left N                     blanks in front of every line, 0-255 (50 count)\n"
+    "  --init TEXT                  the printer's initialisation text, at most 128\n"
+    "                               characters; \\e is ESC, \\xHH a byte, \\\\ a\n"
+    "                               backslash\n"
+    "  --line-end cr|crlf|crlflf    the end of every report line\n"
+    "  --help                       show this help and exit\n"
+    "  --version                    show the name and version and exit\n"
+    "\n"
+    "A page breaks when page length - top - bottom lines are printed; 0 or less\n"
+    "means no page breaks.\n"
+    "\n"
+    "Environment:\n"
+    "  KWANTO_DRIVE_C     the directory that stands for drive C:\n"
+    "                     (default $XDG_DATA_HOME/kwanto/C, ~/.local/share/kwanto/C)\n"
+    "  KWANTO_PRN         where PRN goes: cups (the default destination of CUPS),\n"
+    "                     cups:QUEUE (that CUPS queue), a device such as\n"
+    "                     /dev/usb/lp0, a file, or |command to pipe the report into\n"
+    "                     a command (default cups)\n"
+    "  KWANTO_AUX         where AUX goes (default /dev/ttyS0)\n"
+    "  KWANTO_PRN_STATUS  a status byte for printers that report nonsense, for\n"
+    "                     example 0x90 for ready (default: the printer's own status)\n"
+    "\n"
+    "Exit status: 0 when the settings were shown or written, 2 for a wrong option\n"
+    "or value or a settings file that cannot be read or written (it is then left\n"
+    "as it was). See kwanto-printer(1).\n";
+
+std::uint8_t byteValue(std::string_view option, std::string_view text) {
+    unsigned value = 0;
+    if (text.empty() || text.size() > 3)
+        fail(std::string(option) + " needs a number from 0 to 255, not '" + std::string(text) +
+             "'");
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            fail(std::string(option) + " needs a number from 0 to 255, not '" + std::string(text) +
+                 "'");
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value > 255)
+        fail(std::string(option) + " needs a number from 0 to 255, not '" + std::string(text) +
+             "'");
+    return static_cast<std::uint8_t>(value);
+}
+
+// The initialisation text with its escapes turned into bytes.
+std::string initBytes(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (i + 1 >= text.size())
+            fail("--init: a backslash at the end; write \\\\ for one");
+        char e = text[++i];
+        if (e == 'e') {
+            out += '\x1b';
+        } else if (e == '\\') {
+            out += '\\';
+        } else if (e == 'x' && i + 2 < text.size() &&
+                   std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+                   std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
+            i += 2;
+        } else {
+            fail("--init: unknown escape \\" + std::string(1, e) + " (use \\e, \\xHH or \\\\)");
+        }
+    }
+    if (out.size() > maxInitText)
+        fail("--init: the text has " + std::to_string(out.size()) + " characters; at most 128 fit");
+    return out;
+}
+
+} // namespace
+
+SettingsChange parseOptions(int argc, char** argv) {
+    SettingsChange change;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view opt = argv[i];
+        std::string_view value;
+        if (opt == "--help" || opt == "-h") {
+            std::cout << usage;
+            std::exit(0);
+        }
+        if (opt == "--version") {
+            std::cout << "kwanto-printer (KWANTO " KWANTO_VERSION ")\n";
+            std::exit(0);
+        }
+        static constexpr std::string_view known[] = {"--port", "--device",  "--page-length",
+                                                     "--top",  "--bottom",  "--left",
+                                                     "--init", "--line-end"};
+        std::string_view bare = opt.substr(0, opt.find('='));
+        if (std::find(std::begin(known), std::end(known), bare) == std::end(known))
+            fail("unknown option " + std::string(opt) + " (see --help)");
+        std::size_t eq = opt.find('=');
+        if (opt.substr(0, 2) == "--" && eq != std::string_view::npos) {
+            value = opt.substr(eq + 1);
+            opt = opt.substr(0, eq);
+        } else if (opt.substr(0, 2) == "--") {
+            if (i + 1 >= argc)
+                fail(std::string(opt) + " needs a value (see --help)");
+            value = argv[++i];
+        } else {
+            fail("unexpected argument '" + std::string(opt) + "' (see --help)");
+        }
+
+        if (opt == "--port") {
+            if (value == "parallel")
+                change.port = 0;
+            else if (value == "serial")
+                change.port = 1;
+            else if (value == "file")
+                change.port = 2;
+            else
+                fail("--port takes parallel, serial or file, not '" + std::string(value) + "'");
+        } else if (opt == "--device") {
+            if (value.empty())
+                fail("--device needs a name");
+            if (value.size() > maxDeviceName)
+                fail("--device: the name has " + std::to_string(value.size()) +
+                     " characters; at most 80 fit");
+            for (char c : value)
+                if (static_cast<unsigned char>(c) < 32 || c == 127)
+                    fail("--device: the name holds a control character");
+            checkOutputName(std::string(value));
+            change.device = std::string(value);
+        } else if (opt == "--page-length") {
+            change.pageLength = byteValue(opt, value);
+        } else if (opt == "--top") {
+            change.top = byteValue(opt, value);
+        } else if (opt == "--bottom") {
+            change.bottom = byteValue(opt, value);
+        } else if (opt == "--left") {
+            change.left = byteValue(opt, value);
+        } else if (opt == "--init") {
+            change.init = initBytes(value);
+        } else if (opt == "--line-end") {
+            if (value == "cr")
+                change.lineEnd = 0;
+            else if (value == "crlf")
+                change.lineEnd = 1;
+            else if (value == "crlflf")
+                change.lineEnd = 2;
+            else
+                fail("--line-end takes cr, crlf or crlflf, not '" + std::string(value) + "'");
+        } else {
+            fail("unknown option " + std::string(opt) + " (see --help)");
+        }
+    }
+    return change;
+}

@@ -1,0 +1,28 @@
+// kwanto-printer: shows and changes the printer settings that kwanto reads
+// from the palmtop's system settings file C:\SYSTEM\PERMDATA.DAT, which lives
+// at $KWANTO_DRIVE_C/SYSTEM/PERMDATA.DAT on this machine.
+//
+// A host tool beside the program: it writes the bytes that kwanto reads, at
+// their offsets, and keeps every other byte of the file as it is. The command
+// line is in command_line.cpp, the file in settings_file.cpp and what is shown
+// in settings_report.cpp.
+
+#include <csignal>
+#include <iostream>
+
+#include "tools/printer/command_line.h"
+#include "tools/printer/settings_file.h"
+#include "tools/printer/settings_report.h"
+
+int main(int argc, char** argv) {
+    // A write past a file-size limit fails (EFBIG) and is reported, instead
+    // of ending the tool with a hidden file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+    SettingsChange change = parseOptions(argc, argv);
+    if (argc > 1) {
+        applyChange(change);
+        std::cout << "Written.\n";
+    }
+    showSettings();
+    return 0;
+}
