@@ -38,8 +38,7 @@ struct Api {
 
 enum class Loaded : std::uint8_t { notYet, yes, failed } loaded = Loaded::notYet;
 
-template <typename F>
-bool symbol(void* library, const char* name, F& slot) {
+template <typename F> bool symbol(void* library, const char* name, F& slot) {
     void* address = dlsym(library, name);
     if (address == nullptr)
         return false;
@@ -78,9 +77,10 @@ bool loadLibrary() {
 
 // ---- The connection -------------------------------------------------------------
 
-// A scheduler that takes the connection but then says nothing for this
-// long (three seconds), in all, does not answer; a program told to stop gives up at the next
-// half second.
+// A scheduler that takes the connection but then says nothing does not
+// answer: libcups asks keepWaiting after each half second of silence (once it
+// has waited a second of its own), and the wait ends after three seconds of
+// silence in all, or at the next ask once the program is told to stop.
 constexpr double waitStep = 0.5;
 constexpr int silenceLimit = 6; // steps
 constexpr int connectMs = 5000;
@@ -134,8 +134,7 @@ void disconnect(Connection& c) {
 // that refuses.
 bool noAnswer(const Connection& c) {
     ipp_status_t s = api.cupsLastError();
-    return c.gaveUp || s == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ||
-           s == IPP_STATUS_ERROR_INTERNAL;
+    return c.gaveUp || s == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || s == IPP_STATUS_ERROR_INTERNAL;
 }
 
 // A queue name as the C string libcups takes; false when it cannot be one.
@@ -309,8 +308,8 @@ void openJob(std::string_view queue, std::string_view title) {
     job.id = api.cupsCreateJob(job.connection.http, job.queue, name, 0, nullptr);
     if (job.id == 0)
         return failJob(sendError());
-    if (api.cupsStartDocument(job.connection.http, job.queue, job.id, name, CUPS_FORMAT_TEXT,
-                              1) != HTTP_STATUS_CONTINUE)
+    if (api.cupsStartDocument(job.connection.http, job.queue, job.id, name, CUPS_FORMAT_TEXT, 1) !=
+        HTTP_STATUS_CONTINUE)
         return failJob(sendError());
 }
 

@@ -425,7 +425,8 @@ std::uint8_t closeDeviceOutput(int fd) {
         return 0;
     }
     if (openDevice.cups) {
-        std::uint8_t result = hostStopPending() ? cupsPrinter::abandonJob() : cupsPrinter::closeJob();
+        std::uint8_t result =
+            hostStopPending() ? cupsPrinter::abandonJob() : cupsPrinter::closeJob();
         openDevice = OpenDevice{};
         return result;
     }

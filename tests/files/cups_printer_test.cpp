@@ -30,11 +30,10 @@ TEST(CupsSetting, CupsAndCupsColonQueue) {
         bool cups;
         std::string_view queue;
     } cases[] = {
-        {"cups", true, ""},           {"cups:", true, ""},
-        {"cups:Kantoor", true, "Kantoor"}, {"cups:a:b", true, "a:b"},
-        {"CUPS", false, ""},          {"cupsx", false, ""},
-        {"|lp", false, ""},           {"/dev/usb/lp0", false, ""},
-        {"./cups", false, ""},        {"", false, ""},
+        {"cups", true, ""},        {"cups:", true, ""},         {"cups:Kantoor", true, "Kantoor"},
+        {"cups:a:b", true, "a:b"}, {"CUPS", false, ""},         {"cupsx", false, ""},
+        {"|lp", false, ""},        {"/dev/usb/lp0", false, ""}, {"./cups", false, ""},
+        {"", false, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting);
