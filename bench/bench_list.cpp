@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 #include <unistd.h>
 
@@ -100,6 +101,23 @@ bool writeLargestList(std::string_view name, bool firstCellEmpty) {
     return ui.errorCode == 0 && !ui.modified;
 }
 
+bool writeLargestUtf8List(std::string_view name) {
+    if (!writeLargestList(name))
+        return false;
+    std::ifstream in{std::string(name), std::ios::binary};
+    std::string cp437((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string utf8;
+    for (char c : cp437) {
+        if (c == 'a')
+            utf8 += "\u015f";
+        else if (c == 'e')
+            utf8 += "\u00eb";
+        else
+            utf8 += c;
+    }
+    return writeBytes(std::string(name), utf8);
+}
+
 bool prepareScratch(const std::string& dir) {
     std::error_code err;
     fs::remove_all(dir, err);
@@ -127,7 +145,8 @@ bool prepareScratch(const std::string& dir) {
 
     fs::path back = fs::current_path();
     fs::current_path(dir);
-    bool ok = writeLargestList(fileName) && writeLargestList(terminalFileName, true);
+    bool ok = writeLargestList(fileName) && writeLargestList(terminalFileName, true) &&
+              writeLargestUtf8List(utf8FileName);
     fs::current_path(back);
     if (!ok)
         std::fprintf(stderr, "bench: the program's save failed in %s (error %u)\n", dir.c_str(),

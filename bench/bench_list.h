@@ -16,6 +16,10 @@ inline constexpr std::string_view fileName = "KLWI4A_.SDF";
 // The same list with student 1's first grade empty, for the terminal steps.
 inline constexpr std::string_view terminalClassCode = "4B_";
 inline constexpr std::string_view terminalFileName = "KLWI4B_.SDF";
+// The largest list in UTF-8, with letters beyond ASCII in every text, some of
+// them letters that code page 437 lacks.
+inline constexpr std::string_view utf8ClassCode = "4U_";
+inline constexpr std::string_view utf8FileName = "KLWI4U_.SDF";
 // Where the report of the session goes (a file beside the lists).
 inline constexpr std::string_view reportName = "REPORT.TXT";
 
@@ -36,6 +40,12 @@ bool prepareScratch(const std::string& dir);
 // Writes the largest list as `name` in the current directory through the
 // program's save; false when the save failed.
 bool writeLargestList(std::string_view name, bool firstCellEmpty = false);
+
+// Writes the largest list as `name` in UTF-8 in the current directory: the
+// program's save of the largest list with every 'a' of its texts written as
+// ş and every 'e' as ë (one character each, so every text keeps its width);
+// false when it could not be written.
+bool writeLargestUtf8List(std::string_view name);
 
 // The keys of a whole session as the terminal sends them (\r for Enter,
 // ESC [ B for Down): banner, list choice, and for every work menu choice 3,

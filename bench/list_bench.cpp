@@ -54,13 +54,46 @@ void BM_LoadLargestList(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLargestList)->Unit(benchmark::kMicrosecond);
 
+// The same list in UTF-8: every text converted to code page 437 as it is read,
+// and its file's bytes kept beside it.
+void BM_LoadLargestUtf8List(benchmark::State& state) {
+    InDirectory in(bench::scratchDir());
+    resetMachine();
+    for (auto _ : state) {
+        loadNamed(bench::utf8FileName);
+        benchmark::DoNotOptimize(gradeList);
+    }
+    if (ui.errorCode != 0 || studentCount() != maxStudents || workCount() != maxWorks ||
+        gradeList.charset != Charset::utf8)
+        state.SkipWithError("the largest UTF-8 list did not load");
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(fs::file_size(bench::utf8FileName)));
+}
+BENCHMARK(BM_LoadLargestUtf8List)->Unit(benchmark::kMicrosecond);
+
 // Saving: the list is written beside the old file, synced, renamed over it
 // and the directory synced.
-void saveIn(benchmark::State& state, const fs::path& dir) {
+// A UTF-8 list is loaded from its file first, so that its texts carry the
+// bytes they were read from, as after the program's own load.
+void saveIn(benchmark::State& state, const fs::path& dir, bool utf8 = false) {
     InDirectory in(dir);
     resetMachine();
-    bench::fillLargestList();
-    gradeList.fileName = bench::fileName;
+    if (utf8) {
+        gradeList.subject = bench::subject;
+        gradeList.classCode = bench::utf8ClassCode;
+        if (!bench::writeLargestUtf8List(bench::utf8FileName)) {
+            state.SkipWithError("the largest UTF-8 list could not be written");
+            return;
+        }
+        loadNamed(bench::utf8FileName);
+        if (ui.errorCode != 0 || gradeList.charset != Charset::utf8) {
+            state.SkipWithError("the largest UTF-8 list did not load");
+            return;
+        }
+    } else {
+        bench::fillLargestList();
+        gradeList.fileName = bench::fileName;
+    }
     script::start("");
     for (auto _ : state) {
         ui.modified = true;
@@ -90,6 +123,23 @@ void BM_SaveLargestListInMemory(benchmark::State& state) {
     saveIn(state, dir);
 }
 BENCHMARK(BM_SaveLargestListInMemory)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveLargestUtf8List(benchmark::State& state) {
+    saveIn(state, bench::scratchDir(), true);
+}
+BENCHMARK(BM_SaveLargestUtf8List)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveLargestUtf8ListInMemory(benchmark::State& state) {
+    fs::path dir = bench::memoryDir();
+    if (dir.empty()) {
+        state.SkipWithError("no memory file system at /dev/shm");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    saveIn(state, dir, true);
+}
+BENCHMARK(BM_SaveLargestUtf8ListInMemory)->Unit(benchmark::kMicrosecond);
 
 void BM_ReportLargestList(benchmark::State& state) {
     InDirectory in(bench::scratchDir());

@@ -148,6 +148,13 @@ END {
         row("  the same in /dev/shm, nothing to sync (wall)", sprintf("%.1f us", mem), "< 100 us", check(mem < 100))
         row("  so waiting for the syncs takes", sprintf("%.1f us", save - mem), "(kept: a safe save)", "")
     }
+    load8 = cpu["BM_LoadLargestUtf8List"] / 1000
+    row("load the largest list in UTF-8", sprintf("%.1f us (%.2fx)", load8, load8 / load), "<= 1.5x code page 437", check(load8 > 0 && load8 <= 1.5 * load))
+    save8 = real["BM_SaveLargestUtf8List"] / 1000
+    row("save it on disk (wall)", sprintf("%.1f us (%.2fx)", save8, save8 / save), "<= 1.5x code page 437", check(save8 > 0 && save8 <= 1.5 * save))
+    mem8 = real["BM_SaveLargestUtf8ListInMemory"] / 1000
+    if (mem > 0)
+        row("  the same in /dev/shm (wall)", sprintf("%.1f us (%.2fx)", mem8, mem8 / mem), "<= 1.5x code page 437", check(mem8 > 0 && mem8 <= 1.5 * mem))
     row("write its report to a file", sprintf("%.1f us", cpu["BM_ReportLargestList"] / 1000), "(no target)", "")
     row("weightedAverage: a student over 30 works", sprintf("%.0f ns", cpu["BM_WeightedAverage/kind:1"]), "(no target)", "")
     row("weightedAverage: a work over 40 students", sprintf("%.0f ns", cpu["BM_WeightedAverage/kind:2"]), "(no target)", "")

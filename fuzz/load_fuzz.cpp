@@ -1,6 +1,7 @@
 // Fuzz target for the grade list loader: each input is written as a list file
 // and loaded as the program loads it, then a good load is saved and loaded
-// again, and must give back the list it saved. Every key wait answers Enter; a
+// again, and must give back the list it saved; from then on a load and a save
+// keep the file's bytes. Every key wait answers Enter; a
 // run that waits for more keys than a load can ask for is a hang.
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "app/list_load.h"
@@ -54,9 +56,20 @@ template <std::size_t N> void expectSame(const FixedString<N>& read, std::string
 // trailing blanks, a title of blanks only empty, a date completed with '?'
 // after its trailing blanks, no grades beyond the works, and `updated` the
 // day of the save.
-void expectGivenBack(const GradeList& saved) {
+// Texts are compared only when `texts` is set.
+void expectGivenBack(const GradeList& saved, bool texts) {
     if (gradeList.counts[0] != saved.counts[0] || gradeList.counts[1] != saved.counts[1])
         std::abort();
+    for (std::size_t w = 0; w < maxWorks; ++w)
+        if (gradeList.works[w].weight != saved.works[w].weight)
+            std::abort();
+    for (std::size_t s = 0; s < maxStudents; ++s)
+        for (std::size_t w = 0; w < maxWorks; ++w)
+            if (gradeList.students[s].grades[w] !=
+                (w < saved.counts[1] ? saved.students[s].grades[w] : 0))
+                std::abort();
+    if (!texts)
+        return;
     for (std::size_t i = 0; i < 3; ++i)
         expectSame(gradeList.headerTexts[i], trimmed(saved.headerTexts[i]));
     expectSame(gradeList.updated, todayText());
@@ -65,8 +78,6 @@ void expectGivenBack(const GradeList& saved) {
         const WorkRecord& after = gradeList.works[w];
         expectSame(after.title,
                    trimmed(before.title).empty() ? std::string_view() : before.title.view());
-        if (after.weight != before.weight)
-            std::abort();
         FixedString<8> date(trimmed(before.date));
         while (!date.empty() && date.size() < 8)
             date.append('?');
@@ -78,10 +89,28 @@ void expectGivenBack(const GradeList& saved) {
         expectSame(after.label, before.label);
         expectSame(after.name, before.name);
         expectSame(after.extra, before.extra);
-        for (std::size_t w = 0; w < maxWorks; ++w)
-            if (after.grades[w] != (w < saved.counts[1] ? before.grades[w] : 0))
-                std::abort();
     }
+}
+
+// The list file's bytes.
+std::string listFileBytes() {
+    std::string bytes;
+    int fd = open("KLFUZZ_.SDF", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        std::abort();
+    char buf[4096];
+    for (ssize_t r; (r = read(fd, buf, sizeof buf)) > 0;)
+        bytes.append(buf, static_cast<std::size_t>(r));
+    close(fd);
+    return bytes;
+}
+
+void saveOnce() {
+    ui.modified = true;
+    keysLeft = 8;
+    saveGradeList();
+    if (ui.errorCode != 0 || ui.modified)
+        std::abort();
 }
 
 void loadOnce() {
@@ -144,16 +173,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (studentCount() < 1 || studentCount() > maxStudents || workCount() > maxWorks)
         std::abort();
 
-    ui.modified = true;
-    keysLeft = 8;
-    saveGradeList();
-    if (ui.errorCode != 0 || ui.modified)
-        std::abort();
+    saveOnce();
     static GradeList saved;
     saved = gradeList;
     loadOnce();
     if (ui.errorCode != 0)
         std::abort();
-    expectGivenBack(saved);
+    // A code page 437 list whose bytes beyond ASCII all form UTF-8 once the
+    // save has dropped those that did not (in a column the list ignores)
+    // reads back as UTF-8: its texts show otherwise, its bytes stay.
+    expectGivenBack(saved, gradeList.charset == saved.charset);
+    // From the second save on (the first completes short dates with '?'), a
+    // load and a save give the same bytes.
+    saveOnce();
+    std::string file = listFileBytes();
+    loadOnce();
+    if (ui.errorCode != 0)
+        std::abort();
+    saveOnce();
+    if (listFileBytes() != file)
+        std::abort();
     return 0;
 }

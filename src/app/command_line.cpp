@@ -23,7 +23,11 @@ It draws a 40x8 screen in the terminal; its texts are Dutch.
 
 It works on the grade lists KL*.SDF of the current directory: the file
 KL + subject + class + .SDF, chosen by typing the subject (2 characters) and
-the class (3 characters); a blank stands as _ in the name.
+the class (3 characters); a blank stands as _ in the name. A list file in
+UTF-8 (with a byte order mark, or with letters beyond ASCII) is shown in the
+program's code page 437, a letter it lacks as the nearest one (s for ş), and
+written back in UTF-8 with every unchanged text as it was; any other file is
+code page 437. Lines may end in CR LF or LF.
 
 Keys:
   Enter               accept the field or answer, go on
@@ -49,6 +53,9 @@ Environment:
   KWANTO_AUX         where the serial port AUX goes (default /dev/ttyS0)
   KWANTO_PRN_STATUS  a fixed printer status byte, decimal or 0x hex
                      (default: the printer's own status)
+  KWANTO_PRN_CHARSET the report's encoding, cp437 or utf-8 (default:
+                     cp437 to a device under /dev or another node that is
+                     not a file, utf-8 to a file, a |command or CUPS)
   CUPS_SERVER        the CUPS scheduler of cups and cups:QUEUE
 
 A CUPS queue gives the printer status (bits 0x01 time-out, 0x08 transfer

@@ -82,7 +82,10 @@ FixedString<50> editLine(std::string_view initial) {
             readEditKey();
 
             std::uint8_t key = ui.lastKey;
-            if ((key >= 32 && key <= 43) || (key >= 45 && key <= 126)) {
+            // Printable ASCII but the comma, which would split the field in
+            // the list file, and the letters and signs of code page 437 that
+            // a national keyboard types.
+            if ((key >= 32 && key <= 43) || (key >= 45 && key <= 126) || key >= 128) {
                 text.chars[ui.editCursor] = static_cast<char>(key);
                 if (ui.editCursor < ui.editMax)
                     ++ui.editCursor;

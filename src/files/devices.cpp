@@ -56,7 +56,7 @@ struct OpenDevice {
     int fd = -1;
     pid_t child = -1; // the command reading the pipe, or -1
     bool serial = false;
-    bool cups = false; // a CUPS job (files/cups_printer.h); fd is then cupsHandle
+    Sink sink = Sink::port; // Sink::cups: a CUPS job (files/cups_printer.h), fd is cupsHandle
     struct sigaction oldPipe = {};
 } openDevice;
 
@@ -70,14 +70,6 @@ struct {
     char text[64];
     std::size_t length;
 } jobTitle = {};
-
-// The title as CUPS takes it, UTF-8. Until the report's character set is
-// chosen for the job too, a character beyond ASCII becomes '?'.
-std::string_view jobTitleText(char (&buf)[64]) {
-    for (std::size_t i = 0; i < jobTitle.length; ++i)
-        buf[i] = static_cast<unsigned char>(jobTitle.text[i]) < 0x80 ? jobTitle.text[i] : '?';
-    return {buf, jobTitle.length};
-}
 
 // --- Commands ---
 
@@ -229,7 +221,8 @@ bool isDevicePath(const char* path) {
 // Opens a device node for writing without waiting on it (a serial line
 // without carrier, a FIFO without reader) and creates or empties a file. The
 // descriptor stays non-blocking: writeDeviceOutput waits for room itself.
-std::uint8_t openPath(std::string_view text, int& fd) {
+// A path under /dev and a node that is not a file are a printer's port.
+std::uint8_t openPath(std::string_view text, int& fd, Sink& sink) {
     char path[4096];
     if (!hostPath(text, path))
         return dosError::pathNotFound;
@@ -241,6 +234,7 @@ std::uint8_t openPath(std::string_view text, int& fd) {
     bool node = exists && !S_ISREG(st.st_mode) && !S_ISDIR(st.st_mode);
     if (!exists && isDevicePath(path))
         return dosError::driveNotReady;
+    sink = node || isDevicePath(path) ? Sink::port : Sink::file;
     int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
     if (!node)
         flags |= O_CREAT | O_TRUNC;
@@ -277,6 +271,18 @@ DeviceTarget parseDeviceSetting(std::string_view setting) {
     return {false, setting};
 }
 
+Sink openDeviceSink() {
+    return openDevice.sink;
+}
+
+Charset reportCharset(Sink sink) {
+    Charset chosen = sink == Sink::port ? Charset::cp437 : Charset::utf8;
+    const char* forced = std::getenv("KWANTO_PRN_CHARSET");
+    if (forced != nullptr)
+        charset::parseCharsetName(forced, chosen);
+    return chosen;
+}
+
 std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
     fd = -1;
     if (openDevice.fd >= 0)
@@ -297,13 +303,20 @@ std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
     std::string_view queue;
     if (!target.command && cupsPrinter::parseSetting(target.text, queue)) {
         // A job that CUPS refuses is told at its end (closeDeviceOutput).
-        char title[64];
-        cupsPrinter::openJob(queue, jobTitleText(title));
-        openDevice.cups = true;
+        char title[sizeof jobTitle.text * 3];
+        std::size_t n = charset::cp437ToUtf8({jobTitle.text, jobTitle.length}, title, sizeof title);
+        cupsPrinter::openJob(queue, {title, n});
+        openDevice.sink = Sink::cups;
         openDevice.fd = fd = cupsHandle;
         return 0;
     }
-    std::uint8_t result = target.command ? openCommand(target.text, fd) : openPath(target.text, fd);
+    std::uint8_t result = 0;
+    if (target.command) {
+        openDevice.sink = Sink::command;
+        result = openCommand(target.text, fd);
+    } else {
+        result = openPath(target.text, fd, openDevice.sink);
+    }
     if (result != 0)
         return result;
     // A reader that goes away (a command, a FIFO) fails the write instead of
@@ -381,7 +394,7 @@ bool waitForCommand(pid_t child) {
 } // namespace
 
 std::uint8_t writeDeviceOutput(int fd, const char* bytes, std::size_t count) {
-    if (openDevice.cups && fd == cupsHandle) {
+    if (openDevice.sink == Sink::cups && fd == cupsHandle) {
         // Told to stop: the job is abandoned, and the scheduler drops it.
         if (hostStopPending())
             return dosError::writeFault;
@@ -424,7 +437,7 @@ std::uint8_t closeDeviceOutput(int fd) {
             close(fd);
         return 0;
     }
-    if (openDevice.cups) {
+    if (openDevice.sink == Sink::cups) {
         std::uint8_t result =
             hostStopPending() ? cupsPrinter::abandonJob() : cupsPrinter::closeJob();
         openDevice = OpenDevice{};

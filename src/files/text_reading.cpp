@@ -1,6 +1,7 @@
 #include "files/text_reading.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -20,6 +21,9 @@ struct TextReader {
     std::size_t position = 0, filled = 0;
     bool atEnd = true;
     std::uint8_t error = 0;
+    int last = -1; // the character read last, -1 before the first
+    Charset charset = Charset::cp437;
+    bool byteOrderMark = false;
 };
 
 TextReader reader;
@@ -41,6 +45,35 @@ int peekText() {
     reader.position = 0;
     reader.filled = static_cast<std::size_t>(r);
     return reader.buffer[0];
+}
+
+// Reads the text up to its end (or its character 26) to tell its character
+// set, then goes back to its start, behind a byte order mark. A failed read
+// or seek is the text's read error, and the text then reads as ended.
+void scanCharset() {
+    charset::FileScan scan;
+    for (;;) {
+        ssize_t r =
+            retried([] { return hostCalls::read(reader.fd, reader.buffer, sizeof reader.buffer); });
+        if (r < 0) {
+            reader.error = dosErrorFromErrno(errno, false);
+            reader.atEnd = true;
+            return;
+        }
+        std::string_view piece(reinterpret_cast<const char*>(reader.buffer),
+                               static_cast<std::size_t>(r));
+        std::size_t end = piece.find(static_cast<char>(endOfText));
+        scan.feed(piece.substr(0, end));
+        if (r == 0 || end != std::string_view::npos)
+            break;
+    }
+    reader.charset = scan.charset();
+    reader.byteOrderMark = scan.byteOrderMark();
+    off_t start = reader.byteOrderMark ? static_cast<off_t>(charset::byteOrderMark.size()) : 0;
+    if (retried([&] { return hostCalls::lseek(reader.fd, start, SEEK_SET); }) < 0) {
+        reader.error = dosErrorFromErrno(errno, false);
+        reader.atEnd = true;
+    }
 }
 
 } // namespace
@@ -67,7 +100,19 @@ std::uint8_t openTextRead(std::string_view name) {
     reader.position = reader.filled = 0;
     reader.atEnd = false;
     reader.error = 0;
+    reader.last = -1;
+    reader.charset = Charset::cp437;
+    reader.byteOrderMark = false;
+    scanCharset();
     return 0;
+}
+
+Charset textCharset() {
+    return reader.charset;
+}
+
+bool textByteOrderMark() {
+    return reader.byteOrderMark;
 }
 
 std::uint8_t readTextChar() {
@@ -75,12 +120,13 @@ std::uint8_t readTextChar() {
     if (c < 0 || c == endOfText)
         return endOfText;
     ++reader.position;
+    reader.last = c;
     return static_cast<std::uint8_t>(c);
 }
 
 bool textEoln() {
     int c = peekText();
-    return c < 0 || c == 13 || c == endOfText;
+    return c < 0 || c == 13 || c == endOfText || (c == 10 && reader.last != 13);
 }
 
 bool textEof() {

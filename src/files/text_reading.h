@@ -2,16 +2,28 @@
 // Text reading of a file by its DOS name (files/dos_paths.h), a character at
 // a time: the grade list file. One text is open for reading at a time.
 // Character 26 ends the text as the physical end does: reads stop there.
+//
+// The open reads the whole text once to tell its character set
+// (files/charset.h: a byte order mark, or strict UTF-8 beyond ASCII, is
+// UTF-8), then reads start again from its first character after the byte
+// order mark. The characters are the file's bytes either way.
 
 #include <cstdint>
 #include <string_view>
 
+#include "files/charset.h"
+
 // Opens an existing regular file: 0 or a DOS error number. The list that the
 // program holds (files/held_list.h) is read from the file it locked.
 std::uint8_t openTextRead(std::string_view name);
+// The character set of the open text, and whether it began with the UTF-8
+// byte order mark (which reads do not give).
+Charset textCharset();
+bool textByteOrderMark();
 // The next character; at the end of the file 26, and the position stays.
 std::uint8_t readTextChar();
-// The next character is CR or 26, or the file is at its end (LF is no line end).
+// The next character is CR or 26, or the file is at its end, or it is an LF
+// that does not follow a CR: a line ends at CR LF, CR or LF alike.
 bool textEoln();
 // The next character is 26, or the file is at its end.
 bool textEof();

@@ -18,6 +18,7 @@ enum class Output { none, listFile, reportFile, device };
 
 struct TextWriter {
     Output kind = Output::none;
+    Charset charset = Charset::cp437; // what the output gets; the program's texts are code page 437
     int fd = -1;
     char buffer[4096];
     std::size_t used = 0;
@@ -69,8 +70,9 @@ void putText(char c) {
     writer.buffer[writer.used++] = c;
 }
 
-std::uint8_t startTextWrite(Output kind, int fd) {
+std::uint8_t startTextWrite(Output kind, int fd, Charset charset) {
     writer.kind = kind;
+    writer.charset = charset;
     writer.fd = fd;
     writer.used = 0;
     writer.error = 0;
@@ -92,7 +94,7 @@ std::uint8_t createTextFile(std::string_view name) {
     int fd = -1;
     if (std::uint8_t e = startSafeSave(name, fd))
         return e;
-    return startTextWrite(Output::listFile, fd);
+    return startTextWrite(Output::listFile, fd, Charset::cp437);
 }
 
 std::uint8_t openTextOutput(std::string_view name) {
@@ -102,7 +104,7 @@ std::uint8_t openTextOutput(std::string_view name) {
         std::uint8_t e = openDeviceOutput(name, fd);
         if (e != 0)
             return e;
-        return startTextWrite(Output::device, fd);
+        return startTextWrite(Output::device, fd, reportCharset(openDeviceSink()));
     }
     static HostPath path;
     if (std::uint8_t e = hostPathOf(name, PathLookup::create, path))
@@ -116,16 +118,51 @@ std::uint8_t openTextOutput(std::string_view name) {
     });
     if (fd < 0)
         return dosErrorFromErrno(errno, true);
-    return startTextWrite(Output::reportFile, fd);
+    return startTextWrite(Output::reportFile, fd, reportCharset(Sink::file));
+}
+
+void setOutputCharset(Charset charset) {
+    writer.charset = charset;
+}
+
+Charset outputCharset() {
+    return writer.charset;
 }
 
 void writeOut(std::string_view text) {
     for (char c : text)
-        putText(c);
+        writeOutChar(c);
 }
 
 void writeOutChar(char c) {
-    putText(c);
+    if (writer.charset == Charset::cp437 || static_cast<unsigned char>(c) < 0x80) {
+        putText(c);
+        return;
+    }
+    char utf8[4];
+    std::size_t n = charset::cp437ToUtf8({&c, 1}, utf8, sizeof utf8);
+    for (std::size_t i = 0; i < n; ++i)
+        putText(utf8[i]);
+}
+
+void writeOutBytes(std::string_view bytes) {
+    for (char c : bytes)
+        putText(c);
+}
+
+void writeOutUtf8(std::string_view text) {
+    if (writer.charset == Charset::utf8) {
+        writeOutBytes(text);
+        return;
+    }
+    while (!text.empty()) {
+        std::size_t size = charset::firstCharSize(text);
+        char cp437[16];
+        std::size_t n = charset::utf8ToCp437(text.substr(0, size), cp437, sizeof cp437);
+        for (std::size_t i = 0; i < n; ++i)
+            putText(cp437[i]);
+        text.remove_prefix(size);
+    }
 }
 
 void writeOutNumber(std::uint32_t number) {

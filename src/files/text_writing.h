@@ -6,15 +6,31 @@
 #include <cstdint>
 #include <string_view>
 
+#include "files/charset.h"
+
 // A file that replaces its old version only when the whole text has been
 // written (files/safe_save.h): closeTextWrite finishes the replacement.
 // Device names are refused. 0 or a DOS error number.
 std::uint8_t createTextFile(std::string_view name);
 // The report output: a device by its name (files/devices.h), or a file
-// created or emptied now. 0 or a DOS error number.
+// created or emptied now, in the character set that its sink takes
+// (reportCharset in files/devices.h). 0 or a DOS error number.
 std::uint8_t openTextOutput(std::string_view name);
+
+// The character set of the open output. Texts handed to writeOut are code
+// page 437 and reach a UTF-8 output converted; ASCII goes as it is. A list
+// file starts in code page 437, a report as its sink takes it.
+void setOutputCharset(Charset charset);
+Charset outputCharset();
+
 void writeOut(std::string_view text);
 void writeOutChar(char c);
+// Bytes as they are, whatever the output's character set (a printer's
+// control codes).
+void writeOutBytes(std::string_view bytes);
+// UTF-8 text: as it is to a UTF-8 output, as its code page 437 form (nearest
+// letters included) to a code page 437 one.
+void writeOutUtf8(std::string_view text);
 // A non-negative number in decimal, no blanks or leading zeros.
 void writeOutNumber(std::uint32_t number);
 // CR LF.

@@ -24,6 +24,10 @@ void clearGradeList() {
         w = WorkRecord{};
     for (auto& text : gradeList.headerTexts)
         text.clear();
+    for (auto& source : gradeList.headerSources)
+        source = SourceText<20>{};
+    gradeList.charset = Charset::cp437;
+    gradeList.byteOrderMark = false;
     studentCount() = 0;
     currentStudent() = 1;
     workCount() = 0;

@@ -9,11 +9,18 @@
 // Texts loaded from a file or typed in are held at full width, filled on the
 // right with blanks (a date with '?'), so screens and the report line up; the
 // file writer removes trailing blanks again.
+//
+// Texts are code page 437 whatever the file's character set. A list read from
+// a UTF-8 file keeps beside each text the bytes it was read from
+// (gradelist/source_text.h), so that what the teacher did not change goes back
+// to the file, and to a UTF-8 report, as it was.
 
 #include <cassert>
 #include <cstdint>
 
+#include "files/charset.h"
 #include "gradelist/fixed_string.h"
+#include "gradelist/source_text.h"
 
 constexpr std::uint8_t maxStudents = 40;
 constexpr std::uint8_t maxWorks = 30;
@@ -33,12 +40,16 @@ struct StudentRecord {
     FixedString<20> label; // a first character 'x' marks a student without grades
     FixedString<7> extra;
     GradeCell grades[maxWorks];
+    SourceText<20> nameSource, labelSource;
+    SourceText<7> extraSource;
 };
 
 struct WorkRecord {
     FixedString<20> title;
     std::uint8_t weight;
     FixedString<8> date; // dd/mm/yy
+    SourceText<20> titleSource = {};
+    SourceText<8> dateSource = {};
 };
 
 struct GradeList {
@@ -51,6 +62,9 @@ struct GradeList {
     std::uint8_t counts[2];   // indexed by ListKind: students, works
     std::uint8_t currents[2]; // indexed by ListKind: selected student, work
     FixedString<12> fileName;
+    SourceText<20> headerSources[3];
+    Charset charset;     // of the file the list was read from and is written to
+    bool byteOrderMark;  // UTF-8: the file starts with the byte order mark
 };
 
 extern GradeList gradeList;
@@ -71,6 +85,10 @@ inline GradeCell& grade(std::uint8_t s, std::uint8_t w) {
 inline FixedString<20>& headerText(std::uint8_t i) {
     assert(i >= 1 && i <= 3);
     return gradeList.headerTexts[i - 1];
+}
+inline SourceText<20>& headerSource(std::uint8_t i) {
+    assert(i >= 1 && i <= 3);
+    return gradeList.headerSources[i - 1];
 }
 
 inline bool isListKind(ListKind k) {
@@ -103,8 +121,8 @@ const FixedString<8>& kindName(ListKind k);
 const FixedString<6>& headerTag(std::uint8_t i);
 
 // The clearing before a load: all records, header texts and counts to zero,
-// both selections 1, `updated` "  /  /  ". Subject, class and file name are
-// kept. Whether the list differs from its file is the caller's to say.
+// both selections 1, `updated` "  /  /  ", code page 437 without a byte
+// order mark. Subject, class and file name are kept. Whether the list differs from its file is the caller's to say.
 void clearGradeList();
 
 // The whole list as at program start: cleared, with no subject or class.

@@ -32,12 +32,19 @@ void readStudentSection(ListRead& read) {
         }
         StudentRecord& s = student(++studentCount());
         s.label = padded<20>(field);
+        keepSource(s.labelSource, s.label, 0);
         s.name = padded<20>(readField());
+        keepSource(s.nameSource, s.name, 0);
         // The writer ends a student line of a list without works with the
         // comma of a blank extra: that empty last field is the extra, not the
         // next line's label. Any other text field that is missing still comes
         // from the start of the next line.
-        s.extra = padded<7>(fieldEndedLine() ? FixedString<50>() : readField());
+        if (fieldEndedLine()) {
+            s.extra = padded<7>({});
+        } else {
+            s.extra = padded<7>(readField());
+            keepSource(s.extraSource, s.extra, 0);
+        }
         std::uint8_t column = 0;
         while (!textEoln() && read.error == 0) {
             ++column;
@@ -60,6 +67,8 @@ ListRead readGradeListFile(std::string_view name) {
     ListRead read = {openTextRead(name), ListOverflow::none};
     if (read.error != 0)
         return read;
+    gradeList.charset = textCharset();
+    gradeList.byteOrderMark = textByteOrderMark();
     read.error = readHeaderSection();
     while (read.error == 0 && !textEoln())
         readField();

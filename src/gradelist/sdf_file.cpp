@@ -9,6 +9,18 @@ namespace {
 
 bool endedLine = false;
 
+// The last field of a UTF-8 list as it was in the file: its bytes, and where
+// each code page 437 character of the field came from. A field keeps 50
+// characters of the file: at most four bytes each.
+struct FieldBytes {
+    char bytes[4 * 50];
+    std::uint8_t size;   // bytes read
+    std::uint8_t used;   // bytes that made the field's characters
+    std::uint8_t length; // characters of the field
+    std::uint8_t starts[50];
+};
+FieldBytes lastField;
+
 bool startsWith(std::string_view text, std::string_view start) {
     return text.substr(0, start.size()) == start;
 }
@@ -33,6 +45,7 @@ void storeHeaderText(std::uint8_t tag, std::string_view field) {
     while (value.size() > 1 && static_cast<unsigned char>(value[0]) < '0')
         value.remove_prefix(1);
     headerText(tag) = value;
+    keepSource(headerSource(tag), headerText(tag), field.size() - value.size());
 }
 
 // A WERK, WEGING or DATUM line after its tag field. Columns beyond the works
@@ -53,12 +66,16 @@ FixedString<50> readWorkLine(std::uint8_t tag, std::string_view tagField) {
         if (column > maxWorks || field.empty())
             continue;
         WorkRecord& w = work(column);
-        if (tag == 4)
+        if (tag == 4) {
             w.title = paddedWith<20>(field, ' ');
+            keepSource(w.titleSource, w.title, 0);
+        }
         if (tag == 5)
             w.weight = static_cast<std::uint8_t>(parseDigits(field));
-        if (tag == 6)
+        if (tag == 6) {
             w.date = paddedWith<8>(field, '?');
+            keepSource(w.dateSource, w.date, 0);
+        }
         // The largest filled column of the three lines, so no work is lost.
         if (column > workCount())
             workCount() = column;
@@ -70,15 +87,52 @@ FixedString<50> readWorkLine(std::uint8_t tag, std::string_view tagField) {
 
 FixedString<50> readField() {
     FixedString<50> field;
+    bool utf8 = textCharset() == Charset::utf8;
+    bool beyondAscii = false;
+    lastField.size = 0;
+    lastField.length = 0;
     for (;;) {
         std::uint8_t c = readTextChar();
-        if (c >= 32 && c != '"' && c != ',')
+        // Bytes of UTF-8 characters beyond ASCII are all 128 or more, so the
+        // same rule finds the same fields.
+        if (c >= 32 && c != '"' && c != ',') {
             field.append(static_cast<char>(c));
+            if (utf8 && lastField.size < sizeof lastField.bytes) {
+                lastField.bytes[lastField.size++] = static_cast<char>(c);
+                beyondAscii = beyondAscii || c >= 0x80;
+            }
+        }
         if (c == ',' || textEoln()) {
             endedLine = c == ',' && textEoln();
-            return field;
+            break;
         }
     }
+    // A field of ASCII is the same in both; it keeps no bytes of its own.
+    if (beyondAscii) {
+        std::size_t used = 0;
+        field.length = static_cast<std::uint8_t>(
+            charset::utf8ToCp437({lastField.bytes, lastField.size}, field.chars, sizeof field.chars,
+                                 lastField.starts, &used));
+        lastField.used = static_cast<std::uint8_t>(used);
+        lastField.length = field.length;
+    }
+    return field;
+}
+
+FieldPart lastFieldPart(std::size_t from, std::size_t width) {
+    if (textCharset() != Charset::utf8 || from >= lastField.length)
+        return {};
+    std::size_t end = from + width < lastField.length ? from + width : lastField.length;
+    std::uint8_t first = lastField.starts[from];
+    std::uint8_t last = end < lastField.length ? lastField.starts[end] : lastField.used;
+    // A character that shows as several letters and is cut, or a field of
+    // ASCII only, keeps nothing: the text is written as it shows.
+    if (first == charset::noStart || last == charset::noStart)
+        return {};
+    std::string_view bytes(lastField.bytes + first, last - first);
+    if (charset::isAscii(bytes))
+        return {};
+    return {bytes, static_cast<std::uint8_t>(end - from)};
 }
 
 bool fieldEndedLine() {
@@ -120,15 +174,44 @@ void writeTrimmedLine(std::string_view text) {
     writeOutLineEnd();
 }
 
+void writeTrimmedText(std::string_view prefix, std::string_view text, SourceView source) {
+    if (!standsFor(source, text)) {
+        writeTrimmed(join({prefix, text}));
+        return;
+    }
+    // The source's characters, then the padding that the load added.
+    std::string_view padding = text.substr(source.covers);
+    while (!padding.empty() && static_cast<unsigned char>(padding.back()) <= 32)
+        padding.remove_suffix(1);
+    std::string_view bytes = source.bytes;
+    if (padding.empty())
+        while (!bytes.empty() && static_cast<unsigned char>(bytes.back()) <= 32)
+            bytes.remove_suffix(1);
+    if (bytes.empty()) {
+        writeTrimmed(prefix);
+        return;
+    }
+    writeOut(prefix);
+    writeOutUtf8(bytes);
+    writeOut(padding);
+}
+
 void writeGradeListText(std::string_view today) {
-    for (std::uint8_t i = 1; i <= 3; ++i)
-        writeTrimmedLine(join({headerTag(i), ":", headerText(i)}));
+    if (gradeList.charset == Charset::utf8) {
+        setOutputCharset(Charset::utf8);
+        if (gradeList.byteOrderMark)
+            writeOutUtf8(charset::byteOrderMark);
+    }
+    for (std::uint8_t i = 1; i <= 3; ++i) {
+        writeTrimmedText(join({headerTag(i), ":"}), headerText(i), sourceView(headerSource(i)));
+        writeOutLineEnd();
+    }
     writeTrimmedLine(join({"VAK:", gradeList.subject}));
     writeTrimmedLine(join({"KLAS:", gradeList.classCode}));
 
     writeTrimmed(join({kindName(ListKind::works), ":,,"}));
     for (std::uint8_t w = 1; w <= workCount(); ++w)
-        writeTrimmed(join({",", work(w).title}));
+        writeTrimmedText(",", work(w).title, sourceView(work(w).titleSource));
     writeOutLineEnd();
     writeTrimmed("WEGING:,,");
     for (std::uint8_t w = 1; w <= workCount(); ++w) {
@@ -138,14 +221,15 @@ void writeGradeListText(std::string_view today) {
     writeOutLineEnd();
     writeTrimmed(join({"DATUM:", today, ",,"}));
     for (std::uint8_t w = 1; w <= workCount(); ++w)
-        writeTrimmed(join({",", work(w).date}));
+        writeTrimmedText(",", work(w).date, sourceView(work(w).dateSource));
     writeOutLineEnd();
     writeTrimmedLine(fill(20, '-'));
 
     for (std::uint8_t s = 1; s <= studentCount(); ++s) {
-        writeTrimmed(student(s).label);
-        writeTrimmed(join({",", student(s).name}));
-        writeTrimmed(join({",", student(s).extra}));
+        const StudentRecord& st = student(s);
+        writeTrimmedText("", st.label, sourceView(st.labelSource));
+        writeTrimmedText(",", st.name, sourceView(st.nameSource));
+        writeTrimmedText(",", st.extra, sourceView(st.extraSource));
         for (std::uint8_t w = 1; w <= workCount(); ++w) {
             writeOutChar(',');
             writeOutNumber(grade(s, w));

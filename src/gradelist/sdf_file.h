@@ -9,12 +9,39 @@
 #include <string_view>
 
 #include "gradelist/fixed_string.h"
+#include "gradelist/source_text.h"
 
 // Reads one field: characters up to a comma or the end of the line, without
 // control characters, double quotes and the comma itself, at most 50 kept
 // (the rest of a longer field is read and dropped). The CR LF of a line end is
-// left for the next field, which drops it.
+// left for the next field, which drops it. In a UTF-8 list the field's
+// characters are counted in the file's characters and given in code page 437.
 FixedString<50> readField();
+
+// The file's bytes that made characters from..from+width-1 (counted from 0)
+// of the last field read, and how many characters they made. Nothing for a
+// code page 437 list, for ASCII, and for a range that starts or ends inside
+// a character that became several letters.
+struct FieldPart {
+    std::string_view bytes;
+    std::uint8_t covers = 0;
+};
+FieldPart lastFieldPart(std::size_t from, std::size_t width);
+
+// Keeps beside `stored`, a text just stored from the last field read from
+// its character `from` on, the bytes it came from (gradelist/source_text.h).
+template <std::size_t N>
+void keepSource(SourceText<N>& source, const FixedString<N>& stored, std::size_t from) {
+    source = SourceText<N>{};
+    FieldPart part = lastFieldPart(from, N);
+    if (part.bytes.empty() || part.bytes.size() > sizeof source.bytes)
+        return;
+    for (std::size_t i = 0; i < part.bytes.size(); ++i)
+        source.bytes[i] = part.bytes[i];
+    source.size = static_cast<std::uint8_t>(part.bytes.size());
+    source.covers = part.covers;
+    source.shown = stored;
+}
 // The last field read ended with a comma right before the end of its line:
 // the line's last field is empty.
 bool fieldEndedLine();
@@ -28,6 +55,9 @@ std::uint8_t readHeaderSection();
 void writeTrimmed(std::string_view text);
 // writeTrimmed, then CR LF.
 void writeTrimmedLine(std::string_view text);
+// writeTrimmed of prefix + text; a text that its source stands for is written
+// as the source's bytes, then the padding the load gave it.
+void writeTrimmedText(std::string_view prefix, std::string_view text, SourceView source);
 
 // The whole list in the written layout, dated `today` (dd/mm/yy as dateText
 // gives it). Ends with the closing separator line; opening and closing the

@@ -88,10 +88,25 @@ void computeLayout() {
         printerSettings.pageLength - printerSettings.topMargin - printerSettings.bottomMargin;
 }
 
+// A text of the list, characters from..from+count-1 (counted from 0): in a
+// UTF-8 report with the letters of its file.
+template <std::size_t N>
+void writeText(const FixedString<N>& text, const SourceText<N>& source, std::size_t from = 0,
+               std::size_t count = N) {
+    writeListText(text, sourceView(source), from, count);
+}
+
 void writeHeader() {
-    writeReportLine(printerSettings.initString);
-    for (std::uint8_t i = 1; i <= 3; ++i)
-        writeReportLine(join({headerTag(i), "  :  ", headerText(i)}));
+    // The printer's initialisation is bytes for the printer, not text: it is
+    // never converted.
+    startReportLine({});
+    writeOutBytes(FixedString<50>(printerSettings.initString));
+    writeLineEnd();
+    for (std::uint8_t i = 1; i <= 3; ++i) {
+        startReportLine(join({headerTag(i), "  :  "}));
+        writeText(headerText(i), headerSource(i));
+        writeLineEnd();
+    }
     writeReportLine(join({"KLAS    :  ", gradeList.classCode}));
     writeReportLine(join({"VAK     :  ", gradeList.subject}));
     writeReportLine(join({"DATUM   :  ", todayText()}));
@@ -131,9 +146,10 @@ void writeColumnHeadings() {
 void writeStudentRow(std::uint8_t s) {
     currentStudent() = s;
     const StudentRecord& st = student(s);
-    startReportLine(part(st.label, 1, labelWidth + 1u));
-    writeOut(part(st.name, 1, nameWidth + 1u));
-    writeOut(st.extra);
+    startReportLine({});
+    writeText(st.label, st.labelSource, 0, labelWidth + 1u);
+    writeText(st.name, st.nameSource, 0, nameWidth + 1u);
+    writeText(st.extra, st.extraSource);
     writeOutChar(' ');
     for (std::uint8_t w = 1; w <= workCount(); ++w) {
         currentWork() = w;
@@ -166,8 +182,11 @@ void writeLegend() {
     writeReportLine("Code: Omschr:             Datum:   Weging:");
     for (std::uint8_t w = 1; w <= workCount(); ++w) {
         const WorkRecord& wk = work(w);
-        startReportLine(join({"  ", charText(workLetter(w)).substr(0, 1), "   ", wk.title, " ",
-                              wk.date, "   ", gradeText(wk.weight), printerSettings.lineEnd}));
+        startReportLine(join({"  ", charText(workLetter(w)).substr(0, 1), "   "}));
+        writeText(wk.title, wk.titleSource);
+        writeOutChar(' ');
+        writeText(wk.date, wk.dateSource);
+        writeOut(join({"   ", gradeText(wk.weight), printerSettings.lineEnd}));
     }
 }
 

@@ -51,8 +51,9 @@ TEST_F(LineEditor, EditsInPlaceAtTheFieldWidth) {
         {"ABCD", 0, ",{Left}{Left}{Enter}", "ABCD", 13, 0},
         {"ABCD", 0, "{Right}{Right}{Right}{Right}{Right}Z{Enter}", "ABCZ", 13, 3},
         {"ABCD", 0, "{Right}x{Left}{Left}y{Enter}", "yxCD", 13, 1},
-        // characters above 126 are ignored; case is kept
-        {"ABCD", 0, "\x81q{Enter}", "qBCD", 13, 1},
+        // code page 437 letters (ü, é) are taken, DEL is not; case is kept
+        {"ABCD", 0, "\x81q{Enter}", "\x81qCD", 13, 2},
+        {"ABCD", 0, "\x7f\x82\xE1{Enter}", "\x82\xE1" "CD", 13, 2},
         // every code below 32 ends the edit, changes kept
         {"ABCD", 0, "xy{Esc}", "xyCD", 27, 2},
         {"ABCD", 0, "{Tab}", "ABCD", 9, 0},

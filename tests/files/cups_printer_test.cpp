@@ -295,10 +295,24 @@ TEST_F(CupsServerTest, PrnIsTheCupsQueueOfTheSetting) {
     EXPECT_EQ("rapport\r\n", captured("RAW"));
     EXPECT_TRUE(cups("grep -q -F '[Job 1] argv[3]=\"KLNE3B_.SDF\"' " + dir + "/log/error_log"));
 
+    // The text comes as the writer gives it, UTF-8 for CUPS; the title, held
+    // in code page 437 (0x82 is é), goes as UTF-8 too.
+    setPrintJobTitle("KL\x82\x82N3B.SDF");
+    ASSERT_EQ(0, openTextOutput("PRN"));
+    EXPECT_EQ(Sink::cups, openDeviceSink());
+    EXPECT_EQ(Charset::utf8, outputCharset());
+    writeOut("Zo\x89");
+    EXPECT_EQ(0, closeTextWrite());
+    ASSERT_TRUE(completed("RAW", 2));
+    EXPECT_EQ("Zo\xC3\xAB", captured("RAW"));
+    EXPECT_TRUE(cups("grep -q -F '[Job 2] argv[3]=\"KL\xC3\xA9\xC3\xA9N3B.SDF\"' " + dir +
+                     "/log/error_log"));
+
     ASSERT_TRUE(cups("cupsreject RAW"));
     EXPECT_EQ(0x98, hostPrinterStatus(0));
     ASSERT_EQ(0, openTextOutput("LPT1"));
     writeOut("geweigerd");
+    // The job was refused at once; what is written goes nowhere.
     EXPECT_EQ(dosError::writeFault, closeTextWrite());
     unsetenv("KWANTO_PRN");
 }

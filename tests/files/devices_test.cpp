@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <sstream>
 #include <string>
 #include <termios.h>
@@ -130,6 +131,7 @@ class DeviceTest : public testing::Test {
         unsetenv("KWANTO_PRN");
         unsetenv("KWANTO_AUX");
         unsetenv("KWANTO_PRN_STATUS");
+        unsetenv("KWANTO_PRN_CHARSET");
     }
     static std::string readFile(const fs::path& p) {
         std::ifstream in(p, std::ios::binary);
@@ -154,6 +156,49 @@ class DeviceTest : public testing::Test {
         return closeDeviceOutput(fd);
     }
 };
+
+// A report to a printer on a port is code page 437; to a file, a command or
+// CUPS UTF-8; the setting turns it either way.
+TEST_F(DeviceTest, EachSinkGetsItsCharacterSet) {
+    EXPECT_EQ(Charset::cp437, reportCharset(Sink::port));
+    EXPECT_EQ(Charset::utf8, reportCharset(Sink::file));
+    EXPECT_EQ(Charset::utf8, reportCharset(Sink::command));
+    EXPECT_EQ(Charset::utf8, reportCharset(Sink::cups));
+    setenv("KWANTO_PRN_CHARSET", "UTF-8", 1);
+    EXPECT_EQ(Charset::utf8, reportCharset(Sink::port));
+    setenv("KWANTO_PRN_CHARSET", "cp437", 1);
+    EXPECT_EQ(Charset::cp437, reportCharset(Sink::file));
+    EXPECT_EQ(Charset::cp437, reportCharset(Sink::command));
+    EXPECT_EQ(Charset::cp437, reportCharset(Sink::cups));
+    setenv("KWANTO_PRN_CHARSET", "latin-1", 1); // not known: the choice stays
+    EXPECT_EQ(Charset::cp437, reportCharset(Sink::port));
+    EXPECT_EQ(Charset::utf8, reportCharset(Sink::file));
+    unsetenv("KWANTO_PRN_CHARSET");
+
+    // What a setting opens is a port when it is a node or lives under /dev.
+    const fs::path fifo = dir / "port", file = dir / "prn.txt";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    int reader = open(fifo.c_str(), O_RDWR | O_NONBLOCK); // a reader is there
+    ASSERT_GE(reader, 0);
+    const struct {
+        std::string setting;
+        Sink sink;
+    } cases[] = {
+        {fifo.string(), Sink::port},
+        {"/dev/null", Sink::port},
+        {file.string(), Sink::file},
+        {"|cat >/dev/null", Sink::command},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        setenv("KWANTO_PRN", c.setting.c_str(), 1);
+        int fd = -1;
+        ASSERT_EQ(0, openDeviceOutput("PRN", fd));
+        EXPECT_EQ(c.sink, openDeviceSink());
+        EXPECT_EQ(0, closeDeviceOutput(fd));
+    }
+    close(reader);
+}
 
 TEST_F(DeviceTest, DefaultSettings) {
     unsetenv("KWANTO_PRN");

@@ -40,7 +40,8 @@ TEST_F(SdfReading, FieldsFollowTheFieldRule) {
         {"A,\r\nB", {"A", "B", ""}},       // a comma before the line end adds nothing
         {"A\r\n\r\nB", {"A", "", "B"}},    // an empty line is one empty field
         {"\"A,B\",C", {"A", "B", "C"}},    // quotes dropped, the comma still splits
-        {"A\nB\r\nC", {"AB", "C"}},        // a bare LF is dropped
+        {"A\nB\r\nC", {"A", "B", "C"}},    // a bare LF ends a line too
+        {"A,\nB\n\nC", {"A", "B", "", "C"}},
         {"A\tB\x01"
          "C",
          {"ABC"}},                       // so is every control character

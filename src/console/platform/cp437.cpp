@@ -54,6 +54,13 @@ constexpr char ascii[128] = {
 
 char32_t cp437ToUnicode(std::uint8_t code) { return unicode[code]; }
 
+std::uint8_t cp437FromUnicode(char32_t c) {
+    if (c < 0x80) return 0;
+    for (int code = 128; code < 256; ++code)
+        if (unicode[code] == c) return static_cast<std::uint8_t>(code);
+    return 0;
+}
+
 char cp437ToAscii(std::uint8_t code) {
     if (code >= 32 && code < 127) return static_cast<char>(code);
     if (code >= 128) return ascii[code - 128];

@@ -491,12 +491,20 @@ void followResize() {
     if (lines > 0 && columns > 0 && (lines != LINES || columns != COLS)) resizeterm(lines, columns);
 }
 
-// The next key code from curses, or ERR when a signal, a resize or the end of
-// the terminal came first.
+// What readTerminal gives for a character beyond ASCII: this base plus the
+// character, above every key code of curses.
+constexpr int typedCharacterBase = 0x1000000;
+
+// The next key code from curses (a byte, a KEY_ code, or typedCharacterBase
+// and a character), or ERR when a signal, a resize or the end of the terminal
+// came first. Characters are read whole, as the locale decodes the terminal's
+// bytes (wide input), so a letter typed in a UTF-8 terminal comes as one.
 int readTerminal() {
     timeout(0);
-    int c = getch();
-    if (c != ERR) return c;
+    wint_t wc = 0;
+    int r = get_wch(&wc);
+    if (r == KEY_CODE_YES) return static_cast<int>(wc);
+    if (r == OK) return wc < 0x80 ? static_cast<int>(wc) : typedCharacterBase + static_cast<int>(wc);
     pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
     int ready = poll(waits, wakePipe[0] >= 0 ? 2 : 1, -1);
     if (ready < 0) return ERR;
@@ -556,6 +564,7 @@ HostKey translate(int c) {
         ungetch(next);
         return keyForChar(27);
     }
+    if (c >= typedCharacterBase) return keyForTypedCharacter(static_cast<char32_t>(c - typedCharacterBase));
     if (c >= 0 && c < 256) return keyForTerminalByte(c);
     const char* name = keyname(c);
     return name != nullptr ? keyForTerminalName(name) : noKey;

@@ -56,6 +56,11 @@ HostKey keyForTerminalByte(int byte) {
     return noKey;
 }
 
+HostKey keyForTypedCharacter(char32_t c) {
+    std::uint8_t code = cp437FromUnicode(c);
+    return code == 0 ? noKey : HostKey{code, 0};
+}
+
 HostKey keyForTerminalName(std::string_view name) {
     for (const auto& k : specialKeys)
         if (k.name == name) return k.key;

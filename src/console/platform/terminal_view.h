@@ -22,6 +22,12 @@ inline bool isNoKey(HostKey key) { return key.ascii == 0 && key.scan == 0; }
 // control codes and bytes above 126 are noKey.
 HostKey keyForTerminalByte(int byte);
 
+// A character beyond ASCII typed in the terminal, as the locale decodes the
+// terminal's input (UTF-8 or any other): the key that types its code page 437
+// letter, as a PC with a national keyboard gives it (that character code,
+// scan code 0); noKey for a character that code page 437 does not have.
+HostKey keyForTypedCharacter(char32_t c);
+
 // A special key by its curses name ("KEY_UP", "KEY_F(7)", "KEY_ENTER");
 // noKey for every name outside the table.
 HostKey keyForTerminalName(std::string_view name);

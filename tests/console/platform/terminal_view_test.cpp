@@ -31,6 +31,25 @@ TEST(KeyForTerminalByte, EnterBackspaceAndTypedCharacters) {
     }
 }
 
+// A letter typed in a UTF-8 terminal is the code page 437 key; what code
+// page 437 lacks is no key.
+TEST(TerminalKeys, TypedCharactersBecomeCodePage437Keys) {
+    const struct {
+        char32_t typed;
+        std::uint8_t ascii;
+    } cases[] = {
+        {U'\u00e9', 0x82}, {U'\u00eb', 0x89}, {U'\u00c9', 0x90}, {U'\u00df', 0xE1},
+        {U'\u00a3', 0x9C}, {U'\u00f1', 0xA4}, {U'\u00c7', 0x80}, {U'\u00ff', 0x98},
+        {U'\u015f', 0},    {U'\u20ac', 0},    {U'\u4e2d', 0},    {U'\u263a', 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<unsigned>(c.typed));
+        HostKey key = keyForTypedCharacter(c.typed);
+        EXPECT_EQ(c.ascii, key.ascii);
+        EXPECT_EQ(0, key.scan);
+    }
+}
+
 TEST(KeyForTerminalName, SpecialKeysBecomeExtendedPcKeys) {
     const struct {
         std::string_view name;
