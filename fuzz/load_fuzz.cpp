@@ -135,6 +135,8 @@ HostDate hostToday() {
 
 void hostShow(const VideoMemory&) {}
 
+void hostNoteForEnd(std::string_view) {}
+
 bool hostStopPending() {
     return false;
 }
@@ -147,6 +149,7 @@ char workDir[] = "/tmp/kwanto-fuzz-XXXXXX";
 
 void removeWorkDir() {
     unlink("KLFUZZ_.SDF");
+    unlink("KLFUZZ_.BAK"); // each save keeps the version before
     if (chdir("/") == 0)
         rmdir(workDir);
 }
@@ -155,6 +158,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // The list file is a bare name in the current directory: a private one.
     if (mkdtemp(workDir) == nullptr || chdir(workDir) != 0)
         std::abort();
+    // A save never fails here (it aborts); were it to, no rescue file would
+    // go to the user's own state folder.
+    setenv("XDG_STATE_HOME", workDir, 1);
     std::atexit(removeWorkDir);
     return 0;
 }

@@ -104,6 +104,7 @@ void startState() {
     resetUiState();
     resetGradeList();
     forgetListFile();
+    listLoaded(); // no list yet, and none rescued
     ui.modified = false;
     gradeList.subject = "__";
     gradeList.classCode = "___";

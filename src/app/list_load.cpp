@@ -1,5 +1,7 @@
 #include "app/list_load.h"
 
+#include "app/list_save.h"
+
 #include "console/format.h"
 #include "console/frame.h"
 #include "console/platform/bios.h"
@@ -51,6 +53,7 @@ void loadGradeList() {
     showScreenNow(); // "LEZEN VAN ..." while a slow disk is read
     // The name is built from typed text: one that could leave the current
     // directory or that DOS would refuse is not opened.
+    listLoaded();
     ListRead read = {dosError::pathNotFound, ListOverflow::none};
     // The list is held from its load until it is left: another program that
     // has it open keeps it (a sharing violation), and a list that is not

@@ -1,14 +1,114 @@
 #include "app/list_save.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
 #include "console/format.h"
 #include "console/frame.h"
 #include "console/platform/bios.h"
+#include "console/platform/host.h"
 #include "console/screen_access.h"
 #include "console/ui_state.h"
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
+#include "files/rescue_path.h"
+#include "files/safe_save.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/list_file.h"
+
+namespace {
+
+// The list in memory is in a rescue file already (or could not be put in
+// one): a second failed save of it, on a stop, adds no second rescue.
+bool rescued = false;
+
+// A failure as the teacher saw it, with what the host said:
+// "FOUTMELDING 39: File too large".
+struct Reason {
+    char text[200];
+};
+
+Reason reasonOf(std::uint8_t dos, int hostError) {
+    Reason r{};
+    const char* why = hostError != 0 ? std::strerror(hostError)
+                      : dos == dosError::sharingViolation
+                          ? "the file was changed or replaced since it was loaded"
+                          : nullptr;
+    if (why != nullptr)
+        std::snprintf(r.text, sizeof r.text, "FOUTMELDING %u: %s", dos, why);
+    else
+        std::snprintf(r.text, sizeof r.text, "FOUTMELDING %u", dos);
+    return r;
+}
+
+// The list's file name as a C text.
+const char* listName() {
+    static char name[32];
+    std::string_view v = gradeList.fileName.view();
+    std::size_t n = v.size() < sizeof name ? v.size() : sizeof name - 1;
+    std::memcpy(name, v.data(), n);
+    name[n] = '\0';
+    return name;
+}
+
+// One line for after the end, "kwanto: " and the text.
+[[gnu::format(printf, 1, 2)]] void noteForEnd(const char* format, ...) {
+    char line[1000];
+    int n = std::snprintf(line, sizeof line, "kwanto: ");
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line + n, sizeof line - static_cast<std::size_t>(n), format, args);
+    va_end(args);
+    hostNoteForEnd(line);
+}
+
+// The save failed: the list goes to a rescue file, so that neither the end
+// of the program nor the next load drops the changes, and the line after the
+// end says where they are, or that they could not be kept anywhere and why.
+// `oldCopy` names the list as it was when a save in place failed halfway.
+void keepUnsavedList(const Reason& failure, const char* oldCopy) {
+    if (rescued)
+        return;
+    rescued = true;
+    clearLastHostError();
+    std::uint8_t e = writeGradeListRescue(gradeList.fileName, todayText());
+    const char* name = listName();
+    char asItWas[HostPath::capacity + 64] = "";
+    if (oldCopy[0] != '\0')
+        std::snprintf(asItWas, sizeof asItWas, "; the list as it was is in %s", oldCopy);
+    if (e == 0) {
+        noteForEnd("%s could not be saved (%s); the changes are kept in %s%s", name, failure.text,
+                   lastSaveNotes().written.text, asItWas);
+        return;
+    }
+    Reason rescue = reasonOf(e, lastHostError());
+    char folder[HostPath::capacity];
+    if (!rescueFolder(folder, sizeof folder))
+        std::snprintf(folder, sizeof folder, "%s", "the rescue folder (no home folder is known)");
+    noteForEnd("the changes to %s could not be kept anywhere: the save failed (%s), and so did "
+               "a rescue copy in %s (%s)%s",
+               name, failure.text, folder, rescue.text, asItWas);
+}
+
+// What a good save did besides: a .BAK it could not keep, a save in place.
+void noteGoodSave() {
+    const SaveNotes& notes = lastSaveNotes();
+    const char* name = listName();
+    if (notes.inPlace)
+        noteForEnd("%s was saved in place, as its folder takes no new files; the version "
+                   "before is kept in %s",
+                   name, notes.oldCopy.text);
+    else if (notes.backupError != 0)
+        noteForEnd("%s was saved, but the version before could not be kept as %s (%s)", name,
+                   notes.backupName, reasonOf(notes.backupError, notes.backupHostError).text);
+}
+
+} // namespace
+
+void listLoaded() {
+    rescued = false;
+}
 
 void saveGradeList() {
     if (studentCount() == 0) {
@@ -18,12 +118,20 @@ void saveGradeList() {
     titleScreen();
     bottomMessage(join({"SCHRIJVEN VAN ", gradeList.fileName}));
     showScreenNow(); // "SCHRIJVEN VAN ..." while the list is written and synced
+    clearLastHostError();
     ui.errorCode = isPlainFileName(gradeList.fileName)
                        ? writeGradeListFile(gradeList.fileName, todayText())
                        : dosError::pathNotFound;
     if (ui.errorCode != 0) {
+        Reason failure = reasonOf(ui.errorCode, lastHostError());
+        static HostPath oldCopy;
+        oldCopy.clear();
+        if (lastSaveNotes().inPlace)
+            oldCopy.append(lastSaveNotes().oldCopy.view());
+        keepUnsavedList(failure, oldCopy.text);
         ui.lastKey = ask(join({"FOUTMELDING :", gradeText(ui.errorCode)}));
         return;
     }
     ui.modified = false;
+    noteGoodSave();
 }

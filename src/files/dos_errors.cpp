@@ -45,7 +45,20 @@ const ErrnoRow* errnoRow(int err) {
 
 } // namespace
 
+namespace {
+int lastError = 0;
+} // namespace
+
+int lastHostError() {
+    return lastError;
+}
+
+void clearLastHostError() {
+    lastError = 0;
+}
+
 std::uint8_t dosErrorFromErrno(int err, bool writing) {
+    lastError = err;
     const ErrnoRow* row = errnoRow(err);
     if (row == nullptr)
         return writing ? dosError::writeFault : dosError::readFault;
@@ -53,6 +66,7 @@ std::uint8_t dosErrorFromErrno(int err, bool writing) {
 }
 
 std::uint8_t deviceErrorFromErrno(int err) {
+    lastError = err;
     const ErrnoRow* row = errnoRow(err);
     return row == nullptr ? dosError::writeFault : row->device;
 }

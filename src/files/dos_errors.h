@@ -18,3 +18,9 @@ constexpr std::uint8_t fileExists = 80;
 std::uint8_t dosErrorFromErrno(int err, bool writing);
 // The same table for a character device: out of paper, not ready, write fault.
 std::uint8_t deviceErrorFromErrno(int err);
+
+// The host error (errno) behind the last DOS error that the table gave, as
+// DOS keeps the extended error of its last failure: for messages that say
+// more than the number. 0 after clearLastHostError until a failure is told.
+int lastHostError();
+void clearLastHostError();

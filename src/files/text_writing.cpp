@@ -97,6 +97,14 @@ std::uint8_t createTextFile(std::string_view name) {
     return startTextWrite(Output::listFile, fd, Charset::cp437);
 }
 
+std::uint8_t createRescueFile(std::string_view listName) {
+    endOpenOutput();
+    int fd = -1;
+    if (std::uint8_t e = startRescueSave(listName, fd))
+        return e;
+    return startTextWrite(Output::listFile, fd, Charset::cp437);
+}
+
 std::uint8_t openTextOutput(std::string_view name) {
     endOpenOutput();
     if (isDeviceName(name)) {

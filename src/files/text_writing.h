@@ -12,6 +12,9 @@
 // written (files/safe_save.h): closeTextWrite finishes the replacement.
 // Device names are refused. 0 or a DOS error number.
 std::uint8_t createTextFile(std::string_view name);
+// A rescue file of the list `listName` in the rescue folder, saved the same
+// safe way under a name of its own (files/safe_save.h). 0 or a DOS error.
+std::uint8_t createRescueFile(std::string_view listName);
 // The report output: a device by its name (files/devices.h), or a file
 // created or emptied now, in the character set that its sink takes
 // (reportCharset in files/devices.h). 0 or a DOS error number.

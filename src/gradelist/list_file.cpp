@@ -88,3 +88,10 @@ std::uint8_t writeGradeListFile(std::string_view name, std::string_view today) {
     writeGradeListText(today);
     return closeTextWrite();
 }
+
+std::uint8_t writeGradeListRescue(std::string_view name, std::string_view today) {
+    if (std::uint8_t e = createRescueFile(name))
+        return e;
+    writeGradeListText(today);
+    return closeTextWrite();
+}

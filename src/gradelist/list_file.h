@@ -38,3 +38,8 @@ ListRead readGradeListFile(std::string_view name);
 // list without students is written too, though a read gives
 // listError::incomplete for it: callers check first. 0 or the DOS error.
 std::uint8_t writeGradeListFile(std::string_view name, std::string_view today);
+
+// Writes the whole list, as writeGradeListFile would write it to `name`, to a
+// rescue file of that list instead (files/text_writing.h: createRescueFile):
+// for a list whose own file could not take it. 0 or the DOS error.
+std::uint8_t writeGradeListRescue(std::string_view name, std::string_view today);

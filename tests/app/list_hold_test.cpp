@@ -174,5 +174,5 @@ TEST_F(ListHold, TheCleanUpLeavesAnotherProgramsSaveAlone) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(0, WEXITSTATUS(status)) << "the other program's save failed";
     EXPECT_EQ("the other program's list\r\n", readFile("KLNE3B_.SDF"));
-    EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
+    EXPECT_EQ((std::vector<std::string>{"KLNE3B_.BAK", "KLNE3B_.SDF", "drive"}), dirEntries(dir));
 }

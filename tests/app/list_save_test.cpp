@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <iostream>
@@ -213,7 +214,15 @@ TEST_F(Save, AFullDiskKeepsTheOldFileAndTheChanges) {
     EXPECT_EQ("FOUTMELDING : 39", messageOf(lastScreen()));
     EXPECT_TRUE(ui.modified);
     EXPECT_TRUE(readFile("KLNE3B_.SDF") == old);
-    EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
+    EXPECT_TRUE(readFile("KLNE3B_.BAK") == old);
+    EXPECT_EQ((std::vector<std::string>{"KLNE3B_.BAK", "KLNE3B_.SDF", "drive"}), dirEntries(dir));
+    // The rescue file meets the same limit: the line after the end says so.
+    EXPECT_TRUE(dirEntries(rescueDir()).empty());
+    ASSERT_EQ(1u, script::endNotes().size());
+    EXPECT_EQ("kwanto: the changes to KLNE3B_.SDF could not be kept anywhere: the save failed "
+              "(FOUTMELDING 39: File too large), and so did a rescue copy in " +
+                  rescueDir() + " (FOUTMELDING 39: File too large)",
+              script::endNotes()[0]);
 }
 
 TEST_F(Save, AnUnsafeNameIsNotWritten) {
@@ -264,6 +273,11 @@ TEST_F(Save, EveryFailingHostCallOfASaveIsShownAndLosesNothing) {
     std::vector<std::string> names;
     for (unsigned k = 1; k <= total; ++k)
         names.push_back(hostFaults::callName(k));
+    // The .BAK is made first, up to its own rename; then the new file.
+    unsigned backupEnd = 1;
+    while (backupEnd < total && names[backupEnd - 1] != "rename")
+        ++backupEnd;
+    ASSERT_LT(backupEnd, renameAt);
     for (const auto& e : saveFaultErrors) {
         for (unsigned k = 1; k <= total; ++k) {
             writeFile("KLNE3B_.SDF", old);
@@ -276,12 +290,25 @@ TEST_F(Save, EveryFailingHostCallOfASaveIsShownAndLosesNothing) {
                          std::to_string(e.err));
             hostFaults::reset();
             EXPECT_EQ("returned", outcome);
-            EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
-            // Closing the synced directory, or the mark on the new file that
-            // keeps other programs' clean-ups off it: nothing is lost.
-            if (k == total || names[k - 1] == "lock") {
+            EXPECT_EQ((std::vector<std::string>{"KLNE3B_.BAK", "KLNE3B_.SDF", "drive"}),
+                      dirEntries(dir));
+            EXPECT_TRUE(readFile("KLNE3B_.BAK") == old);
+            auto rescues = dirEntries(rescueDir());
+            // Closing the synced directory, the mark on a new file that keeps
+            // other programs' clean-ups off it, or the .BAK, which does not
+            // stop the save: nothing is lost. A folder that refuses the new
+            // file gets the text in place, after a rescue copy of the old.
+            bool inPlace = k == backupEnd + 1 && e.err == EACCES;
+            if (k == total || names[k - 1] == "lock" || (k > 1 && k <= backupEnd) || inPlace) {
                 EXPECT_FALSE(ui.modified);
                 EXPECT_TRUE(readFile("KLNE3B_.SDF") == fresh);
+                ASSERT_EQ(inPlace ? 1u : 0u, rescues.size());
+                if (inPlace) {
+                    EXPECT_TRUE(readFile(rescueDir() + "/" + rescues[0]) == old);
+                }
+                for (const std::string& r : rescues) {
+                    unlink((rescueDir() + "/" + r).c_str());
+                }
                 continue;
             }
             EXPECT_EQ("FOUTMELDING :" + std::string(gradeText(e.dos).view()),
@@ -290,12 +317,22 @@ TEST_F(Save, EveryFailingHostCallOfASaveIsShownAndLosesNothing) {
             EXPECT_TRUE(ui.modified);
             EXPECT_TRUE(readFile("KLNE3B_.SDF") == (k <= renameAt ? old : fresh))
                 << "the file is neither the old list nor the whole new one";
+            // The list is in a rescue file, as the save would have written it,
+            // and the line after the end names it.
+            ASSERT_EQ(1u, rescues.size());
+            const std::string rescue = rescueDir() + "/" + rescues[0];
+            EXPECT_TRUE(readFile(rescue) == fresh) << "the rescue file is not the list";
+            ASSERT_EQ(1u, script::endNotes().size());
+            EXPECT_NE(std::string::npos, script::endNotes()[0].find("the changes are kept in " + rescue))
+                << script::endNotes()[0];
+            unlink(rescue.c_str());
 
             // The next save, without a fault, writes the list, and it loads back.
             ASSERT_EQ("returned", save(""));
             EXPECT_EQ(0, ui.errorCode);
             EXPECT_FALSE(ui.modified);
-            EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
+            EXPECT_EQ((std::vector<std::string>{"KLNE3B_.BAK", "KLNE3B_.SDF", "drive"}),
+                      dirEntries(dir));
             ASSERT_EQ("returned", load());
             EXPECT_EQ(0, ui.errorCode);
             EXPECT_EQ(changed, listText());
@@ -337,7 +374,9 @@ TEST_F(Save, InterruptedAndShortWritesOfASaveWriteTheWholeList) {
             EXPECT_EQ(0, ui.errorCode);
             EXPECT_TRUE(script::screens().empty()) << "a message was shown";
             EXPECT_TRUE(readFile("KLNE3B_.SDF") == whole);
-            EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
+            EXPECT_EQ("old", readFile("KLNE3B_.BAK"));
+            EXPECT_EQ((std::vector<std::string>{"KLNE3B_.BAK", "KLNE3B_.SDF", "drive"}),
+                      dirEntries(dir));
         }
     }
 }

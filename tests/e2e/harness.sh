@@ -4,7 +4,8 @@
 # CTest runs a case with KWANTO_BIN (the program), KWANTO_SOURCE_DIR (the
 # repository) and E2E_DIR (this folder) set. Every case gets its own tmux
 # server (private socket, no configuration file) and a fresh temporary
-# working directory $E2E_WORK, with drive C: at $E2E_WORK/C; both are removed
+# working directory $E2E_WORK, with drive C: at $E2E_WORK/C and the state
+# folder (rescue files) at $E2E_TMP/state; all are removed
 # on every way out. Sanitizer reports go to log files in the temporary
 # directory, and a case with such a log fails.
 #
@@ -111,7 +112,7 @@ copy_fixture() {
 _e2e_env() {
     printf '%s\n' \
         LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color \
-        "KWANTO_DRIVE_C=$E2E_WORK/C" \
+        "KWANTO_DRIVE_C=$E2E_WORK/C" "XDG_STATE_HOME=$E2E_TMP/state" \
         "ASAN_OPTIONS=log_path=$E2E_TMP/asan:detect_leaks=1" \
         "UBSAN_OPTIONS=log_path=$E2E_TMP/ubsan:print_stacktrace=1:halt_on_error=1" \
         "$@"

@@ -2,22 +2,8 @@
 # kwanto-printer writes the printer settings at their offsets, keeps every
 # other byte, refuses bad values without changing anything, and shows what
 # kwanto will use.
-set -euo pipefail
+source "$E2E_DIR/printer_tool_checks.sh"
 
-tool="$(dirname "$KWANTO_BIN")/kwanto-printer"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export KWANTO_DRIVE_C="$work/C"
-unset KWANTO_PRN KWANTO_AUX KWANTO_PRN_STATUS
-file="$KWANTO_DRIVE_C/SYSTEM/PERMDATA.DAT"
-failures=0
-
-check() { # what expected actual
-    if [[ "$2" != "$3" ]]; then
-        echo "FAIL: $1: expected [$2], got [$3]"
-        failures=$((failures + 1))
-    fi
-}
 # The bytes of the settings file from an offset, as decimal numbers.
 bytes() { od -A n -t u1 -j "$1" -N "$2" "$file" | tr -s ' \n' ' ' | sed 's/^ //;s/ $//'; }
 

@@ -5,23 +5,9 @@
 # control characters in the environment shown escaped; outputs that kwanto
 # would refuse refused with kwanto's reason; names shown as the file holds
 # them.
-set -euo pipefail
-
-tool="$(dirname "$KWANTO_BIN")/kwanto-printer"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-export KWANTO_DRIVE_C="$work/C"
-unset KWANTO_PRN KWANTO_AUX KWANTO_PRN_STATUS
+source "$E2E_DIR/printer_tool_checks.sh"
 dir="$KWANTO_DRIVE_C/SYSTEM"
-file="$dir/PERMDATA.DAT"
-failures=0
 
-check() { # what expected actual
-    if [[ "$2" != "$3" ]]; then
-        echo "FAIL: $1: expected [$2], got [$3]"
-        failures=$((failures + 1))
-    fi
-}
 fresh() { rm -rf "$KWANTO_DRIVE_C" "$work/elsewhere"; mkdir -p "$dir"; }
 byte_at() { od -A n -t u1 -j "$2" -N 1 "$1" | tr -d ' '; }
 left_over() { ls -A "$dir" | grep -v -x -e PERMDATA.DAT || true; }

@@ -15,8 +15,10 @@ expected_ne3b() {
         "$E2E_DIR/fixtures/KLNE3B_.SDF"
 }
 
-# The files in the rescue folder, one a line.
-rescue_files() { ls -A "$RESCUE_DIR" 2>/dev/null || true; }
+# The files in the rescue folder, one a line, the newest first.
+rescue_files() { ls -At "$RESCUE_DIR" 2>/dev/null || true; }
+# The newest rescue file's name.
+newest_rescue() { rescue_files | head -n 1; }
 
 # What the working folder holds besides drive C: and the names given.
 left_in_work() { # name...
@@ -42,11 +44,31 @@ run_as_nobody() {
     chmod 755 "$KWANTO_BIN"
 }
 
+# Choice 3 for work A: Leerling Een's grade is replaced by DIGIT (the
+# replacement confirmed); the entry screen then stands on Leerling Twee.
+regrade_first_student() {
+    send_keys 3
+    wait_for "Proefwerk H1"
+    send_keys Enter
+    wait_for "Leerling Een"
+    send_keys "$1" Enter
+    wait_for "? (j/n)"
+    send_keys j
+    wait_for "Leerling Twee"
+}
+
 # The list NE 3B is changed and left: choice 3, Leerling Een gets DIGIT for
-# work A, back to the menu, choice 5.
+# work A (regrade: a grade is there already), back to the menu, choice 5.
 change_and_leave() {
-    grade_first_student "$1"
+    if [ "${2:-}" = regrade ]; then regrade_first_student "$1"; else grade_first_student "$1"; fi
     send_keys Escape
     wait_for "Maak een keuze"
     send_keys 5
 }
+
+# The pane's text with lines that the terminal wrapped joined again, so a
+# long line after the program's end reads as one.
+pane_lines() { tmx capture-pane -p -J -S -100 -t "$E2E_SESSION"; }
+_pane_lines_have() { local s; s=$(pane_lines) && [[ $s == *"$1"* ]]; }
+# wait_for_line TEXT: until the pane's joined lines show the text.
+wait_for_line() { _e2e_poll _pane_lines_have "$1" || fail "the pane never showed the line \"$1\": $(pane_lines)"; }

@@ -1,6 +1,6 @@
 # SIGTERM, SIGHUP or SIGINT while a changed list is loaded, and a terminal that goes
-# away: the list is written back before the program ends, no new text is left
-# beside it, the program is gone and the terminal is as it was.
+# away: the list is written back before the program ends, nothing but its .BAK is
+# left beside it, the program is gone and the terminal is as it was.
 source "$E2E_DIR/harness.sh"
 source "$E2E_DIR/list_steps.sh"
 
@@ -19,7 +19,7 @@ _gone() { [ ! -e "/proc/$1" ] || grep -q '^State:[[:space:]]*Z' "/proc/$1/status
 expect_saved() {
     _e2e_poll _saved || fail "the change was not saved at $1"
     local rest
-    rest=$(cd "$E2E_WORK" && ls -A | grep -v -x -e KLNE3B_.SDF -e C || true)
+    rest=$(cd "$E2E_WORK" && ls -A | grep -v -x -e KLNE3B_.SDF -e KLNE3B_.BAK -e C || true)
     [ -z "$rest" ] || fail "left beside the list at $1: $rest"
 }
 

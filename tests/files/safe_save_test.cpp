@@ -6,9 +6,11 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <iostream>
 #include <string>
 
 #include "files/dos_errors.h"
@@ -26,8 +28,9 @@ TEST_F(SafeSave, ACreateReplacesTheFileUnderItsOwnName) {
     ASSERT_EQ(0, createTextFile("klne3b_.sdf"));
     writeOut("new");
     ASSERT_EQ(0, closeTextWrite());
-    EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
+    EXPECT_EQ((std::vector<std::string>{"KLNE3B_.BAK", "KLNE3B_.SDF", "drive"}), dirEntries(dir));
     EXPECT_EQ("new", readFile("KLNE3B_.SDF"));
+    EXPECT_EQ("old", readFile("KLNE3B_.BAK")); // the file as it was
 
     ASSERT_EQ(0, createTextFile("New.Txt"));
     ASSERT_EQ(0, closeTextWrite());
@@ -103,7 +106,8 @@ TEST_F(SafeSave, ALinkedFileIsReplacedAtItsTarget) {
     ASSERT_EQ(0, lstat("KLLINK_.SDF", &st));
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ("new", readFile("store/real.sdf"));
-    EXPECT_EQ((std::vector<std::string>{"real.sdf"}), dirEntries(dir + "/store"));
+    EXPECT_EQ("old", readFile("store/real.bak")); // beside the file, after its name
+    EXPECT_EQ((std::vector<std::string>{"real.bak", "real.sdf"}), dirEntries(dir + "/store"));
 }
 
 TEST_F(SafeSave, TheNewTextWaitsUnderANameNoListMatches) {
@@ -112,7 +116,7 @@ TEST_F(SafeSave, TheNewTextWaitsUnderANameNoListMatches) {
     writeOut(std::string(10000, 'x'));
     EXPECT_EQ("old", readFile("KLNE3B_.SDF"));
     auto entries = dirEntries(dir);
-    ASSERT_EQ(3u, entries.size());
+    ASSERT_EQ(4u, entries.size()); // with the .BAK and the new text
     for (const std::string& name : entries) {
         if (name == "KLNE3B_.SDF" || name == "drive")
             continue;
@@ -121,7 +125,7 @@ TEST_F(SafeSave, TheNewTextWaitsUnderANameNoListMatches) {
     }
     ASSERT_EQ(0, closeTextWrite());
     EXPECT_TRUE(readFile("KLNE3B_.SDF") == std::string(10000, 'x'));
-    EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
+    EXPECT_EQ((std::vector<std::string>{"KLNE3B_.BAK", "KLNE3B_.SDF", "drive"}), dirEntries(dir));
 }
 
 TEST_F(SafeSave, StaleNewTextsOfTheSameFileAreRemovedAtTheNextSave) {
@@ -132,7 +136,7 @@ TEST_F(SafeSave, StaleNewTextsOfTheSameFileAreRemovedAtTheNextSave) {
     auto during = dirEntries(dir);
     std::string stale;
     for (const std::string& n : during)
-        if (n != "KLNE3B_.SDF" && n != "drive")
+        if (n[0] == '.')
             stale = n;
     ASSERT_FALSE(stale.empty());
     std::string other = "." + std::string("KLNE3C_.SDF") + stale.substr(12);
@@ -172,12 +176,14 @@ TEST_F(SafeSave, AFullDiskKeepsTheOldFile) {
     EXPECT_EQ(0, created);
     EXPECT_EQ(dosError::diskFull, closed);
     EXPECT_EQ("the old list\r\n", readFile("KLNE3B_.SDF"));
-    EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
+    EXPECT_EQ("the old list\r\n", readFile("KLNE3B_.BAK"));
+    EXPECT_EQ((std::vector<std::string>{"KLNE3B_.BAK", "KLNE3B_.SDF", "drive"}), dirEntries(dir));
 }
 
 TEST_F(SafeSave, AnUnwritableDirectoryKeepsTheOldFile) {
     ASSERT_EQ(0, mkdir("ro", 0755));
     writeFile("ro/KL.SDF", "old");
+    ASSERT_EQ(0, chmod("ro/KL.SDF", 0444)); // a list it may write is saved in place
     ASSERT_EQ(0, chmod("ro", 0555));
     if (geteuid() == 0) {
         // Permissions do not stop root: the refusal comes from the host call.
@@ -208,6 +214,12 @@ TEST_F(SafeSave, EachFailingCallOfAReplaceIsReported) {
     unsigned total = hostFaults::calls();
     const unsigned renameAt = hostFaults::lastCallNamed("rename");
     ASSERT_GT(renameAt, 0u);
+    // The .BAK is made first, up to its own rename.
+    unsigned backupEnd = 0;
+    while (backupEnd < total && std::string_view(hostFaults::callName(backupEnd + 1)) != "rename")
+        ++backupEnd;
+    ++backupEnd;
+    ASSERT_LT(backupEnd, renameAt);
 
     for (const auto& e : saveFaultErrors) {
         for (unsigned k = 1; k <= total; ++k) {
@@ -219,13 +231,24 @@ TEST_F(SafeSave, EachFailingCallOfAReplaceIsReported) {
             call = hostFaults::callName(k);
             SCOPED_TRACE("call " + std::to_string(k) + " " + call + " errno " +
                          std::to_string(e.err));
-            // Closing the synced directory, or the mark on the new file that
-            // keeps other programs' clean-ups off it: nothing to lose.
-            bool goesOn = k == total || call == "lock";
+            // Closing the synced directory, the mark on a new file that keeps
+            // other programs' clean-ups off it, or the .BAK, whose failure
+            // does not stop the save: nothing to lose.
+            bool goesOn = k == total || call == "lock" || (k > 1 && k <= backupEnd);
+            // The folder refuses the new file: the text goes over the file in
+            // place, after a rescue copy of the old one.
+            bool inPlace = k == backupEnd + 1 && e.err == EACCES;
+            goesOn = goesOn || inPlace;
+            if (inPlace) {
+                auto copies = dirEntries(rescueDir());
+                ASSERT_EQ(1u, copies.size());
+                EXPECT_EQ(oldText, readFile(rescueDir() + "/" + copies[0]));
+            }
             EXPECT_EQ(goesOn ? 0 : e.dos, result);
             const std::string& expected = k <= renameAt && !goesOn ? oldText : newText;
             EXPECT_TRUE(readFile("KL.SDF") == expected) << "the file is not the expected one";
-            EXPECT_EQ((std::vector<std::string>{"KL.SDF", "drive"}), dirEntries(dir));
+            EXPECT_EQ(oldText, readFile("KL.BAK"));
+            EXPECT_EQ((std::vector<std::string>{"KL.BAK", "KL.SDF", "drive"}), dirEntries(dir));
         }
     }
 }
@@ -254,9 +277,61 @@ TEST_F(SafeSave, InterruptedAndShortWritesStillWriteEverything) {
             EXPECT_EQ(0, e);
             EXPECT_EQ(0, c);
             EXPECT_TRUE(readFile("KL.SDF") == text) << "the file is not the whole text";
-            EXPECT_EQ((std::vector<std::string>{"KL.SDF", "drive"}), dirEntries(dir));
+            EXPECT_EQ("old", readFile("KL.BAK"));
+            EXPECT_EQ((std::vector<std::string>{"KL.BAK", "KL.SDF", "drive"}), dirEntries(dir));
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+class SafeSaveKeeps : public TempDirTest {};
+
+// Run as root on another user's list, the new file is that user's again and
+// keeps the list's extended attributes (an ACL is one); a user who may not
+// give a file away keeps his own.
+TEST_F(SafeSaveKeeps, TheOwnerAndTheExtendedAttributesOfTheList) {
+    writeFile("KLNE3B_.SDF", "old");
+    ASSERT_EQ(0, chmod("KLNE3B_.SDF", 0640));
+    bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(0, chown("KLNE3B_.SDF", 65534, 65534));
+    }
+    struct stat before;
+    ASSERT_EQ(0, stat("KLNE3B_.SDF", &before));
+    bool attributes = setxattr("KLNE3B_.SDF", "user.kwanto", "klas", 4, 0) == 0;
+    ASSERT_EQ(0, createTextFile("KLNE3B_.SDF"));
+    writeOut("new");
+    ASSERT_EQ(0, closeTextWrite());
+    for (const char* file : {"KLNE3B_.SDF", "KLNE3B_.BAK"}) {
+        SCOPED_TRACE(file);
+        struct stat after;
+        ASSERT_EQ(0, stat(file, &after));
+        EXPECT_EQ(before.st_uid, after.st_uid);
+        EXPECT_EQ(before.st_gid, after.st_gid);
+        EXPECT_EQ(static_cast<mode_t>(0640), after.st_mode & 07777);
+        if (attributes) {
+            char value[8] = {};
+            EXPECT_EQ(4, getxattr(file, "user.kwanto", value, sizeof value));
+            EXPECT_STREQ("klas", value);
+        }
+    }
+    if (!attributes)
+        std::cout << "[ note     ] this file system keeps no user attributes\n";
+}
+
+// A save replaces the file with a new one: another hard link to the list
+// keeps the version before (the README says so).
+TEST_F(SafeSaveKeeps, NoHardLinkToTheOldFile) {
+    writeFile("KLNE3B_.SDF", "old");
+    ASSERT_EQ(0, link("KLNE3B_.SDF", "other-name.sdf"));
+    ASSERT_EQ(0, createTextFile("KLNE3B_.SDF"));
+    writeOut("new");
+    ASSERT_EQ(0, closeTextWrite());
+    EXPECT_EQ("new", readFile("KLNE3B_.SDF"));
+    EXPECT_EQ("old", readFile("other-name.sdf"));
 }
 
 } // namespace

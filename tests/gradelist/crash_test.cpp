@@ -1,6 +1,7 @@
 // A save killed at any moment: the list file holds the previous or the new
-// list whole, and what the killed save left behind is never read as a list
-// and is gone after the next save.
+// list whole, its .BAK the list's version or the one before, and what the
+// killed save left behind is never read as a list and is gone after the next
+// save.
 //
 // A child process saves the largest list again and again, each version with
 // other texts and grades, and is killed by SIGKILL: at every host call of a
@@ -46,9 +47,9 @@ class KilledSave : public TempDirTest {
 
     // Reads the list file as the program's load does. The version it holds
     // when it is one of the versions whole, else -1 and the reason in `why`.
-    long loadedVersion(std::string& why) {
+    long loadedVersion(std::string& why, const char* file = largestListFile) {
         resetGradeList();
-        ListRead read = readGradeListFile(largestListFile);
+        ListRead read = readGradeListFile(file);
         if (read.error != 0) {
             why = "the read ended with error " + std::to_string(read.error);
             return -1;
@@ -62,20 +63,35 @@ class KilledSave : public TempDirTest {
         return why.empty() ? v : -1;
     }
 
-    // What the directory holds besides the list file and drive C:.
+    // The .BAK holds the version in the list file or the one before it.
+    void expectBackupOf(long listVersion) {
+        std::string why;
+        long b = loadedVersion(why, backupFile.c_str());
+        ASSERT_GE(b, 0) << "the .BAK: " << why;
+        EXPECT_TRUE(b == listVersion || b + 1 == listVersion)
+            << "the .BAK holds version " << b << ", the list " << listVersion;
+    }
+
+    // What the directory holds besides the list file, its .BAK and drive C:.
     std::set<std::string> leftovers() {
         std::set<std::string> rest;
         for (const std::string& e : dirEntries(dir))
-            if (e != largestListFile && e != "drive")
+            if (e != largestListFile && e != backupFile && e != "drive")
                 rest.insert(e);
         return rest;
     }
 
-    // A leftover must be hidden, so no list choice can ever name it.
+    const std::string backupFile =
+        std::string(largestListFile).substr(0, std::string(largestListFile).rfind('.')) + ".BAK";
+
+    // A leftover must be hidden, so no list choice can ever name it: the new
+    // text of the list or of its .BAK.
     void expectHidden(const std::set<std::string>& rest) {
-        const std::string prefix = std::string(".") + largestListFile + ".";
+        const std::string list = std::string(".") + largestListFile + ".";
+        const std::string backup = "." + backupFile + ".";
         for (const std::string& e : rest)
-            EXPECT_EQ(0u, e.rfind(prefix, 0)) << "an unexpected file " << e << " was left";
+            EXPECT_TRUE(e.rfind(list, 0) == 0 || e.rfind(backup, 0) == 0)
+                << "an unexpected file " << e << " was left";
     }
 
     std::uint64_t seed = 0;
@@ -132,6 +148,7 @@ TEST_F(KilledSave, AtEveryCallOfASave) {
         // Up to the rename the old list stands; from there on the new one.
         EXPECT_EQ(k <= renameAt ? onFile : onFile + 1, static_cast<std::uint32_t>(v));
         expectHidden(leftovers());
+        expectBackupOf(v);
 
         onFile = static_cast<std::uint32_t>(v) + 1;
         ASSERT_TRUE(saveVersion(onFile));
@@ -190,6 +207,7 @@ TEST_F(KilledSave, AtRandomMoments) {
         // The last save the child reported, or the one it was making.
         ASSERT_TRUE(found == lastDone || found == lastDone + 1)
             << "the file holds version " << found << ", the child had saved " << lastDone;
+        expectBackupOf(found);
         if (found == lastDone + 1)
             ++killedMidway; // after its rename, before its report
 

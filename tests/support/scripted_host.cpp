@@ -15,6 +15,7 @@ std::deque<HostKey> pending;
 std::vector<std::string> shown;
 std::vector<script::Cursor> shownCursors;
 std::string atExit;
+std::vector<std::string> notesForEnd;
 HostDate date = {2023, 11, 14};
 bool stopPending = false;
 HostStopHandler stopHandler = nullptr;
@@ -54,6 +55,7 @@ void start(std::string_view keys, HostDate today) {
     shown.clear();
     shownCursors.clear();
     atExit.clear();
+    notesForEnd.clear();
     stopPending = false;
     date = today;
     addKeys(keys);
@@ -82,6 +84,9 @@ const std::vector<Cursor>& cursors() {
 }
 const std::string& exitScreen() {
     return atExit;
+}
+const std::vector<std::string>& endNotes() {
+    return notesForEnd;
 }
 
 std::string screenText(const VideoMemory& screen) {
@@ -112,6 +117,10 @@ HostKey hostWaitKey(const VideoMemory& screen) {
 }
 
 void hostShow(const VideoMemory&) {}
+
+void hostNoteForEnd(std::string_view line) {
+    notesForEnd.emplace_back(line);
+}
 
 HostTerminalProblem hostStart() {
     return HostTerminalProblem::none;

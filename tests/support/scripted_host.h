@@ -41,6 +41,8 @@ void setStopPending(bool pending);
 // Screens recorded at each key wait, and the one shown at exit (if any).
 const std::vector<std::string>& screens();
 const std::string& exitScreen();
+// The lines left for after the end (hostNoteForEnd) since start().
+const std::vector<std::string>& endNotes();
 // The screen as it is in video memory now.
 std::string currentScreen();
 // The cursor position (column, row) at each recorded key wait.

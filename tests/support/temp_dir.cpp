@@ -29,6 +29,15 @@ void TempDirTest::SetUp() {
     if (hadDrive)
         oldDrive = d;
     setenv("KWANTO_DRIVE_C", drive.c_str(), 1);
+    // Rescue files go to a folder of the test's own, outside `dir`.
+    char statePattern[] = "/tmp/kwanto-state-XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(statePattern));
+    stateHome = statePattern;
+    const char* s = std::getenv("XDG_STATE_HOME");
+    hadState = s != nullptr;
+    if (hadState)
+        oldState = s;
+    setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
 }
 
 void TempDirTest::TearDown() {
@@ -39,7 +48,12 @@ void TempDirTest::TearDown() {
         setenv("KWANTO_DRIVE_C", oldDrive.c_str(), 1);
     else
         unsetenv("KWANTO_DRIVE_C");
+    if (hadState)
+        setenv("XDG_STATE_HOME", oldState.c_str(), 1);
+    else
+        unsetenv("XDG_STATE_HOME");
     std::error_code ec;
+    std::filesystem::remove_all(stateHome, ec);
     std::filesystem::permissions(dir, std::filesystem::perms::owner_all,
                                  std::filesystem::perm_options::add, ec);
     std::filesystem::remove_all(dir, ec);

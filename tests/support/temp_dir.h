@@ -1,6 +1,7 @@
 #pragma once
 // File tests run in a fresh temporary directory that is also the current
-// directory; drive C: is its subdirectory "drive".
+// directory; drive C: is its subdirectory "drive", and the state folder of
+// rescue files is a temporary folder of its own.
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,16 @@ class TempDirTest : public ScreenTest {
 
     std::string dir;   // the temporary directory, absolute
     std::string drive; // dir + "/drive"
+    // XDG_STATE_HOME: the rescue folder is rescueDir.
+    std::string stateHome;
+    std::string rescueDir() const { return stateHome + "/kwanto/rescue"; }
 
   private:
     std::string oldCwd;
     std::string oldDrive;
     bool hadDrive = false;
+    std::string oldState;
+    bool hadState = false;
 };
 
 // Whole files as bytes.

@@ -5,6 +5,7 @@
 // screen at a key wait (and once more at the end) is all the drawing there is.
 
 #include <cstdint>
+#include <string_view>
 
 #include "console/platform/video_memory.h"
 
@@ -63,6 +64,12 @@ bool hostStopPending();
 // Other ports have no printer. Implemented by the device layer
 // (files/devices.cpp), in the program and in the tests alike.
 std::uint8_t hostPrinterStatus(std::uint16_t port);
+
+// A line for the user after the program has given the terminal back, on
+// standard error: what became of changes that a save could not keep in
+// their place. Lines are kept in order (a few, each cut to 1000 bytes) and
+// written at every end but a crash: the closing screen, an exit, a stop.
+void hostNoteForEnd(std::string_view line);
 
 // Shows the last screen and ends the program with the exit code.
 [[noreturn]] void hostExit(std::uint8_t code, const VideoMemory& screen);

@@ -463,12 +463,34 @@ void leaveTerminal(const VideoMemory& screen) {
     if (print) writeAll(STDOUT_FILENO, plainScreenText(screen, charset).view());
 }
 
+// Lines for after the end (hostNoteForEnd).
+constexpr std::size_t maxNotes = 8, maxNoteLength = 1000;
+char notes[maxNotes][maxNoteLength + 1];
+std::size_t noteLengths[maxNotes];
+std::size_t noteCount = 0;
+
+// Writes the lines for after the end to standard error, each when it can be
+// written within a second: a terminal that nobody reads cannot hold the end.
+void writeNotes() {
+    for (std::size_t i = 0; i < noteCount; ++i) {
+        pollfd out{STDERR_FILENO, POLLOUT, 0};
+        int ready;
+        do {
+            ready = poll(&out, 1, 1000);
+        } while (ready < 0 && errno == EINTR);
+        if (ready <= 0 || (out.revents & POLLOUT) == 0) return;
+        writeAll(STDERR_FILENO, {notes[i], noteLengths[i]});
+    }
+    noteCount = 0;
+}
+
 // The program was told to stop: let it finish (it saves), leave the terminal
 // as at a normal end and end by the same signal.
 [[noreturn]] void stopBySignal(int sig, const VideoMemory& screen) {
     stopping = true;
     if (stopHandler != nullptr) stopHandler();
     leaveTerminal(screen);
+    writeNotes();
     struct sigaction standard {};
     standard.sa_handler = SIG_DFL;
     sigemptyset(&standard.sa_mask);
@@ -621,7 +643,16 @@ void hostExit(std::uint8_t code, const VideoMemory& screen) {
             releaseUnreadTerminal();
     } else
         leaveTerminal(screen);
+    writeNotes();
     std::exit(code);
+}
+
+void hostNoteForEnd(std::string_view line) {
+    if (noteCount == maxNotes) return;
+    std::size_t length = line.size() < maxNoteLength ? line.size() : maxNoteLength;
+    std::memcpy(notes[noteCount], line.data(), length);
+    notes[noteCount][length] = '\n';
+    noteLengths[noteCount++] = length + 1;
 }
 
 // The terminal description's own header comes last: it defines its
