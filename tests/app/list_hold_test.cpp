@@ -3,11 +3,13 @@
 // writes over a file that is no longer the one that was loaded.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "app/flow.h"
 #include "app/list_load.h"
@@ -175,4 +177,46 @@ TEST_F(ListHold, TheCleanUpLeavesAnotherProgramsSaveAlone) {
     EXPECT_EQ(0, WEXITSTATUS(status)) << "the other program's save failed";
     EXPECT_EQ("the other program's list\r\n", readFile("KLNE3B_.SDF"));
     EXPECT_EQ((std::vector<std::string>{"KLNE3B_.BAK", "KLNE3B_.SDF", "drive"}), dirEntries(dir));
+}
+
+// A save that fails because the list changed under the program: the list
+// goes to one rescue file, however often the save is tried again before the
+// next load (a stop after the failed save on leaving), and one line after
+// the end names it.
+TEST_F(ListHold, AFailedSaveIsRescuedOnce) {
+    ASSERT_EQ("returned", load());
+    grade(1, 1) = 90;
+    ui.modified = true;
+    writeFile("KLNE3B_.SDF", "the editor's text\r\n");
+    ASSERT_EQ("returned", save());
+    ASSERT_EQ(32, ui.errorCode);
+    std::vector<std::string> notes = script::endNotes();
+    ASSERT_EQ("returned", save());
+    ASSERT_EQ(32, ui.errorCode);
+    auto rescues = dirEntries(rescueDir());
+    ASSERT_EQ(1u, rescues.size());
+    std::string text = readFile(rescueDir() + "/" + rescues[0]);
+    EXPECT_NE(std::string::npos, text.find("1,Leerling Een,,90\r\n")) << text;
+    ASSERT_EQ(1u, notes.size());
+    EXPECT_EQ("kwanto: KLNE3B_.SDF could not be saved (FOUTMELDING 32: the file was changed or "
+              "replaced since it was loaded); the changes are kept in " +
+                  rescueDir() + "/" + rescues[0],
+              notes[0]);
+    EXPECT_TRUE(script::endNotes().empty()) << "a second line for the same rescue";
+    EXPECT_EQ("the editor's text\r\n", readFile("KLNE3B_.SDF"));
+}
+
+TEST_F(ListHold, ABackupThatCannotBeKeptIsToldAfterTheEnd) {
+    ASSERT_EQ(0, mkdir("KLNE3B_.BAK", 0755));
+    ASSERT_EQ("returned", load());
+    grade(1, 1) = 90;
+    ui.modified = true;
+    ASSERT_EQ("returned", save());
+    EXPECT_EQ(0, ui.errorCode);
+    EXPECT_FALSE(ui.modified);
+    EXPECT_NE(std::string::npos, readFile("KLNE3B_.SDF").find("1,Leerling Een,,90\r\n"));
+    ASSERT_EQ(1u, script::endNotes().size());
+    EXPECT_EQ("kwanto: KLNE3B_.SDF was saved, but the version before could not be kept as "
+              "KLNE3B_.BAK (FOUTMELDING 5: Is a directory)",
+              script::endNotes()[0]);
 }

@@ -278,6 +278,7 @@ TEST_F(Save, EveryFailingHostCallOfASaveIsShownAndLosesNothing) {
     while (backupEnd < total && names[backupEnd - 1] != "rename")
         ++backupEnd;
     ASSERT_LT(backupEnd, renameAt);
+    unsigned rescuedSaves = 0, savedAnyway = 0;
     for (const auto& e : saveFaultErrors) {
         for (unsigned k = 1; k <= total; ++k) {
             writeFile("KLNE3B_.SDF", old);
@@ -309,6 +310,7 @@ TEST_F(Save, EveryFailingHostCallOfASaveIsShownAndLosesNothing) {
                 for (const std::string& r : rescues) {
                     unlink((rescueDir() + "/" + r).c_str());
                 }
+                ++savedAnyway;
                 continue;
             }
             EXPECT_EQ("FOUTMELDING :" + std::string(gradeText(e.dos).view()),
@@ -326,6 +328,7 @@ TEST_F(Save, EveryFailingHostCallOfASaveIsShownAndLosesNothing) {
             EXPECT_NE(std::string::npos, script::endNotes()[0].find("the changes are kept in " + rescue))
                 << script::endNotes()[0];
             unlink(rescue.c_str());
+            ++rescuedSaves;
 
             // The next save, without a fault, writes the list, and it loads back.
             ASSERT_EQ("returned", save(""));
@@ -340,7 +343,8 @@ TEST_F(Save, EveryFailingHostCallOfASaveIsShownAndLosesNothing) {
     }
 
     std::cout << "[ faults   ] " << std::size(saveFaultErrors) * total << " failing calls over "
-              << total << " calls of a save\n";
+              << total << " calls of a save: " << rescuedSaves << " failed saves rescued, "
+              << savedAnyway << " saves went on\n";
     ASSERT_EQ("returned", save(""));
     EXPECT_FALSE(ui.modified);
     ASSERT_EQ("returned", load());
@@ -357,6 +361,11 @@ TEST_F(Save, InterruptedAndShortWritesOfASaveWriteTheWholeList) {
     ASSERT_EQ("returned", save(""));
     const std::string whole = readFile("KLNE3B_.SDF");
     const unsigned total = hostFaults::calls();
+    unsigned writes = 0;
+    for (unsigned k = 1; k <= total; ++k)
+        writes += std::string_view(hostFaults::callName(k)) == "write";
+    std::cout << "[ faults   ] " << total << " interrupted calls and " << writes
+              << " short writes of a save\n";
     for (unsigned k = 1; k <= total; ++k) {
         for (bool shortOne : {false, true}) {
             writeFile("KLNE3B_.SDF", "old");
