@@ -17,6 +17,7 @@
 #include "console/platform/bios.h"
 #include "console/ui_state.h"
 #include "editing/average.h"
+#include "files/held_list.h"
 #include "gradelist/gradelist.h"
 #include "printing/report.h"
 #include "support/scripted_host.h"
@@ -79,6 +80,9 @@ void saveIn(benchmark::State& state, const fs::path& dir, bool utf8 = false) {
     InDirectory in(dir);
     resetMachine();
     if (utf8) {
+        // The list loaded in another directory under the same name is let go,
+        // or the save would take this file for the loaded one changed.
+        forgetListFile();
         gradeList.subject = bench::subject;
         gradeList.classCode = bench::utf8ClassCode;
         if (!bench::writeLargestUtf8List(bench::utf8FileName)) {
@@ -112,7 +116,7 @@ BENCHMARK(BM_SaveLargestList)->Unit(benchmark::kMicrosecond);
 
 // The same in /dev/shm, where fsync has nothing to wait for: the difference
 // to the save on disk is the cost of the syncs.
-void BM_SaveLargestListInMemory(benchmark::State& state) {
+void saveInMemory(benchmark::State& state, bool utf8) {
     fs::path dir = bench::memoryDir();
     if (dir.empty()) {
         state.SkipWithError("no memory file system at /dev/shm");
@@ -120,7 +124,11 @@ void BM_SaveLargestListInMemory(benchmark::State& state) {
         }
         return;
     }
-    saveIn(state, dir);
+    saveIn(state, dir, utf8);
+}
+
+void BM_SaveLargestListInMemory(benchmark::State& state) {
+    saveInMemory(state, false);
 }
 BENCHMARK(BM_SaveLargestListInMemory)->Unit(benchmark::kMicrosecond);
 
@@ -130,14 +138,7 @@ void BM_SaveLargestUtf8List(benchmark::State& state) {
 BENCHMARK(BM_SaveLargestUtf8List)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveLargestUtf8ListInMemory(benchmark::State& state) {
-    fs::path dir = bench::memoryDir();
-    if (dir.empty()) {
-        state.SkipWithError("no memory file system at /dev/shm");
-        for (auto _ : state) {
-        }
-        return;
-    }
-    saveIn(state, dir, true);
+    saveInMemory(state, true);
 }
 BENCHMARK(BM_SaveLargestUtf8ListInMemory)->Unit(benchmark::kMicrosecond);
 

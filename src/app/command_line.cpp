@@ -49,14 +49,22 @@ Environment:
   KWANTO_DRIVE_C     the directory that stands for drive C:; the printer
                      setup is read from its SYSTEM/PERMDATA.DAT
                      (default $XDG_DATA_HOME/kwanto/C, ~/.local/share/kwanto/C)
-  KWANTO_PRN         where the printer PRN goes: a device or file path,
-                     or |command (default |lp)
+  KWANTO_PRN         where the printer PRN goes: cups (CUPS's default
+                     destination), cups:QUEUE, a device or file path, or
+                     |command (default cups)
   KWANTO_AUX         where the serial port AUX goes (default /dev/ttyS0)
   KWANTO_PRN_STATUS  a fixed printer status byte, decimal or 0x hex
                      (default: the printer's own status)
   KWANTO_PRN_CHARSET the report's encoding, cp437 or utf-8 (default:
                      cp437 to a device under /dev or another node that is
-                     not a file, utf-8 to a file or a |command)
+                     not a file, utf-8 to a file, a |command or CUPS)
+  CUPS_SERVER        the CUPS scheduler of cups and cups:QUEUE
+
+A CUPS queue gives the printer status (bits 0x01 time-out, 0x08 transfer
+error, 0x10 selected, 0x20 no paper or printer, 0x80 not busy):
+  0x90 idle, 0x10 printing: ready     0x80 paused: off line
+  0x98 rejecting jobs                 0x88 paused and rejecting jobs
+  0x30 no such queue or no libcups    0x01 the scheduler does not answer
 
 Options:
   --help     show this text and exit

@@ -1,9 +1,12 @@
 #include "files/charset.h"
 
+#include "files/dos_paths.h"
+
 #include <iconv.h>
 #include <locale.h>
 
 #include <cerrno>
+#include <cstring>
 #include <iterator>
 
 namespace {
@@ -181,26 +184,21 @@ std::size_t transliterate(std::string_view text, char (&buf)[16], std::size_t& s
     return 1;
 }
 
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    return true;
-}
-
 } // namespace
 
 namespace charset {
 
 bool isAscii(std::string_view bytes) {
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
+    // Eight bytes at a time: a whole list file is looked at at every load.
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, sizeof word);
+        if ((word & 0x8080808080808080u) != 0)
+            return false;
+    }
+    for (; i < bytes.size(); ++i)
+        if (static_cast<unsigned char>(bytes[i]) >= 0x80)
             return false;
     return true;
 }

@@ -19,6 +19,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "files/cups_printer.h"
 #include "files/dos_errors.h"
 #include "files/host_calls.h"
 #include "files/output_guard.h"
@@ -27,7 +28,7 @@ extern char** environ;
 
 namespace {
 
-constexpr std::string_view defaultPrn = "|lp";
+constexpr std::string_view defaultPrn = "cups";
 constexpr std::string_view defaultAux = "/dev/ttyS0";
 
 // Character device majors of the Linux printer drivers.
@@ -55,9 +56,20 @@ struct OpenDevice {
     int fd = -1;
     pid_t child = -1; // the command reading the pipe, or -1
     bool serial = false;
-    Sink sink = Sink::port;
+    Sink sink = Sink::port; // Sink::cups: a CUPS job (files/cups_printer.h), fd is cupsHandle
     struct sigaction oldPipe = {};
 } openDevice;
+
+// What a CUPS job is known by in place of a descriptor: no descriptor can
+// have this number.
+constexpr int cupsHandle = 0x7FFFFFFF;
+
+// The title of the next print job: the grade list's file name, in the
+// program's code page.
+struct {
+    char text[64];
+    std::size_t length;
+} jobTitle = {};
 
 // --- Commands ---
 
@@ -288,6 +300,16 @@ std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
         target = {false, "/dev/null"};
 
     openDevice = OpenDevice{};
+    std::string_view queue;
+    if (!target.command && cupsPrinter::parseSetting(target.text, queue)) {
+        // A job that CUPS refuses is told at its end (closeDeviceOutput).
+        char title[sizeof jobTitle.text * 3];
+        std::size_t n = charset::cp437ToUtf8({jobTitle.text, jobTitle.length}, title, sizeof title);
+        cupsPrinter::openJob(queue, {title, n});
+        openDevice.sink = Sink::cups;
+        openDevice.fd = fd = cupsHandle;
+        return 0;
+    }
     std::uint8_t result = 0;
     if (target.command) {
         openDevice.sink = Sink::command;
@@ -372,6 +394,13 @@ bool waitForCommand(pid_t child) {
 } // namespace
 
 std::uint8_t writeDeviceOutput(int fd, const char* bytes, std::size_t count) {
+    if (openDevice.sink == Sink::cups && fd == cupsHandle) {
+        // Told to stop: the job is abandoned, and the scheduler drops it.
+        if (hostStopPending())
+            return dosError::writeFault;
+        cupsPrinter::writeJob(bytes, count);
+        return 0;
+    }
     bool refusedWhenReady = false;
     while (count > 0) {
         // Told to stop: the rest of the report is abandoned.
@@ -404,9 +433,15 @@ std::uint8_t writeDeviceOutput(int fd, const char* bytes, std::size_t count) {
 
 std::uint8_t closeDeviceOutput(int fd) {
     if (fd < 0 || fd != openDevice.fd) {
-        if (fd >= 0)
+        if (fd >= 0 && fd != cupsHandle)
             close(fd);
         return 0;
+    }
+    if (openDevice.sink == Sink::cups) {
+        std::uint8_t result =
+            hostStopPending() ? cupsPrinter::abandonJob() : cupsPrinter::closeJob();
+        openDevice = OpenDevice{};
+        return result;
     }
     std::uint8_t result = 0;
     if (openDevice.serial) {
@@ -437,6 +472,11 @@ std::uint8_t biosStatusFromUsb(int lpStatus) {
                                      0x80);
 }
 
+void setPrintJobTitle(std::string_view title) {
+    jobTitle.length = title.size() < sizeof jobTitle.text ? title.size() : sizeof jobTitle.text;
+    title.copy(jobTitle.text, jobTitle.length);
+}
+
 bool parsePrinterStatus(std::string_view text, std::uint8_t& status) {
     unsigned base = 10;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
@@ -465,6 +505,9 @@ bool parsePrinterStatus(std::string_view text, std::uint8_t& status) {
 std::uint8_t targetStatus(DeviceTarget target) {
     if (target.command)
         return commandFound(target.text) ? statusReady : statusNoPrinter;
+    std::string_view queue;
+    if (cupsPrinter::parseSetting(target.text, queue))
+        return cupsPrinter::printerStatus(queue);
 
     char path[4096];
     if (!hostPath(target.text, path))

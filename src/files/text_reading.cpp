@@ -21,19 +21,20 @@ struct TextReader {
     std::size_t position = 0, filled = 0;
     bool atEnd = true;
     std::uint8_t error = 0;
-    int last = -1; // the character read last, -1 before the first
+    int last = -1; // the last character of the buffer's previous filling, -1 before
     Charset charset = Charset::cp437;
     bool byteOrderMark = false;
 };
 
 TextReader reader;
 
-// The next character without taking it, or -1 at the end.
-int peekText() {
-    if (reader.position < reader.filled)
-        return reader.buffer[reader.position];
+// Fills the buffer with the text's next bytes: the first of them, or -1 at
+// the end.
+int refillText() {
     if (reader.atEnd)
         return -1;
+    if (reader.filled > 0)
+        reader.last = reader.buffer[reader.filled - 1];
     ssize_t r =
         retried([] { return hostCalls::read(reader.fd, reader.buffer, sizeof reader.buffer); });
     if (r <= 0) {
@@ -45,6 +46,11 @@ int peekText() {
     reader.position = 0;
     reader.filled = static_cast<std::size_t>(r);
     return reader.buffer[0];
+}
+
+// The next character without taking it, or -1 at the end.
+inline int peekText() {
+    return reader.position < reader.filled ? reader.buffer[reader.position] : refillText();
 }
 
 // Reads the text up to its end (or its character 26) to tell its character
@@ -120,13 +126,19 @@ std::uint8_t readTextChar() {
     if (c < 0 || c == endOfText)
         return endOfText;
     ++reader.position;
-    reader.last = c;
     return static_cast<std::uint8_t>(c);
 }
 
+namespace {
+// The character read last, -1 before the first.
+int lastTextChar() {
+    return reader.position > 0 ? reader.buffer[reader.position - 1] : reader.last;
+}
+} // namespace
+
 bool textEoln() {
     int c = peekText();
-    return c < 0 || c == 13 || c == endOfText || (c == 10 && reader.last != 13);
+    return c == 13 || c == endOfText || c < 0 || (c == 10 && lastTextChar() != 13);
 }
 
 bool textEof() {

@@ -87,17 +87,27 @@ FixedString<50> readWorkLine(std::uint8_t tag, std::string_view tagField) {
 
 FixedString<50> readField() {
     FixedString<50> field;
-    bool utf8 = textCharset() == Charset::utf8;
+    if (textCharset() != Charset::utf8) {
+        for (;;) {
+            std::uint8_t c = readTextChar();
+            if (c >= 32 && c != '"' && c != ',')
+                field.append(static_cast<char>(c));
+            if (c == ',' || textEoln()) {
+                endedLine = c == ',' && textEoln();
+                return field;
+            }
+        }
+    }
+    // The same rule finds the same fields in UTF-8: the bytes of characters
+    // beyond ASCII are all 128 or more.
     bool beyondAscii = false;
     lastField.size = 0;
     lastField.length = 0;
     for (;;) {
         std::uint8_t c = readTextChar();
-        // Bytes of UTF-8 characters beyond ASCII are all 128 or more, so the
-        // same rule finds the same fields.
         if (c >= 32 && c != '"' && c != ',') {
             field.append(static_cast<char>(c));
-            if (utf8 && lastField.size < sizeof lastField.bytes) {
+            if (lastField.size < sizeof lastField.bytes) {
                 lastField.bytes[lastField.size++] = static_cast<char>(c);
                 beyondAscii = beyondAscii || c >= 0x80;
             }

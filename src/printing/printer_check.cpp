@@ -5,8 +5,10 @@
 #include "console/platform/bios.h"
 #include "console/screen_access.h"
 #include "console/ui_state.h"
+#include "files/devices.h"
 #include "files/dos_errors.h"
 #include "files/text_writing.h"
+#include "gradelist/gradelist.h"
 #include "printing/printer_settings.h"
 
 namespace {
@@ -57,6 +59,8 @@ bool openPrinterOutput() {
     // A printer or a print command may keep the program waiting from the
     // open on: the text must be on display meanwhile.
     showScreenNow();
+    // A print spooler lists the job under the list's file name.
+    setPrintJobTitle(gradeList.fileName.view());
     if (printerSettings.deviceName.empty())
         ui.errorCode = dosError::pathNotFound;
     else

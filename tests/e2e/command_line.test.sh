@@ -100,7 +100,7 @@ settings=$KWANTO_DRIVE_C/SYSTEM/PERMDATA.DAT
 
 tool_help=$("$printer_tool" --help)
 for word in "Usage: kwanto-printer" --port --line-end --version KWANTO_DRIVE_C \
-    '$XDG_DATA_HOME/kwanto/C' "~/.local/share/kwanto/C" KWANTO_PRN "|lp" KWANTO_AUX /dev/ttyS0 \
+    '$XDG_DATA_HOME/kwanto/C' "~/.local/share/kwanto/C" KWANTO_PRN "cups:QUEUE" "|command" KWANTO_AUX /dev/ttyS0 \
     KWANTO_PRN_STATUS "the printer's own status"; do
     [[ $tool_help == *"$word"* ]] || fail "kwanto-printer --help does not mention $word"
 done

@@ -13,7 +13,10 @@ check "--version" "kwanto-printer (KWANTO 1.0)" "$("$tool" --version)"
 # Without a file: the defaults, and nothing is created.
 out="$("$tool")"
 grep -q 'not found' <<<"$out" || { echo "FAIL: no file shown"; failures=$((failures + 1)); }
-grep -q '|lp' <<<"$out" || { echo "FAIL: default PRN shown"; failures=$((failures + 1)); }
+grep -A1 'PRN goes to *cups  (default' <<<"$out" | grep -q 'the default destination of CUPS' ||
+    { echo "FAIL: default PRN shown"; failures=$((failures + 1)); }
+grep -A1 'PRN goes to *cups:klas  (from KWANTO_PRN)' <<<"$(KWANTO_PRN=cups:klas "$tool")" |
+    grep -q 'the CUPS queue klas' || { echo "FAIL: a CUPS queue shown"; failures=$((failures + 1)); }
 check "nothing created" "no" "$([[ -e "$file" ]] && echo yes || echo no)"
 
 # A new file: 726 bytes, the folder made, the given values at their offsets.

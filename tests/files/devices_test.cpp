@@ -157,17 +157,19 @@ class DeviceTest : public testing::Test {
     }
 };
 
-// A report to a printer on a port is code page 437; to a file or a command
-// UTF-8; the setting turns it either way.
+// A report to a printer on a port is code page 437; to a file, a command or
+// CUPS UTF-8; the setting turns it either way.
 TEST_F(DeviceTest, EachSinkGetsItsCharacterSet) {
     EXPECT_EQ(Charset::cp437, reportCharset(Sink::port));
     EXPECT_EQ(Charset::utf8, reportCharset(Sink::file));
     EXPECT_EQ(Charset::utf8, reportCharset(Sink::command));
+    EXPECT_EQ(Charset::utf8, reportCharset(Sink::cups));
     setenv("KWANTO_PRN_CHARSET", "UTF-8", 1);
     EXPECT_EQ(Charset::utf8, reportCharset(Sink::port));
     setenv("KWANTO_PRN_CHARSET", "cp437", 1);
     EXPECT_EQ(Charset::cp437, reportCharset(Sink::file));
     EXPECT_EQ(Charset::cp437, reportCharset(Sink::command));
+    EXPECT_EQ(Charset::cp437, reportCharset(Sink::cups));
     setenv("KWANTO_PRN_CHARSET", "latin-1", 1); // not known: the choice stays
     EXPECT_EQ(Charset::cp437, reportCharset(Sink::port));
     EXPECT_EQ(Charset::utf8, reportCharset(Sink::file));
@@ -201,10 +203,10 @@ TEST_F(DeviceTest, EachSinkGetsItsCharacterSet) {
 TEST_F(DeviceTest, DefaultSettings) {
     unsetenv("KWANTO_PRN");
     unsetenv("KWANTO_AUX");
-    EXPECT_EQ("|lp", prnSetting());
+    EXPECT_EQ("cups", prnSetting());
     EXPECT_EQ("/dev/ttyS0", auxSetting());
     setenv("KWANTO_PRN", "", 1);
-    EXPECT_EQ("|lp", prnSetting());
+    EXPECT_EQ("cups", prnSetting());
 }
 
 TEST_F(DeviceTest, PrnAndAuxToFilesThatAreEmptiedFirst) {

@@ -30,6 +30,9 @@ echo "Depends: $depends"
 # must name the C library's and the curses library's.
 grep -q 'libc6' <<<"$depends" || fail "Depends does not name libc6"
 grep -q 'libncursesw\|libtinfo' <<<"$depends" || fail "Depends does not name the curses library"
+# libcups is loaded at the first print, not linked: recommended, not a dependency.
+! grep -q 'libcups' <<<"$depends" || fail "Depends names libcups, which the program must not link"
+grep -q 'libcups2' <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "Recommends does not name libcups2"
 
 dpkg-deb -x "$deb" "$tmp/root"
 for program in $KWANTO_PROGRAMS; do

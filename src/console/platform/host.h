@@ -58,9 +58,10 @@ bool hostStopPending();
 
 // The status byte of printer port `port` as the BIOS printer service returns
 // it in AH after initialising the port (0x01 time-out, 0x08 transfer error,
-// 0x10 selected, 0x20 out of paper, 0x80 not busy). Port 0 is PRN: a printer
-// device reports its own status, a file is ready when it can be written, a
-// command when it is found on PATH; KWANTO_PRN_STATUS replaces the byte.
+// 0x10 selected, 0x20 out of paper, 0x80 not busy). Port 0 is PRN: a CUPS
+// destination reports its queue's state (files/cups_printer.h), a printer
+// device its own status, a file is ready when it can be written, a command
+// when it is found on PATH; KWANTO_PRN_STATUS replaces the byte.
 // Other ports have no printer. Implemented by the device layer
 // (files/devices.cpp), in the program and in the tests alike.
 std::uint8_t hostPrinterStatus(std::uint16_t port);

@@ -104,7 +104,13 @@ void showSettings() {
               << (lineEndCode <= 2 ? ends[lineEndCode]
                                    : "code " + std::to_string(lineEndCode) + ": none set, CR LF")
               << "\n";
-    std::cout << "PRN goes to      " << envSetting("KWANTO_PRN", "|lp") << "\n";
+    std::cout << "PRN goes to      " << envSetting("KWANTO_PRN", "cups") << "\n";
+    const char* prn = std::getenv("KWANTO_PRN");
+    std::string_view setting = prn != nullptr && *prn != '\0' ? prn : "cups";
+    if (setting == "cups" || setting == "cups:")
+        std::cout << "                 the default destination of CUPS\n";
+    else if (setting.substr(0, 5) == "cups:")
+        std::cout << "                 the CUPS queue " << shown(setting.substr(5)) << "\n";
     std::cout << "AUX goes to      " << envSetting("KWANTO_AUX", "/dev/ttyS0") << "\n";
     const char* status = std::getenv("KWANTO_PRN_STATUS");
     if (status != nullptr && *status != '\0')

@@ -1,0 +1,56 @@
+# Shared by the terminal tests that print through a private CUPS scheduler
+# (sourced after harness.sh and print_common.sh). It starts the scheduler of
+# tests/printing/cups_server.sh, with no queue yet, and stops it on every way
+# out; where no scheduler can run here the case is skipped with one line.
+
+source "$KWANTO_SOURCE_DIR/tests/printing/cups_server.sh"
+cups_start
+# The printer is the default: CUPS's default destination.
+unset KWANTO_PRN KWANTO_PRN_STATUS KWANTO_PRN_CHARSET LPDEST PRINTER
+
+# start_printing_kwanto [NAME=value ...]: the program with the scheduler and
+# a home folder of its own (no lpoptions of the user's).
+start_printing_kwanto() {
+    start_kwanto "CUPS_SERVER=$CUPS_SERVER" "HOME=$E2E_TMP" "$@"
+}
+
+# The demo class's report as expected/demo_report.txt has it, today's date in
+# it, every line ended by CR LF.
+expected_demo_report() {
+    sed "s|@TODAY@|$(today_text)|; s/\$/\r/" "$E2E_DIR/expected/demo_report.txt"
+}
+
+# Text with its runs of blanks made one and without empty lines, CRs and form
+# feeds: how a report compares with what pdftotext reads back from its PDF,
+# which places the words but not every blank.
+squeezed() {
+    tr -d '\r\f' | sed -e 's/[[:space:]]\+/ /g' -e 's/^ //' -e 's/ $//' | grep -v '^$'
+}
+
+# The report's text is in the PDF of the job, line for line.
+expect_pdf_report() { # job expected-file
+    local pdf
+    pdf=$(cups_pdf_text "$1") || fail "no PDF of job $1"
+    diff <(squeezed <"$2") <(squeezed <<<"$pdf") >&2 || fail "the PDF of job $1 is not the report"
+}
+
+# Menu choice 4 with the printer settings confirmed.
+print_confirmed() {
+    send_keys 4
+    wait_for "Is dat accoord ?"
+    send_keys j
+}
+
+# The number of jobs the scheduler has seen, in every state.
+job_count() { lpstat -W all -o 2>/dev/null | wc -l; }
+
+# The retry question of the printer check, with these messages above it.
+expect_printer_messages() { # message...
+    local rows=("PRINTERMELDING:" "$@") i text
+    text=$(for ((i = 0; i < 6; i++)); do printf '║%-37s║\n' "${rows[i]-}"; done)
+    expect_screen <<SCREEN
+╔═══════════════════════════KWANTO 1.0╗
+$text
+╚══Druk op <┘ voor een nieuwe poging══╝
+SCREEN
+}
