@@ -27,9 +27,8 @@ the class (3 characters); a blank stands as _ in the name. A list file in
 UTF-8 (with a byte order mark, or with letters beyond ASCII) is shown in the
 program's code page 437, a letter it lacks as the nearest one (s for ş), and
 written back in UTF-8 with every unchanged text as it was; any other file is
-code page 437. Lines may end in CR LF or LF. A list that is not there shows
-"FILE ... niet gevonden": the list of a new class is written with
-kwanto-list new SUBJECT CLASS ROSTER, from the school's roster.
+code page 437. Lines may end in CR LF or LF. "FILE ... niet gevonden": a new
+class's list is made with kwanto-list new (see kwanto-list --help).
 
 Keys:
   Enter               accept the field or answer, go on

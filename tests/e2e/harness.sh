@@ -60,8 +60,8 @@ _e2e_rows() {
     awk '{ sub(/[ \t]+$/, ""); if (NR <= 8) print } END { for (i = NR + 1; i <= 8; i++) print "" }'
 }
 
-# The pane's text including what scrolled off the top (up to 100 rows).
-pane_history() { tmx capture-pane -p -S -100 -t "$E2E_SESSION" | sed 's/[[:space:]]*$//'; }
+# The pane's text including what scrolled off the top (up to 200 rows).
+pane_history() { tmx capture-pane -p -S -200 -t "$E2E_SESSION" | sed 's/[[:space:]]*$//'; }
 
 fail() {
     echo "FAIL ($E2E_NAME): $*" >&2
