@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include "files/text_writing.h"
 #include "printing/printer_check.h"
 #include "support/scripted_host.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -73,17 +73,6 @@ TEST(CupsStatus, EachStateGivesItsBiosBits) {
 // ---- Against a real scheduler -------------------------------------------------
 // Every test starts a private cupsd (tests/printing/cups_server.sh) in a
 // temporary folder of its own and stops it at the end.
-
-bool fileExists(const std::string& path) {
-    return access(path.c_str(), F_OK) == 0;
-}
-
-std::string readWhole(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class CupsServerTest : public ::testing::Test {
   protected:
@@ -144,7 +133,7 @@ class CupsServerTest : public ::testing::Test {
         ASSERT_EQ(0, script(kind + " " + dir + " " + queue));
     }
 
-    std::string captured(const std::string& queue) { return readWhole(dir + "/capture-" + queue); }
+    std::string captured(const std::string& queue) { return readFile(dir + "/capture-" + queue); }
 
     // Until `count` jobs of the queue have completed (10 s at most).
     bool completed(const std::string& queue, int count) {
@@ -163,10 +152,10 @@ class CupsServerTest : public ::testing::Test {
         std::string cmd = "lpstat -W all -o " + queue + " 2>/dev/null | wc -l > " + dir + "/count";
         if (std::system(cmd.c_str()) != 0)
             return -1;
-        return std::atoi(readWhole(dir + "/count").c_str());
+        return std::atoi(readFile(dir + "/count").c_str());
     }
 
-    pid_t schedulerPid() { return std::atoi(readWhole(dir + "/cupsd.pid").c_str()); }
+    pid_t schedulerPid() { return std::atoi(readFile(dir + "/cupsd.pid").c_str()); }
 
     std::uint8_t print(std::string_view queue, std::string_view text,
                        std::string_view title = "KLWI4A_.SDF") {
