@@ -73,15 +73,25 @@ result=$(/usr/bin/python3 "$E2E_DIR/compare_export.py" "$E2E_WORK/LIJST.TXT" \
     fail "the export differs from the report: $result"
 [ "$result" = same ] || fail "compare_export.py said: $result"
 
-# Where LibreOffice is installed, it recalculates the workbook's formulas and
-# gets the averages that the program printed.
+# Where LibreOffice is installed, it recalculates the workbook's formulas (its
+# profile set to recalculate OOXML files on load, which it does not by
+# default) and gets the averages that the program printed.
 if command -v soffice >/dev/null 2>&1; then
-    mkdir -p "$E2E_TMP/lo"
-    (cd "$E2E_TMP/lo" && HOME="$E2E_TMP/lo" timeout 120 soffice --headless --norestore \
-        --convert-to csv:"Text - txt - csv (StarCalc)":44,34,76,1,,0,false,true,false,false,false,-1 \
-        "$E2E_WORK/cijfers.xlsx" >/dev/null 2>&1) || fail "LibreOffice could not recalculate the workbook"
+    profile=$E2E_TMP/lo/profile
+    mkdir -p "$profile/user" "$E2E_TMP/lo/out"
+    cat >"$profile/user/registrymodifications.xcu" <<'XCU'
+<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
+</oor:items>
+XCU
+    HOME=$E2E_TMP/lo timeout 120 soffice --headless --norestore \
+        "-env:UserInstallation=file://$profile" \
+        --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true' \
+        --outdir "$E2E_TMP/lo/out" "$E2E_WORK/cijfers.xlsx" >/dev/null 2>&1 ||
+        fail "LibreOffice could not recalculate the workbook"
     result=$(/usr/bin/python3 "$E2E_DIR/compare_export.py" "$E2E_WORK/LIJST.TXT" \
-        "$E2E_TMP/lo/cijfers.csv" 2>&1) || fail "LibreOffice's averages differ from the report: $result"
+        "$E2E_TMP/lo/out/cijfers.csv" 2>&1) || fail "LibreOffice's averages differ from the report: $result"
 else
     echo "LibreOffice (libreoffice-calc-nogui) is not installed: the workbook is not recalculated"
 fi
