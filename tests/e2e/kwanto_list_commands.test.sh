@@ -60,9 +60,9 @@ run 0 add KLNE3B_.SDF "Zoë"
 [ "$(sed -n '11p' KLNE3B_.SDF | tr -d '\r')" = '2,Zoë,' ] || fail "add to an ASCII list: $(cat -A KLNE3B_.SDF)"
 printf '301;Eva;Smit\n302;Jan;Bos\n' >noheader.csv
 roster_case noheader.csv 3b 0 $'301,Eva Smit\n302,Jan Bos'
-printf 'Roepnaam;Achternaam\nAnna-Sophie Maria;van Houten-Smit\n' >long.csv
-roster_case long.csv 3b 0 '1,Anna-Sophie Maria va'
-grep -q 'long.csv line 2: the name "Anna-Sophie Maria van Houten-Smit" has 33 characters, the list holds 20: shortened to "Anna-Sophie Maria va"' \
+printf 'Roepnaam;Tussenvoegsel;Achternaam\nAnne-Sophie;van;Oldenbarnevelt\n' >long.csv
+roster_case long.csv 3b 0 '1,Anne-Sophie van Olde'
+grep -q 'long.csv line 2: the name "Anne-Sophie van Oldenbarnevelt" has 30 characters, the list holds 20: shortened to "Anne-Sophie van Olde"' \
     "$E2E_TMP/err" || fail "the shortened name was not told: $(cat "$E2E_TMP/err")"
 echo "$forty_one" >fortyone.txt
 roster_case fortyone.txt 3b 1
