@@ -89,7 +89,10 @@ Check checkUtf8(std::string_view bytes, std::size_t& good) {
         return Check::invalid;
     std::string_view rest = bytes;
     for (;;) {
-        char sink[1024];
+        // Four bytes for each byte of a piece of 512: a piece of the text
+        // reading goes in one call (a full sink makes iconv start over, at
+        // about twice the cost).
+        char sink[2048];
         char* out = sink;
         std::size_t outLeft = sizeof sink;
         std::size_t r = utf8ToUtf32.run(rest, out, outLeft);
@@ -188,19 +191,23 @@ std::size_t transliterate(std::string_view text, char (&buf)[16], std::size_t& s
 
 namespace charset {
 
-bool isAscii(std::string_view bytes) {
+std::size_t firstBeyondAscii(std::string_view bytes) {
     // Eight bytes at a time: a whole list file is looked at at every load.
     std::size_t i = 0;
     for (; i + 8 <= bytes.size(); i += 8) {
         std::uint64_t word;
         std::memcpy(&word, bytes.data() + i, sizeof word);
         if ((word & 0x8080808080808080u) != 0)
-            return false;
+            break;
     }
     for (; i < bytes.size(); ++i)
         if (static_cast<unsigned char>(bytes[i]) >= 0x80)
-            return false;
-    return true;
+            return i;
+    return bytes.size();
+}
+
+bool isAscii(std::string_view bytes) {
+    return firstBeyondAscii(bytes) == bytes.size();
 }
 
 bool isUtf8(std::string_view bytes) {
@@ -250,16 +257,25 @@ void FileScan::feed(std::string_view piece) {
             return;
         }
     }
-    if (piece.empty() || isAscii(piece))
+    std::size_t first = firstBeyondAscii(piece);
+    if (first == piece.size())
         return;
     nonAscii_ = true;
+    // Only the part from the first byte beyond ASCII to the last goes to
+    // iconv: every byte of a sequence is one, and ASCII around them is UTF-8.
+    std::size_t last = piece.size();
+    while (static_cast<unsigned char>(piece[last - 1]) < 0x80)
+        --last;
+    std::string_view part = piece.substr(first, last - first);
     std::size_t good;
-    Check c = checkUtf8(piece, good);
-    if (c == Check::invalid || (c == Check::incomplete && piece.size() - good >= sizeof carry_)) {
+    Check c = checkUtf8(part, good);
+    // A sequence cut off before ASCII, or longer than any, is no UTF-8.
+    if (c == Check::invalid ||
+        (c == Check::incomplete && (last < piece.size() || part.size() - good >= sizeof carry_))) {
         invalid_ = true;
     } else if (c == Check::incomplete) {
-        for (std::size_t i = good; i < piece.size(); ++i)
-            carry_[carried_++] = piece[i];
+        for (std::size_t i = good; i < part.size(); ++i)
+            carry_[carried_++] = part[i];
     }
 }
 

@@ -27,6 +27,8 @@ namespace charset {
 inline constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
 bool isAscii(std::string_view bytes);
+// Where the first byte from 128 up is; the size when there is none.
+std::size_t firstBeyondAscii(std::string_view bytes);
 
 // Strict UTF-8: no overlong form, no surrogate, nothing beyond U+10FFFF and
 // no sequence cut off at the end.
@@ -49,6 +51,11 @@ class FileScan {
     // The verdict once every piece has been fed.
     Charset charset() const;
     bool byteOrderMark() const { return bom_; }
+    // A byte beyond ASCII was fed: until then the file reads the same in
+    // both character sets.
+    bool beyondAscii() const { return nonAscii_; }
+    // The verdict can no longer change, whatever follows.
+    bool settled() const { return bom_ || invalid_; }
 
   private:
     char head_[3] = {};

@@ -24,28 +24,119 @@ struct TextReader {
     int last = -1; // the last character of the buffer's previous filling, -1 before
     Charset charset = Charset::cp437;
     bool byteOrderMark = false;
+    // The character set is told as the text is read (see tellCharset).
+    bool told = true;
+    bool started = false; // the first bytes were read
+    off_t offset = 0;     // where the next read starts in the file
+    charset::FileScan scan;
 };
 
 TextReader reader;
 
+// A read or seek that failed: the text's read error, and the text reads as
+// ended from here, without what is left in the buffer.
+void failText(int err) {
+    if (reader.error == 0)
+        reader.error = dosErrorFromErrno(err, false);
+    reader.atEnd = true;
+    reader.position = reader.filled = 0;
+}
+
+void settleCharset() {
+    reader.charset = reader.scan.charset();
+    reader.byteOrderMark = reader.scan.byteOrderMark();
+    reader.told = true;
+}
+
+// Gives the bytes to the character set's scan up to the text's end (its
+// character 26); true when the piece holds that end.
+bool scanPiece(const unsigned char* bytes, std::size_t size) {
+    std::string_view piece(reinterpret_cast<const char*>(bytes), size);
+    std::size_t end = piece.find(static_cast<char>(endOfText));
+    reader.scan.feed(piece.substr(0, end));
+    return end != std::string_view::npos;
+}
+
+// Reads the text from `offset` to its end for the scan alone, then goes back
+// to `offset`, where the reading goes on.
+void scanAhead() {
+    off_t ahead = 0;
+    while (!reader.scan.settled()) {
+        unsigned char piece[512];
+        ssize_t r = retried([&] { return hostCalls::read(reader.fd, piece, sizeof piece); });
+        if (r < 0) {
+            failText(errno);
+            break;
+        }
+        if (r == 0)
+            break;
+        ahead += r;
+        if (scanPiece(piece, static_cast<std::size_t>(r)))
+            break;
+    }
+    if (ahead > 0 && !reader.atEnd &&
+        retried([] { return hostCalls::lseek(reader.fd, reader.offset, SEEK_SET); }) < 0)
+        failText(errno);
+    settleCharset();
+}
+
+// The character set of a text is told from the whole text: a byte order
+// mark, or strict UTF-8 beyond ASCII, is UTF-8 (files/charset.h). Up to its
+// first byte beyond ASCII a text reads the same in both character sets, so
+// the reading goes on while the bytes are ASCII: each new filling of the
+// buffer goes to the scan before its bytes are read. At the first filling
+// with a byte beyond ASCII the set is told: at once when those bytes are not
+// UTF-8 (as in a code page 437 list with accents), else from the rest of the
+// text read ahead once. A text of ASCII alone is told at its end.
+void tellCharset(bool first) {
+    bool ended = scanPiece(reader.buffer, reader.filled);
+    if (first && reader.scan.byteOrderMark()) {
+        reader.position = charset::byteOrderMark.size(); // reads start behind it
+        settleCharset();
+    } else if (ended || reader.filled == 0 || reader.scan.settled()) {
+        settleCharset();
+    } else if (reader.scan.beyondAscii()) {
+        scanAhead();
+    }
+}
+
 // Fills the buffer with the text's next bytes: the first of them, or -1 at
 // the end.
 int refillText() {
-    if (reader.atEnd)
-        return -1;
-    if (reader.filled > 0)
-        reader.last = reader.buffer[reader.filled - 1];
-    ssize_t r =
-        retried([] { return hostCalls::read(reader.fd, reader.buffer, sizeof reader.buffer); });
-    if (r <= 0) {
-        if (r < 0 && reader.error == 0)
-            reader.error = dosErrorFromErrno(errno, false);
-        reader.atEnd = true;
-        return -1;
+    for (;;) {
+        if (reader.atEnd)
+            return -1;
+        if (reader.filled > 0)
+            reader.last = reader.buffer[reader.filled - 1];
+        reader.position = reader.filled = 0;
+        // The first filling holds a byte order mark whole, when there is one.
+        bool first = !reader.started;
+        reader.started = true;
+        do {
+            ssize_t r = retried([] {
+                return hostCalls::read(reader.fd, reader.buffer + reader.filled,
+                                       sizeof reader.buffer - reader.filled);
+            });
+            if (r < 0) {
+                failText(errno);
+                if (!reader.told)
+                    settleCharset();
+                return -1;
+            }
+            if (r == 0)
+                break;
+            reader.filled += static_cast<std::size_t>(r);
+            reader.offset += r;
+        } while (first && reader.filled < charset::byteOrderMark.size());
+        if (!reader.told)
+            tellCharset(first);
+        if (reader.filled == 0)
+            reader.atEnd = true;
+        if (reader.position < reader.filled)
+            return reader.buffer[reader.position];
+        // The byte order mark alone: it is no character of the text.
+        reader.position = reader.filled = 0;
     }
-    reader.position = 0;
-    reader.filled = static_cast<std::size_t>(r);
-    return reader.buffer[0];
 }
 
 // The next character without taking it, or -1 at the end.
@@ -53,32 +144,19 @@ inline int peekText() {
     return reader.position < reader.filled ? reader.buffer[reader.position] : refillText();
 }
 
-// Reads the text up to its end (or its character 26) to tell its character
-// set, then goes back to its start, behind a byte order mark. A failed read
-// or seek is the text's read error, and the text then reads as ended.
-void scanCharset() {
-    charset::FileScan scan;
-    for (;;) {
-        ssize_t r =
-            retried([] { return hostCalls::read(reader.fd, reader.buffer, sizeof reader.buffer); });
-        if (r < 0) {
-            reader.error = dosErrorFromErrno(errno, false);
-            reader.atEnd = true;
-            return;
-        }
-        std::string_view piece(reinterpret_cast<const char*>(reader.buffer),
-                               static_cast<std::size_t>(r));
-        std::size_t end = piece.find(static_cast<char>(endOfText));
-        scan.feed(piece.substr(0, end));
-        if (r == 0 || end != std::string_view::npos)
-            break;
-    }
-    reader.charset = scan.charset();
-    reader.byteOrderMark = scan.byteOrderMark();
-    off_t start = reader.byteOrderMark ? static_cast<off_t>(charset::byteOrderMark.size()) : 0;
-    if (retried([&] { return hostCalls::lseek(reader.fd, start, SEEK_SET); }) < 0) {
-        reader.error = dosErrorFromErrno(errno, false);
-        reader.atEnd = true;
+// Tells the character set of the open text now, when the reading has not
+// yet: the first bytes are read (and stay for the reads), then the rest is
+// scanned ahead.
+void tellCharsetNow() {
+    if (reader.told)
+        return;
+    if (!reader.started)
+        peekText();
+    if (!reader.told) {
+        if (reader.atEnd)
+            settleCharset();
+        else
+            scanAhead();
     }
 }
 
@@ -109,15 +187,20 @@ std::uint8_t openTextRead(std::string_view name) {
     reader.last = -1;
     reader.charset = Charset::cp437;
     reader.byteOrderMark = false;
-    scanCharset();
+    reader.told = false;
+    reader.started = false;
+    reader.offset = 0;
+    reader.scan = charset::FileScan{};
     return 0;
 }
 
 Charset textCharset() {
+    tellCharsetNow();
     return reader.charset;
 }
 
 bool textByteOrderMark() {
+    tellCharsetNow();
     return reader.byteOrderMark;
 }
 
@@ -156,4 +239,5 @@ void closeTextRead() {
     reader.fd = -1;
     reader.position = reader.filled = 0;
     reader.atEnd = true;
+    reader.told = true;
 }

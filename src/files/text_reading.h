@@ -3,10 +3,12 @@
 // a time: the grade list file. One text is open for reading at a time.
 // Character 26 ends the text as the physical end does: reads stop there.
 //
-// The open reads the whole text once to tell its character set
-// (files/charset.h: a byte order mark, or strict UTF-8 beyond ASCII, is
-// UTF-8), then reads start again from its first character after the byte
-// order mark. The characters are the file's bytes either way.
+// The character set is told from the whole text (files/charset.h: a byte
+// order mark, or strict UTF-8 beyond ASCII, is UTF-8), as it is read: before
+// the reads give its first character beyond ASCII, it is known. A text in
+// code page 437 is read once; a UTF-8 one reads its rest ahead once, at its
+// first character beyond ASCII. Reads start behind a byte order mark. The
+// characters are the file's bytes either way.
 
 #include <cstdint>
 #include <string_view>
@@ -17,7 +19,9 @@
 // program holds (files/held_list.h) is read from the file it locked.
 std::uint8_t openTextRead(std::string_view name);
 // The character set of the open text, and whether it began with the UTF-8
-// byte order mark (which reads do not give).
+// byte order mark (which reads do not give). Asked before the reads have
+// told it, the rest of the text is scanned then (a read error there is the
+// text's, as for any read).
 Charset textCharset();
 bool textByteOrderMark();
 // The next character; at the end of the file 26, and the position stays.

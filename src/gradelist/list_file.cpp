@@ -67,8 +67,6 @@ ListRead readGradeListFile(std::string_view name) {
     ListRead read = {openTextRead(name), ListOverflow::none};
     if (read.error != 0)
         return read;
-    gradeList.charset = textCharset();
-    gradeList.byteOrderMark = textByteOrderMark();
     read.error = readHeaderSection();
     while (read.error == 0 && !textEoln())
         readField();
@@ -76,6 +74,13 @@ ListRead readGradeListFile(std::string_view name) {
         read.error = textReadError();
     if (read.error == 0)
         readStudentSection(read);
+    // The character set is the whole file's, also where the reading stopped
+    // early (more than 40 students): the text reading tells it, reading the
+    // rest when it has not yet. A read that fails there fails the load.
+    gradeList.charset = textCharset();
+    gradeList.byteOrderMark = textByteOrderMark();
+    if (textReadError() != 0 && (read.error == 0 || read.error == listError::tooLarge))
+        read = {textReadError(), ListOverflow::none};
     closeTextRead();
     if (studentCount() == 0 && read.error == 0)
         read.error = listError::incomplete;

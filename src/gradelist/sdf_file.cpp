@@ -85,52 +85,56 @@ FixedString<50> readWorkLine(std::uint8_t tag, std::string_view tagField) {
 
 } // namespace
 
+// The bytes of characters beyond ASCII are all 128 or more, so the same rule
+// finds the same fields in both character sets, and a field of ASCII is the
+// same in both. Before its first byte beyond ASCII is read, the text reading
+// has told the character set (files/text_reading.h): in a UTF-8 list the
+// field's bytes are kept from there on, and its characters are made from
+// them at its end.
 FixedString<50> readField() {
     FixedString<50> field;
-    if (textCharset() != Charset::utf8) {
-        for (;;) {
-            std::uint8_t c = readTextChar();
-            if (c >= 32 && c != '"' && c != ',')
-                field.append(static_cast<char>(c));
-            if (c == ',' || textEoln()) {
-                endedLine = c == ',' && textEoln();
-                return field;
-            }
-        }
-    }
-    // The same rule finds the same fields in UTF-8: the bytes of characters
-    // beyond ASCII are all 128 or more.
-    bool beyondAscii = false;
     lastField.size = 0;
     lastField.length = 0;
+    std::uint8_t c;
     for (;;) {
-        std::uint8_t c = readTextChar();
+        c = readTextChar();
+        if (c >= 32 && c != '"' && c != ',') {
+            if (c >= 0x80 && textCharset() == Charset::utf8)
+                break;
+            field.append(static_cast<char>(c));
+        }
+        if (c == ',' || textEoln()) {
+            endedLine = c == ',' && textEoln();
+            return field;
+        }
+    }
+    // The ASCII in front: a byte for each character.
+    for (std::size_t i = 0; i < field.size(); ++i)
+        lastField.bytes[i] = field.chars[i];
+    lastField.size = field.length;
+    for (;;) {
         if (c >= 32 && c != '"' && c != ',') {
             field.append(static_cast<char>(c));
-            if (lastField.size < sizeof lastField.bytes) {
+            if (lastField.size < sizeof lastField.bytes)
                 lastField.bytes[lastField.size++] = static_cast<char>(c);
-                beyondAscii = beyondAscii || c >= 0x80;
-            }
         }
         if (c == ',' || textEoln()) {
             endedLine = c == ',' && textEoln();
             break;
         }
+        c = readTextChar();
     }
-    // A field of ASCII is the same in both; it keeps no bytes of its own.
-    if (beyondAscii) {
-        std::size_t used = 0;
-        field.length = static_cast<std::uint8_t>(
-            charset::utf8ToCp437({lastField.bytes, lastField.size}, field.chars, sizeof field.chars,
-                                 lastField.starts, &used));
-        lastField.used = static_cast<std::uint8_t>(used);
-        lastField.length = field.length;
-    }
+    std::size_t used = 0;
+    field.length = static_cast<std::uint8_t>(charset::utf8ToCp437(
+        {lastField.bytes, lastField.size}, field.chars, sizeof field.chars, lastField.starts, &used));
+    lastField.used = static_cast<std::uint8_t>(used);
+    lastField.length = field.length;
     return field;
 }
 
 FieldPart lastFieldPart(std::size_t from, std::size_t width) {
-    if (textCharset() != Charset::utf8 || from >= lastField.length)
+    // A field of ASCII, or one of a code page 437 list, has no length here.
+    if (from >= lastField.length)
         return {};
     std::size_t end = from + width < lastField.length ? from + width : lastField.length;
     std::uint8_t first = lastField.starts[from];

@@ -32,7 +32,10 @@ FieldPart lastFieldPart(std::size_t from, std::size_t width);
 // its character `from` on, the bytes it came from (gradelist/source_text.h).
 template <std::size_t N>
 void keepSource(SourceText<N>& source, const FixedString<N>& stored, std::size_t from) {
-    source = SourceText<N>{};
+    // What was kept before goes; a text that keeps nothing (all of a code
+    // page 437 list) leaves a source that holds nothing as it is.
+    if (source.size != 0)
+        source = SourceText<N>{};
     FieldPart part = lastFieldPart(from, N);
     if (part.bytes.empty() || part.bytes.size() > sizeof source.bytes)
         return;

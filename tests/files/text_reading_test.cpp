@@ -59,8 +59,8 @@ TEST_F(TextReading, TextReadingGivesCharactersAndBothEndTests) {
     }
 }
 
-// The open tells the character set from the whole text; reads give the
-// file's bytes, without a byte order mark.
+// The character set is told from the whole text; reads give the file's
+// bytes, without a byte order mark.
 TEST_F(TextReading, TheOpenTellsTheCharacterSet) {
     const std::string big(600, 'a'); // longer than one read
     const struct {
@@ -89,24 +89,93 @@ TEST_F(TextReading, TheOpenTellsTheCharacterSet) {
     }
 }
 
-// A read or the seek back to the start failing during the open's look at
-// the text is the text's read error, and the text reads as ended.
-TEST_F(TextReading, AFailureWhileTellingTheCharacterSetIsKept) {
-    writeFile("T.TXT", "\xEF\xBB\xBF" "ABC");
-    for (unsigned k = 1; k <= 5; ++k) {
-        SCOPED_TRACE(k);
+// The reads and seeks of the open text, by name.
+std::string callsSince(unsigned first) {
+    std::string names;
+    for (unsigned k = first + 1; k <= hostFaults::calls(); ++k)
+        names += std::string(hostFaults::callName(k)) + " ";
+    return names;
+}
+
+// A text is read once while its bytes are ASCII, and a code page 437 text
+// to its end: the set is told at the first byte beyond ASCII. Only a text
+// that is UTF-8 there reads its rest ahead, once, and seeks back.
+TEST_F(TextReading, ATextIsReadOnceUnlessItTurnsToUtf8) {
+    const std::string ascii(700, 'a'); // a text of two fillings
+    const struct {
+        std::string bytes;
+        Charset charset;
+        std::string calls;
+    } cases[] = {
+        {ascii, Charset::cp437, "read read read "},
+        {ascii + "\x89", Charset::cp437, "read read read "},
+        {"Zo\x89" + ascii, Charset::cp437, "read read read "},
+        // told in the second filling: the end is read ahead
+        {ascii + "\xC3\xAB", Charset::utf8, "read read read read "},
+        // told in the first filling: the second is read ahead, then again
+        {"Zo\xC3\xAB" + ascii, Charset::utf8, "read read read lseek read read "},
+        // ... up to the byte that is not UTF-8
+        {"Zo\xC3\xAB" + ascii + "\x89", Charset::cp437, "read read lseek read read "},
+        {"Zo\xC3\xAB\x1a" + ascii, Charset::utf8, "read "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bytes.substr(0, 8));
+        writeFile("T.TXT", c.bytes);
         hostFaults::reset();
-        hostFaults::failCall(k, EIO);
-        std::uint8_t opened = openTextRead("T.TXT");
-        if (opened == 0) {
-            std::string name = hostFaults::callName(k);
-            if (name == "read" || name == "lseek") {
-                EXPECT_EQ(dosError::readFault, textReadError());
-                EXPECT_EQ(26, readTextChar());
-            }
-        }
+        ASSERT_EQ(0, openTextRead("T.TXT"));
+        unsigned opened = hostFaults::calls();
+        while (!textEof())
+            readTextChar();
+        EXPECT_EQ(c.charset, textCharset());
+        EXPECT_EQ(c.calls, callsSince(opened));
         closeTextRead();
     }
+    hostFaults::reset();
+}
+
+// Asked before the reads have told it, the set is told from the whole text
+// at once, and the reads still give every character from the first.
+TEST_F(TextReading, TheCharacterSetAskedFirstIsToldFromTheWholeText) {
+    const std::string ascii(700, 'a');
+    for (const std::string& bytes : {ascii, ascii + "\xC3\xAB", ascii + "\xC3"}) {
+        writeFile("T.TXT", bytes);
+        ASSERT_EQ(0, openTextRead("T.TXT"));
+        EXPECT_EQ(bytes.back() == '\xAB' ? Charset::utf8 : Charset::cp437, textCharset());
+        EXPECT_EQ(bytes, readTrace());
+        closeTextRead();
+    }
+}
+
+// A read or seek failing while the set is told is the text's read error, and
+// the text reads as ended.
+TEST_F(TextReading, AFailureWhileTellingTheCharacterSetIsKept) {
+    unsigned injected = 0;
+    for (const std::string& bytes : {std::string("\xEF\xBB\xBF" "ABC"),
+                                     "Zo\xC3\xAB" + std::string(700, 'a')}) {
+        SCOPED_TRACE(bytes.substr(0, 4));
+        writeFile("T.TXT", bytes);
+        hostFaults::reset();
+        ASSERT_EQ(0, openTextRead("T.TXT"));
+        textCharset();
+        const unsigned told = hostFaults::calls();
+        closeTextRead();
+        for (unsigned k = 1; k <= told; ++k) {
+            SCOPED_TRACE(k);
+            hostFaults::reset();
+            hostFaults::failCall(k, EIO);
+            if (openTextRead("T.TXT") == 0) {
+                textCharset();
+                std::string name = hostFaults::callName(k);
+                if (name == "read" || name == "lseek") {
+                    ++injected;
+                    EXPECT_EQ(dosError::readFault, textReadError());
+                    EXPECT_EQ(26, readTextChar());
+                }
+            }
+            closeTextRead();
+        }
+    }
+    EXPECT_EQ(5u, injected); // the BOM's read; the UTF-8 text's first read, two ahead, the seek
     hostFaults::reset();
 }
 

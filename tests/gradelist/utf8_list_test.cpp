@@ -151,6 +151,55 @@ TEST_F(Utf8List, WidthsAndTheFieldRuleCountCharacters) {
     closeTextRead();
 }
 
+// A field that starts in one filling of the reader and meets its first
+// letter beyond ASCII in the next is read as its file's character set says,
+// the letter whole or cut between the two.
+TEST_F(Utf8List, AFieldAcrossTheReadersFillingsIsReadInTheFilesSet) {
+    const std::string start = "SCHOOL:A\r\nWERK:,,,";
+    const std::string beforeName = "\r\n---\r\n1,Zo";
+    const struct {
+        std::size_t letterAt;
+        std::string letter;
+        Charset charset;
+    } cases[] = {
+        {512, "\xC3\xAB", Charset::utf8}, // the ë starts the second filling
+        {511, "\xC3\xAB", Charset::utf8}, // its two bytes in both
+        {512, "\x89", Charset::cp437},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.letterAt);
+        // A long title puts the name where the case needs it.
+        std::string title(c.letterAt - start.size() - beforeName.size(), 'T');
+        std::string file = start + title + beforeName + c.letter + ",,5\r\n---\r\n";
+        ASSERT_EQ(c.letterAt, file.find(c.letter));
+        ASSERT_EQ(0, load(file));
+        EXPECT_EQ(c.charset, gradeList.charset);
+        EXPECT_EQ("Zo\x89                 ", student(1).name);
+        EXPECT_EQ(5, grade(1, 1));
+        EXPECT_NE(std::string::npos, save().find("1,Zo" + c.letter + ",,5\r\n"));
+    }
+}
+
+// A list of more than 40 students keeps the first 40, in the character set
+// of the whole file: also when its first letter beyond ASCII comes later.
+TEST_F(Utf8List, AListTooLargeHasTheCharacterSetOfTheWholeFile) {
+    std::string students;
+    for (int s = 1; s <= 41; ++s)
+        students += std::to_string(s) + ",Name " + std::to_string(s) + ",,5\r\n";
+    for (const auto& [last, charset] : {std::pair<std::string, Charset>{"Zo\xC3\xAB", Charset::utf8},
+                                        {"Zo\x89", Charset::cp437},
+                                        {"Zoe", Charset::cp437}}) {
+        SCOPED_TRACE(last);
+        std::string file = "WERK:,,,T\r\n---\r\n" + students + "42," + last + ",,5\r\n---\r\n";
+        writeFile("KLNE4U_.SDF", file);
+        ListRead read = readGradeListFile("KLNE4U_.SDF");
+        EXPECT_EQ(listError::tooLarge, read.error);
+        EXPECT_EQ(ListOverflow::students, read.overflow);
+        EXPECT_EQ(40, studentCount());
+        EXPECT_EQ(charset, gradeList.charset);
+    }
+}
+
 // Saved unchanged, the list is the file it was read from, bar the date of
 // the save; loaded and saved again it stays the same.
 TEST_F(Utf8List, AnUnchangedListIsWrittenBackAsItWasRead) {
