@@ -1,10 +1,39 @@
 #include "gradelist/gradelist.h"
 
-GradeList gradeList;
+#include <array>
+#include <bit>
+#include <cstddef>
+
+// All zero before the program's first instruction: no page of it is in
+// memory until something is stored in it.
+constinit GradeList gradeList;
 
 namespace {
-const FixedString<8> kindNames[2] = {"LEERLING", "WERK"};
-const FixedString<6> headerTags[6] = {"SCHOOL", "CURSUS", "DOCENT", "WERK", "WEGING", "DATUM"};
+
+// A record that holds nothing is all zero bytes.
+template <typename Record> constexpr bool clearIsZero() {
+    for (unsigned char byte : std::bit_cast<std::array<unsigned char, sizeof(Record)>>(Record{}))
+        if (byte != 0)
+            return false;
+    return true;
+}
+static_assert(clearIsZero<StudentRecord>() && clearIsZero<WorkRecord>());
+
+// Clears a record that holds something. Most of the list is the records,
+// most of a record the bytes kept for a UTF-8 list: a record that was never
+// used is only looked at, and the pages that no list has used yet stay out of
+// memory (reading memory that was never written takes none).
+template <typename Record> void clearRecord(Record& record) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
+    for (std::size_t i = 0; i < sizeof record; ++i) {
+        if (bytes[i] != 0) {
+            record = Record{};
+            return;
+        }
+    }
+}
+constexpr FixedString<8> kindNames[2] = {"LEERLING", "WERK"};
+constexpr FixedString<6> headerTags[6] = {"SCHOOL", "CURSUS", "DOCENT", "WERK", "WEGING", "DATUM"};
 } // namespace
 
 const FixedString<8>& kindName(ListKind k) {
@@ -19,9 +48,9 @@ const FixedString<6>& headerTag(std::uint8_t i) {
 
 void clearGradeList() {
     for (StudentRecord& s : gradeList.students)
-        s = StudentRecord{};
+        clearRecord(s);
     for (WorkRecord& w : gradeList.works)
-        w = WorkRecord{};
+        clearRecord(w);
     for (auto& text : gradeList.headerTexts)
         text.clear();
     for (auto& source : gradeList.headerSources)
@@ -36,6 +65,10 @@ void clearGradeList() {
 }
 
 void resetGradeList() {
-    gradeList = GradeList{};
+    for (auto& text : gradeList.headerTexts)
+        text = {};
+    gradeList.classCode = {};
+    gradeList.subject = {};
+    gradeList.fileName = {};
     clearGradeList();
 }

@@ -39,14 +39,14 @@ struct StudentRecord {
     FixedString<20> name;
     FixedString<20> label; // a first character 'x' marks a student without grades
     FixedString<7> extra;
-    GradeCell grades[maxWorks];
+    GradeCell grades[maxWorks] = {};
     SourceText<20> nameSource, labelSource;
     SourceText<7> extraSource;
 };
 
 struct WorkRecord {
     FixedString<20> title;
-    std::uint8_t weight;
+    std::uint8_t weight = 0;
     FixedString<8> date; // dd/mm/yy
     SourceText<20> titleSource = {};
     SourceText<8> dateSource = {};
@@ -59,12 +59,12 @@ struct GradeList {
     FixedString<3> classCode;
     FixedString<2> subject;
     FixedString<8> updated;   // date of the file's last save, shown only
-    std::uint8_t counts[2];   // indexed by ListKind: students, works
-    std::uint8_t currents[2]; // indexed by ListKind: selected student, work
+    std::uint8_t counts[2] = {};   // indexed by ListKind: students, works
+    std::uint8_t currents[2] = {}; // indexed by ListKind: selected student, work
     FixedString<12> fileName;
     SourceText<20> headerSources[3];
-    Charset charset;     // of the file the list was read from and is written to
-    bool byteOrderMark;  // UTF-8: the file starts with the byte order mark
+    Charset charset = Charset::cp437; // of the file the list was read from and is written to
+    bool byteOrderMark = false;       // UTF-8: the file starts with the byte order mark
 };
 
 extern GradeList gradeList;
