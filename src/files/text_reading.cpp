@@ -200,7 +200,7 @@ Charset textCharset() {
 }
 
 bool textByteOrderMark() {
-    tellCharsetNow();
+    textCharset();
     return reader.byteOrderMark;
 }
 
@@ -221,6 +221,8 @@ int lastTextChar() {
 
 bool textEoln() {
     int c = peekText();
+    if (c > endOfText)
+        return false; // every character of a field: one test
     return c == 13 || c == endOfText || c < 0 || (c == 10 && lastTextChar() != 13);
 }
 

@@ -142,15 +142,22 @@ void writeOut(std::string_view text) {
         writeOutChar(c);
 }
 
-void writeOutChar(char c) {
-    if (writer.charset == Charset::cp437 || static_cast<unsigned char>(c) < 0x80) {
-        putText(c);
-        return;
-    }
+namespace {
+// A character beyond ASCII to a UTF-8 output. Out of line, so that the code
+// of every text written stays short (the pages it takes in memory).
+[[gnu::noinline]] void putAsUtf8(char c) {
     char utf8[4];
     std::size_t n = charset::cp437ToUtf8({&c, 1}, utf8, sizeof utf8);
     for (std::size_t i = 0; i < n; ++i)
         putText(utf8[i]);
+}
+} // namespace
+
+void writeOutChar(char c) {
+    if (writer.charset == Charset::cp437 || static_cast<unsigned char>(c) < 0x80)
+        putText(c);
+    else
+        putAsUtf8(c);
 }
 
 void writeOutBytes(std::string_view bytes) {

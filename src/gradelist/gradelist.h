@@ -58,7 +58,7 @@ struct GradeList {
     FixedString<20> headerTexts[3]; // school, course, teacher: header tags 1..3
     FixedString<3> classCode;
     FixedString<2> subject;
-    FixedString<8> updated;   // date of the file's last save, shown only
+    FixedString<8> updated;        // date of the file's last save, shown only
     std::uint8_t counts[2] = {};   // indexed by ListKind: students, works
     std::uint8_t currents[2] = {}; // indexed by ListKind: selected student, work
     FixedString<12> fileName;

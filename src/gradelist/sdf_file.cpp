@@ -125,8 +125,9 @@ FixedString<50> readField() {
         c = readTextChar();
     }
     std::size_t used = 0;
-    field.length = static_cast<std::uint8_t>(charset::utf8ToCp437(
-        {lastField.bytes, lastField.size}, field.chars, sizeof field.chars, lastField.starts, &used));
+    field.length = static_cast<std::uint8_t>(charset::utf8ToCp437({lastField.bytes, lastField.size},
+                                                                  field.chars, sizeof field.chars,
+                                                                  lastField.starts, &used));
     lastField.used = static_cast<std::uint8_t>(used);
     lastField.length = field.length;
     return field;

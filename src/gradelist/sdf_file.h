@@ -30,8 +30,11 @@ FieldPart lastFieldPart(std::size_t from, std::size_t width);
 
 // Keeps beside `stored`, a text just stored from the last field read from
 // its character `from` on, the bytes it came from (gradelist/source_text.h).
+// Out of line, as writeTrimmedText: called for every text of a list, a copy
+// at each call would make the code that every load runs take more pages.
 template <std::size_t N>
-void keepSource(SourceText<N>& source, const FixedString<N>& stored, std::size_t from) {
+[[gnu::noinline]] void keepSource(SourceText<N>& source, const FixedString<N>& stored,
+                                  std::size_t from) {
     // What was kept before goes; a text that keeps nothing (all of a code
     // page 437 list) leaves a source that holds nothing as it is.
     if (source.size != 0)
@@ -59,8 +62,10 @@ void writeTrimmed(std::string_view text);
 // writeTrimmed, then CR LF.
 void writeTrimmedLine(std::string_view text);
 // writeTrimmed of prefix + text; a text that its source stands for is written
-// as the source's bytes, then the padding the load gave it.
-void writeTrimmedText(std::string_view prefix, std::string_view text, SourceView source);
+// as the source's bytes, then the padding the load gave it. Out of line: see
+// keepSource.
+[[gnu::noinline]] void writeTrimmedText(std::string_view prefix, std::string_view text,
+                                        SourceView source);
 
 // The whole list in the written layout, dated `today` (dd/mm/yy as dateText
 // gives it). Ends with the closing separator line; opening and closing the

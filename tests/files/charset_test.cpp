@@ -174,6 +174,9 @@ TEST(Charset, AFileIsUtf8WithAByteOrderMarkOrWhenItIsStrictUtf8BeyondAscii) {
         {{"\xE2", "\x82", "\xAC"}, Charset::utf8, false},
         {{"\xE2\x82", "x"}, Charset::cp437, false},
         {{"abc\xC3"}, Charset::cp437, false},               // cut off at the end
+        {{"Zo\xC3" "x"}, Charset::cp437, false},            // cut off by ASCII
+        {{"a\xC3\xAB" "b\xE2\x82", "\xAC" "c"}, Charset::utf8, false}, // ASCII around, cut
+        {{"a\xC3\xAB" "b\xE2\x82", "c"}, Charset::cp437, false},
         {{"\xC3\xAB"}, Charset::utf8, false},               // "├½" read as "ë"
     };
     for (const auto& c : cases) {

@@ -186,9 +186,10 @@ TEST_F(Utf8List, AListTooLargeHasTheCharacterSetOfTheWholeFile) {
     std::string students;
     for (int s = 1; s <= 41; ++s)
         students += std::to_string(s) + ",Name " + std::to_string(s) + ",,5\r\n";
-    for (const auto& [last, charset] : {std::pair<std::string, Charset>{"Zo\xC3\xAB", Charset::utf8},
-                                        {"Zo\x89", Charset::cp437},
-                                        {"Zoe", Charset::cp437}}) {
+    for (const auto& [last, charset] :
+         {std::pair<std::string, Charset>{"Zo\xC3\xAB", Charset::utf8},
+          {"Zo\x89", Charset::cp437},
+          {"Zoe", Charset::cp437}}) {
         SCOPED_TRACE(last);
         std::string file = "WERK:,,,T\r\n---\r\n" + students + "42," + last + ",,5\r\n---\r\n";
         writeFile("KLNE4U_.SDF", file);
