@@ -41,8 +41,12 @@ echo "make bench: preparing the lists in $DIR" >&2
 "$BIN/kwanto_bench" prepare "$DIR" >/dev/null || fail "the benchmark lists could not be written"
 
 # ---- The terminal: start-up, bytes per key step, a whole typed session --------
+# The resident memory of one run varies by some 100 KB: the kernel maps code
+# and tables in blocks of 64 KB around each page that is used, and where the
+# blocks fall depends on the random address each library and the program are
+# loaded at. The memory figures are medians, of 21 starts and of 3 sessions.
 echo "make bench: start-up in a 40x8 pseudo-terminal" >&2
-for _ in 1 2 3 4 5 6 7; do
+for _ in $(seq 21); do
     "$BIN/pty_probe" "$KWANTO" "$DIR" | sed -n 's/^\(first_frame_ms\|first_frame_bytes\|rss_banner_kb\) /start \1 /p' >>"$RAW" ||
         fail "pty_probe could not start kwanto"
 done
@@ -57,6 +61,11 @@ echo "make bench: a whole session typed into the real program (some seconds)" >&
     sed -e 's/^step session /terminal_session /' -e 's/^/term /' >>"$RAW" ||
     fail "pty_probe could not run the session"
 grep -q '^term exited 0' "$RAW" || fail "the session in the terminal did not end at the closing screen"
+for _ in 2 3; do # the peak memory of two sessions more
+    "$BIN/kwanto_bench" prepare "$DIR" >/dev/null || fail "the benchmark lists could not be written"
+    "$BIN/pty_probe" --until-exit "$KWANTO" "$DIR" "session~@$DIR/session.keys" |
+        sed -n 's/^rss_end_kb /term rss_end_kb /p' >>"$RAW" || fail "pty_probe could not run the session"
+done
 
 # ---- In-process: whole sessions, instructions, list work ---------------------
 echo "make bench: whole sessions through the scripted host" >&2
@@ -166,7 +175,7 @@ $1 == "cells" { cells[$2] = field($0, "changed"); moved[$2] = field($0, "cursor_
 $1 == "term" && $2 == "terminal_session" {
     termBytes = field($0, "bytes"); termKeys = field($0, "keys"); termCpu = field($0, "cpu_ms")
 }
-$1 == "term" && $2 == "rss_end_kb" { rssEnd = $3 }
+$1 == "term" && $2 == "rss_end_kb" { re[++nre] = $3 }
 $1 == "term" && $2 == "run_user_ms" { termUser = $3; termSys = $5 }
 $1 == "session" && $2 == "keys" { sessKeys = $3 }
 $1 == "session" && $2 == "cpu_ns_per_key" { sessCpu = $3 }
@@ -263,8 +272,11 @@ END {
     section("Start-up and memory (the Release kwanto in a 40x8 pseudo-terminal)")
     f = median(ff, nff)
     row("first complete frame (median of " nff " starts)", sprintf("%.2f ms", f), "< 10 ms", check(f < 10))
-    r = median(rb, nrb)
-    row("peak resident memory at the banner", sprintf("%.2f MB", r / 1024), "< 4 MB", check(r < 4096))
-    row("peak resident memory after the session", sprintf("%.2f MB", rssEnd / 1024), "< 4 MB", check(rssEnd < 4096))
+    r = median(rb, nrb) # sorts rb
+    row("peak resident memory at the banner (median)", sprintf("%d KB", r), "< 4 MB", check(r < 4096))
+    row("  lowest and highest of the " nrb " starts", sprintf("%d / %d KB", rb[1], rb[nrb]), "", "")
+    rssEnd = median(re, nre)
+    row("peak resident memory after the session", sprintf("%d KB (median of %d)", rssEnd, nre), "< 4 MB",
+        check(rssEnd < 4096))
 }
 ' "$RAW"
