@@ -85,13 +85,21 @@ if command -v soffice >/dev/null 2>&1; then
 <item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
 </oor:items>
 XCU
-    HOME=$E2E_TMP/lo timeout 120 soffice --headless --norestore \
-        "-env:UserInstallation=file://$profile" \
-        --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true' \
-        --outdir "$E2E_TMP/lo/out" "$E2E_WORK/cijfers.xlsx" >/dev/null 2>&1 ||
-        fail "LibreOffice could not recalculate the workbook"
-    result=$(/usr/bin/python3 "$E2E_DIR/compare_export.py" "$E2E_WORK/LIJST.TXT" \
-        "$E2E_TMP/lo/out/cijfers.csv" 2>&1) || fail "LibreOffice's averages differ from the report: $result"
+    # A copy saved by openpyxl keeps the formulas but none of their stored
+    # results, so the averages LibreOffice gives for it can only come from
+    # its own recalculation of the formulas.
+    /usr/bin/python3 -c 'import openpyxl, sys; openpyxl.load_workbook(sys.argv[1]).save(sys.argv[2])' \
+        "$E2E_WORK/cijfers.xlsx" "$E2E_TMP/lo/formulas.xlsx" || fail "openpyxl could not copy the workbook"
+    for book in "$E2E_WORK/cijfers.xlsx" "$E2E_TMP/lo/formulas.xlsx"; do
+        HOME=$E2E_TMP/lo timeout 120 soffice --headless --norestore \
+            "-env:UserInstallation=file://$profile" \
+            --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true' \
+            --outdir "$E2E_TMP/lo/out" "$book" >/dev/null 2>&1 ||
+            fail "LibreOffice could not recalculate $(basename "$book")"
+        csv=$E2E_TMP/lo/out/$(basename "$book" .xlsx).csv
+        result=$(/usr/bin/python3 "$E2E_DIR/compare_export.py" "$E2E_WORK/LIJST.TXT" "$csv" 2>&1) ||
+            fail "LibreOffice's averages of $(basename "$book") differ from the report: $result"
+    done
 else
     echo "LibreOffice (libreoffice-calc-nogui) is not installed: the workbook is not recalculated"
 fi
