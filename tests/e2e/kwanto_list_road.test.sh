@@ -101,5 +101,5 @@ XCU
             fail "LibreOffice's averages of $(basename "$book") differ from the report: $result"
     done
 else
-    echo "LibreOffice (libreoffice-calc-nogui) is not installed: the workbook is not recalculated"
+    fail "LibreOffice (libreoffice-calc-nogui) is not installed: the workbook cannot be recalculated"
 fi
