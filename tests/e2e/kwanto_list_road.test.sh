@@ -61,8 +61,7 @@ wait_for "Maak een keuze"
 [ -s "$E2E_WORK/LIJST.TXT" ] || fail "no report was printed"
 send_keys 5
 wait_for "Wilt U stoppen ?"
-send_keys j
-wait_for_output "EXIT=0"
+confirm_stop
 
 (cd "$E2E_WORK" && "$KWANTO_LIST_BIN" export KLWI4A_.SDF >cijfers.csv &&
     "$KWANTO_LIST_BIN" export KLWI4A_.SDF -o cijfers.xlsx) || fail "kwanto-list export failed"

@@ -1,6 +1,8 @@
 # Shared by the printing terminal tests (sourced after harness.sh): the class
-# of the worked report example, its expected report, and the way from the
-# banner to the main menu.
+# of the worked report example and its expected report; the way from the
+# banner to the main menu (open_list) and today_text come from list_steps.sh.
+
+source "$E2E_DIR/list_steps.sh"
 
 PRINTER_TOOL="$(dirname "$KWANTO_BIN")/kwanto-printer"
 
@@ -12,9 +14,6 @@ write_example_class() {
         '--------------------' '12,Leerling Aa,,75,60' 'x7,Leerling B,,55,0' \
         '--------------------' >"$E2E_WORK/KLWI4A_.SDF"
 }
-
-# Today as the program prints it: dd/mm/yy, single digits led by a blank.
-today_text() { date +%_d/%_m/%_y; }
 
 # The example's report with the default layout, today's date in it: each row
 # with '·' for a blank, every line ending in CR LF, the last one a form feed.
@@ -48,22 +47,6 @@ expected_example_report() {
         $'\f'; do
         printf '%s\r\n' "${row//·/ }"
     done
-}
-
-# From the banner through the list choice (subject and class typed) to the
-# main menu.
-open_list() { # subject-keys... -- class-keys...
-    wait_for "als leraren agenda"
-    send_keys Enter
-    wait_for "Kiezen cijferlijst:"
-    local keys=()
-    while [ "$1" != "--" ]; do keys+=("$1"); shift; done
-    shift
-    send_keys "${keys[@]}" Enter
-    send_keys "$@" Enter
-    wait_for "INGELEZEN"
-    send_keys Enter
-    wait_for "Maak een keuze"
 }
 
 # Leaves the list and the program from the main menu. The exit status is the
