@@ -64,7 +64,7 @@ bool hostStopPending();
 // device its own status, a file is ready when it can be written, a command
 // when it is found on PATH; KWANTO_PRN_STATUS replaces the byte.
 // Other ports have no printer. Implemented by the device layer
-// (files/devices.cpp), in the program and in the tests alike.
+// (files/printer_status.cpp), in the program and in the tests alike.
 std::uint8_t hostPrinterStatus(std::uint16_t port);
 
 // A line for the user after the program has given the terminal back, on
