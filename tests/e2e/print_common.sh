@@ -58,6 +58,24 @@ leave_program() {
     wait_for "EINDE KWANTO"
 }
 
+# Menu choice 4 with the printer settings confirmed.
+print_confirmed() {
+    send_keys 4
+    wait_for "Is dat accoord ?"
+    send_keys j
+}
+
+# The retry question of the printer check, with these messages above it.
+expect_printer_messages() { # message...
+    local rows=("PRINTERMELDING:" "$@") i text
+    text=$(for ((i = 0; i < 6; i++)); do printf '║%-37s║\n' "${rows[i]-}"; done)
+    expect_screen <<SCREEN
+╔═══════════════════════════KWANTO 1.0╗
+$text
+╚══Druk op <┘ voor een nieuwe poging══╝
+SCREEN
+}
+
 # Compares a written report with the expected bytes.
 expect_report() { # file expected-file
     [ -f "$1" ] || fail "no report in $1"
