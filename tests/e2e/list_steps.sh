@@ -63,6 +63,21 @@ open_ne3b() {
     wait_for "Maak een keuze"
 }
 
+# expect_ne3b_load_error TEXT: the load's error screen over the list choice of
+# NE 3B, with TEXT (plain ASCII) as what went wrong.
+expect_ne3b_load_error() {
+    expect_screen <<SCREEN
+╔═══════════════════════════KWANTO 1.0╗
+║FOUT BIJ INLEZEN  :                  ║
+║                                     ║
+$(printf '║%-37s║' "$1")
+║Druk op <┘ voor een nieuwe poging    ║
+║(of op ESC om te stoppen)            ║
+║                                     ║
+╚══════════════LEZEN VAN KLNE3B_.SDF══╝
+SCREEN
+}
+
 # At the list choice that still shows NE and 3B: Enter in both fields loads
 # the list again, up to its main menu.
 reload_ne3b() {

@@ -10,16 +10,7 @@ KWANTO_DRIVE_C="$E2E_WORK/C" "$PRINTER_TOOL" --port file --device LIJST.TXT >/de
 start_kwanto KWANTO_PRN="$E2E_WORK/not-this-one.txt"
 open_list w i -- 4 a
 send_keys 4
-expect_screen <<'SCREEN'
-╔═══════════════════════════KWANTO 1.0╗
-║PRINTER-SETUP LEZEN                  ║
-║Uitvoer naar LIJST.TXT               ║
-║                                     ║
-║                                     ║
-║                                     ║
-║                                     ║
-╚══════════════════Is dat accoord ? ══╝
-SCREEN
+expect_print_question "PRINTER-SETUP LEZEN" "Uitvoer naar LIJST.TXT"
 send_keys j
 wait_for "Maak een keuze"
 expected_example_report >"$E2E_TMP/expected.txt"

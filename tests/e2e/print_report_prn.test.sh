@@ -13,16 +13,7 @@ start_kwanto KWANTO_PRN="$E2E_WORK/prn.txt"
 open_list w i -- 4 a
 send_keys 4
 wait_for "niet gevonden ....."
-expect_screen <<'SCREEN'
-╔═══════════════════════════KWANTO 1.0╗
-║ C:\SYSTEM\PERMDATA.DAT              ║
-║ niet gevonden .....                 ║
-║Uitvoer naar PRN                     ║
-║                                     ║
-║                                     ║
-║                                     ║
-╚══════════════════Is dat accoord ? ══╝
-SCREEN
+expect_print_question ' C:\SYSTEM\PERMDATA.DAT' " niet gevonden ....." "Uitvoer naar PRN"
 send_keys j
 wait_for "Maak een keuze"
 expect_report "$E2E_WORK/prn.txt" "$E2E_TMP/expected.txt"
