@@ -1,8 +1,9 @@
 #pragma once
 // What the emulated PC needs from the real machine. Exactly one implementation
-// is linked: host_ncurses.cpp into the program, tests/support/scripted_host.cpp
-// into the tests. The program waits for a key at every step, so showing the
-// screen at a key wait (and once more at the end) is all the drawing there is.
+// is linked: host_ncurses.cpp (with its pieces host_ncurses_*.cpp) into the
+// program, tests/support/scripted_host.cpp into the tests. The program waits
+// for a key at every step, so showing the screen at a key wait (and once more
+// at the end) is all the drawing there is.
 
 #include <cstdint>
 #include <string_view>
