@@ -97,6 +97,9 @@ expected_ne3b() {
         "$E2E_DIR/fixtures/KLNE3B_.SDF"
 }
 
+# ne3b_saved_with TENTHS: the list file KLNE3B_.SDF is as expected_ne3b has it.
+ne3b_saved_with() { cmp -s "$E2E_WORK/KLNE3B_.SDF" <(expected_ne3b "$1"); }
+
 # The list file KLNE3B_.SDF is still the fixture, byte for byte.
 expect_ne3b_unchanged() {
     cmp -s "$E2E_WORK/KLNE3B_.SDF" "$E2E_DIR/fixtures/KLNE3B_.SDF" || fail "the list file was changed"
