@@ -32,6 +32,29 @@ bool HostPath::appendSeparator() {
     return append("/");
 }
 
+bool joinHostPath(const HostPath& dir, std::string_view name, HostPath& path) {
+    path.clear();
+    return (dir.length == 0 || (path.append(dir.view()) && path.appendSeparator())) &&
+           path.append(name);
+}
+
+bool splitHostPath(const HostPath& file, HostPath& dir, std::string_view& base) {
+    std::string_view v = file.view();
+    std::size_t slash = v.rfind('/');
+    dir.clear();
+    if (slash == std::string_view::npos) {
+        base = v;
+        return true;
+    }
+    base = v.substr(slash + 1);
+    return dir.append(slash == 0 ? std::string_view("/") : v.substr(0, slash));
+}
+
+std::string_view dosBaseName(std::string_view name) {
+    std::size_t cut = name.find_last_of("\\/:");
+    return cut == std::string_view::npos ? name : name.substr(cut + 1);
+}
+
 namespace {
 
 char upper(char c) {

@@ -25,6 +25,18 @@ struct HostPath {
     const char* host() const { return length == 0 ? "." : text; }
 };
 
+// `name` in the folder `dir` (the empty path for the current one); false when
+// it does not fit.
+bool joinHostPath(const HostPath& dir, std::string_view name, HostPath& path);
+
+// The folder of a host path (empty for a bare name, "/" at the root) and its
+// last part, which stays in `file`; false when the folder does not fit.
+bool splitHostPath(const HostPath& file, HostPath& dir, std::string_view& base);
+
+// The last part of a DOS name, after its drive and folders: the file's own
+// name.
+std::string_view dosBaseName(std::string_view name);
+
 // ASCII letters compared without regard to case, as DOS compares names.
 bool sameIgnoringCase(std::string_view a, std::string_view b);
 

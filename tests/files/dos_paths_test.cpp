@@ -94,6 +94,47 @@ TEST_F(DosPaths, PlainFileNamesHoldNoPathOrRefusedCharacter) {
     }
 }
 
+TEST(HostPaths, AreJoinedAndSplitAtTheirLastSlash) {
+    const struct {
+        std::string_view dir, name, joined, base;
+    } cases[] = {
+        {"", "KL.SDF", "KL.SDF", "KL.SDF"}, // the current folder
+        {"store", "KL.SDF", "store/KL.SDF", "KL.SDF"},
+        {"store/", "KL.SDF", "store/KL.SDF", "KL.SDF"}, // one slash between
+        {"/", "KL.SDF", "/KL.SDF", "KL.SDF"},           // the root
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.dir));
+        HostPath dir, path, splitDir;
+        dir.clear();
+        ASSERT_TRUE(dir.append(c.dir));
+        ASSERT_TRUE(joinHostPath(dir, c.name, path));
+        EXPECT_EQ(c.joined, path.view());
+        std::string_view base;
+        ASSERT_TRUE(splitHostPath(path, splitDir, base));
+        EXPECT_EQ(c.base, base);
+        EXPECT_EQ(c.dir == "store/" ? "store" : c.dir, splitDir.view());
+    }
+    static HostPath full, longPath;
+    full.clear();
+    ASSERT_TRUE(full.append(std::string(HostPath::capacity - 2, 'a')));
+    EXPECT_FALSE(joinHostPath(full, "KL.SDF", longPath)); // it does not fit
+}
+
+TEST(DosBaseName, IsWhatComesAfterTheDriveAndTheFolders) {
+    const struct {
+        std::string_view name, base;
+    } cases[] = {
+        {"KLNE3B_.SDF", "KLNE3B_.SDF"}, {"C:\\SYSTEM\\PERMDATA.DAT", "PERMDATA.DAT"},
+        {"c:lijst.txt", "lijst.txt"},   {"sub/inner.txt", "inner.txt"},
+        {"\\RAPPORT\\", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name));
+        EXPECT_EQ(c.base, dosBaseName(c.name));
+    }
+}
+
 // Every read opens through openRegularForReading: a FIFO, a device or a
 // directory is refused at once.
 TEST_F(DosPaths, OnlyRegularFilesAreOpenedForReading) {
