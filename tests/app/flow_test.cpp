@@ -1,7 +1,5 @@
 #include "app/flow.h"
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -238,19 +236,10 @@ TEST_F(Flow, LeavingAfterAChangeWritesTheListFirst) {
 // Runs the keys with files limited to a few bytes: every save fails as on a
 // full disk.
 std::string runOnAFullDisk(std::string_view keys) {
-    struct rlimit limit;
-    getrlimit(RLIMIT_FSIZE, &limit);
-    struct sigaction ignore = {}, before = {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &before);
-    struct rlimit small = limit;
-    small.rlim_cur = 50;
-    setrlimit(RLIMIT_FSIZE, &small);
+    FileSizeLimit limit(50);
+    EXPECT_TRUE(limit.active());
     script::start(keys);
-    std::string outcome = runScripted(runProgram);
-    setrlimit(RLIMIT_FSIZE, &limit);
-    sigaction(SIGXFSZ, &before, nullptr);
-    return outcome;
+    return runScripted(runProgram);
 }
 
 TEST_F(Flow, AFailedSaveIsShownAndTheQuestionFollows) {

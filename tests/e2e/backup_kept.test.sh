@@ -10,13 +10,13 @@ start_in_shell XDG_STATE_HOME="$E2E_STATE"
 open_ne3b
 change_and_leave 7
 wait_for "Wilt U stoppen ?"
-cmp -s "$E2E_WORK/KLNE3B_.SDF" <(expected_ne3b 70) || fail "the first save did not write the list"
+ne3b_saved_with 70 || fail "the first save did not write the list"
 cmp -s "$E2E_WORK/KLNE3B_.BAK" "$E2E_DIR/fixtures/KLNE3B_.SDF" || fail "the .BAK is not the list as it was"
 send_keys n
 reload_ne3b
 change_and_leave 8 regrade
 wait_for "Wilt U stoppen ?"
-cmp -s "$E2E_WORK/KLNE3B_.SDF" <(expected_ne3b 80) || fail "the second save did not write the list"
+ne3b_saved_with 80 || fail "the second save did not write the list"
 cmp -s "$E2E_WORK/KLNE3B_.BAK" <(expected_ne3b 70) || fail "the .BAK is not the first save"
 expect_only_in_work "after the second save" KLNE3B_.SDF KLNE3B_.BAK
 confirm_stop
@@ -30,7 +30,7 @@ start_in_shell XDG_STATE_HOME="$E2E_STATE"
 open_ne3b
 change_and_leave 9 regrade
 wait_for "Wilt U stoppen ?"
-cmp -s "$E2E_WORK/KLNE3B_.SDF" <(expected_ne3b 90) || fail "the list was not saved"
+ne3b_saved_with 90 || fail "the list was not saved"
 confirm_stop
 wait_for_line "could not be kept as KLNE3B_.BAK"
 [ -d "$E2E_WORK/KLNE3B_.BAK" ] || fail "the folder in the .BAK's place is gone"

@@ -29,3 +29,15 @@ expect_file() {
         fail "the class file is not as expected"
     fi
 }
+
+# expect_saved_class WERK WEGING DATUM STUDENT-LINE...: the class file is the
+# fixture's header with these WERK, WEGING and DATUM lines (given without
+# their tags), then these student lines between the two separators.
+expect_saved_class() {
+    local works=$1 weights=$2 dates=$3
+    shift 3
+    expect_file \
+        "SCHOOL:Lyceum Oost" "CURSUS:2023/24" "DOCENT:H. Leraar" "VAK:WI" "KLAS:4A_" \
+        "WERK:$works" "WEGING:$weights" "DATUM:$dates" \
+        "--------------------" "$@" "--------------------"
+}

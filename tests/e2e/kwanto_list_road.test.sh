@@ -54,9 +54,7 @@ add_work() { # title weight grade...
 add_work "Proefwerk H1" 2 75 48 ""
 add_work "Toets hfst 2" 1 60 "?" 91
 
-send_keys 4
-wait_for "Is dat accoord ?"
-send_keys j
+print_confirmed
 wait_for "Maak een keuze"
 [ -s "$E2E_WORK/LIJST.TXT" ] || fail "no report was printed"
 send_keys 5

@@ -63,6 +63,21 @@ open_ne3b() {
     wait_for "Maak een keuze"
 }
 
+# expect_ne3b_load_error TEXT: the load's error screen over the list choice of
+# NE 3B, with TEXT (plain ASCII) as what went wrong.
+expect_ne3b_load_error() {
+    expect_screen <<SCREEN
+╔═══════════════════════════KWANTO 1.0╗
+║FOUT BIJ INLEZEN  :                  ║
+║                                     ║
+$(printf '║%-37s║' "$1")
+║Druk op <┘ voor een nieuwe poging    ║
+║(of op ESC om te stoppen)            ║
+║                                     ║
+╚══════════════LEZEN VAN KLNE3B_.SDF══╝
+SCREEN
+}
+
 # At the list choice that still shows NE and 3B: Enter in both fields loads
 # the list again, up to its main menu.
 reload_ne3b() {
@@ -81,6 +96,9 @@ expected_ne3b() {
     sed -e "s|^DATUM: 5/ 3/93,|DATUM:$(today_text),|" -e "s|^1,Leerling Een,,0,|1,Leerling Een,,$1,|" \
         "$E2E_DIR/fixtures/KLNE3B_.SDF"
 }
+
+# ne3b_saved_with TENTHS: the list file KLNE3B_.SDF is as expected_ne3b has it.
+ne3b_saved_with() { cmp -s "$E2E_WORK/KLNE3B_.SDF" <(expected_ne3b "$1"); }
 
 # The list file KLNE3B_.SDF is still the fixture, byte for byte.
 expect_ne3b_unchanged() {

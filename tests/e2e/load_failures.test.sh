@@ -11,16 +11,7 @@ sep=$'--------------------\r\n'
 printf '%s' "$header$sep$sep" >"$E2E_WORK/KLNE3B_.SDF"
 start_in_shell
 choose_ne3b
-expect_screen <<'SCREEN'
-╔═══════════════════════════KWANTO 1.0╗
-║FOUT BIJ INLEZEN  :                  ║
-║                                     ║
-║FOUT NUMMER   3 ne                   ║
-║Druk op <┘ voor een nieuwe poging    ║
-║(of op ESC om te stoppen)            ║
-║                                     ║
-╚══════════════LEZEN VAN KLNE3B_.SDF══╝
-SCREEN
+expect_ne3b_load_error "FOUT NUMMER   3 ne"
 
 # One student line too many: the limit is told first, then the error number.
 {

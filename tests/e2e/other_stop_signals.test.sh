@@ -8,8 +8,6 @@ source "$E2E_DIR/list_steps.sh"
 # SIGQUIT and SIGXCPU end with a core dump; none is wanted here.
 ulimit -c 0
 
-_saved() { grep -q $'^1,Leerling Een,,60,80\r$' "$E2E_WORK/KLNE3B_.SDF"; }
-
 for signal in INT QUIT USR1 USR2 ALRM VTALRM PROF XCPU PWR IO STKFLT RTMIN RTMAX; do
     rm -f "$E2E_WORK/KLNE3B_.SDF"
     copy_fixture KLNE3B_.SDF
@@ -17,7 +15,7 @@ for signal in INT QUIT USR1 USR2 ALRM VTALRM PROF XCPU PWR IO STKFLT RTMIN RTMAX
     open_ne3b
     grade_first_student 6
     end_by_signal "$signal"
-    _saved || fail "the change was not saved at SIG$signal"
+    ne3b_saved_with 60 || fail "the change was not saved at SIG$signal"
     expect_only_in_work "at SIG$signal" KLNE3B_.SDF KLNE3B_.BAK
     new_terminal
 done

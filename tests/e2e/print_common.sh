@@ -58,6 +58,39 @@ leave_program() {
     wait_for "EINDE KWANTO"
 }
 
+# Menu choice 4 with the printer settings confirmed.
+print_confirmed() {
+    send_keys 4
+    wait_for "Is dat accoord ?"
+    send_keys j
+}
+
+# _expect_print_screen FOOT ROW...: a screen of the print command with these
+# rows (plain ASCII) from the top of the frame, blank rows below them, and the
+# last row FOOT.
+_expect_print_screen() {
+    local foot=$1 i text
+    shift
+    local rows=("$@")
+    text=$(for ((i = 0; i < 6; i++)); do printf '║%-37s║\n' "${rows[i]-}"; done)
+    expect_screen <<SCREEN
+╔═══════════════════════════KWANTO 1.0╗
+$text
+$foot
+SCREEN
+}
+
+# The retry question of the printer check, with these messages above it.
+expect_printer_messages() { # message...
+    _expect_print_screen "╚══Druk op <┘ voor een nieuwe poging══╝" "PRINTERMELDING:" "$@"
+}
+
+# The question of choice 4 whether the printer settings are right, with these
+# rows above it.
+expect_print_question() { # row...
+    _expect_print_screen "╚══════════════════Is dat accoord ? ══╝" "$@"
+}
+
 # Compares a written report with the expected bytes.
 expect_report() { # file expected-file
     [ -f "$1" ] || fail "no report in $1"

@@ -15,7 +15,7 @@ start_in_shell XDG_STATE_HOME="$E2E_STATE"
 open_ne3b
 change_and_leave 7
 expect_screen_file stop_question.txt
-cmp -s "$E2E_WORK/KLNE3B_.SDF" <(expected_ne3b 70) || fail "the list does not hold the change"
+ne3b_saved_with 70 || fail "the list does not hold the change"
 [ "$(stat -c %i "$E2E_WORK/KLNE3B_.SDF")" = "$inode" ] || fail "the list is another file"
 expect_only_in_work "after the save in place" KLNE3B_.SDF
 old=$(rescue_files)

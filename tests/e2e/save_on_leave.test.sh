@@ -10,7 +10,7 @@ start_in_shell
 open_ne3b
 change_and_leave 7
 expect_screen_file stop_question.txt
-grep -q $'^1,Leerling Een,,70,80\r$' "$E2E_WORK/KLNE3B_.SDF" || fail "the grade was not written"
+ne3b_saved_with 70 || fail "the grade was not written"
 expect_only_in_work "a temporary file" KLNE3B_.SDF KLNE3B_.BAK
 cmp -s "$E2E_WORK/KLNE3B_.BAK" "$E2E_DIR/fixtures/KLNE3B_.SDF" || fail "the .BAK is not the list as it was"
 confirm_stop

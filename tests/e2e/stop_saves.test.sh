@@ -11,13 +11,12 @@ change_a_grade() {
     grade_first_student 6
 }
 
-_saved() { grep -q $'^1,Leerling Een,,60,80\r$' "$E2E_WORK/KLNE3B_.SDF"; }
 # The process has ended: no longer there, or a zombie nobody has reaped yet.
 _gone() { [ ! -e "/proc/$1" ] || grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null; }
 
 # expect_saved WHEN: the file holds the change and nothing else was left.
 expect_saved() {
-    _e2e_poll _saved || fail "the change was not saved at $1"
+    _e2e_poll ne3b_saved_with 60 || fail "the change was not saved at $1"
     expect_only_in_work "at $1" KLNE3B_.SDF KLNE3B_.BAK
 }
 

@@ -26,21 +26,12 @@ start_kwanto XDG_STATE_HOME="$E2E_STATE"
 open_ne3b
 start_second
 second choose_ne3b
-second expect_screen <<'SCREEN'
-╔═══════════════════════════KWANTO 1.0╗
-║FOUT BIJ INLEZEN  :                  ║
-║                                     ║
-║FOUT NUMMER  32 ne                   ║
-║Druk op <┘ voor een nieuwe poging    ║
-║(of op ESC om te stoppen)            ║
-║                                     ║
-╚══════════════LEZEN VAN KLNE3B_.SDF══╝
-SCREEN
+second expect_ne3b_load_error "FOUT NUMMER  32 ne"
 
 # The first changes Leerling Een and leaves the list; it is saved.
 change_and_leave 6
 wait_for "Wilt U stoppen ?"
-grep -q $'^1,Leerling Een,,60,80\r$' "$E2E_WORK/KLNE3B_.SDF" || fail "the first change was not saved"
+ne3b_saved_with 60 || fail "the first change was not saved"
 
 # The second tries again and gets the list as the first left it, then
 # changes Leerling Twee.
