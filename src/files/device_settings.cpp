@@ -30,6 +30,20 @@ DeviceTarget parseDeviceSetting(std::string_view setting) {
     return {false, setting};
 }
 
+bool parseCupsSetting(std::string_view setting, std::string_view& queue) {
+    constexpr std::string_view word = "cups";
+    if (setting == word) {
+        queue = {};
+        return true;
+    }
+    if (setting.size() > word.size() && setting.substr(0, word.size()) == word &&
+        setting[word.size()] == ':') {
+        queue = setting.substr(word.size() + 1);
+        return true;
+    }
+    return false;
+}
+
 bool targetText(std::string_view text, char (&buf)[4096]) {
     if (text.empty() || text.size() >= sizeof buf || text.find('\0') != std::string_view::npos)
         return false;

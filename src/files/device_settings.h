@@ -19,6 +19,11 @@ std::string_view prnSetting();
 std::string_view auxSetting();
 DeviceTarget parseDeviceSetting(std::string_view setting);
 
+// A setting's path that names a CUPS destination (files/cups_printer.h):
+// "cups" (the default destination) or "cups:QUEUE" ("cups:" alone is the
+// default too). The queue's name, empty for the default, goes to `queue`.
+bool parseCupsSetting(std::string_view setting, std::string_view& queue);
+
 // A target's text (a path or a command line) as a C string for the host:
 // false when it is empty, holds a zero byte or does not fit.
 bool targetText(std::string_view text, char (&buf)[4096]);

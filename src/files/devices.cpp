@@ -115,7 +115,7 @@ std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
 
     openDevice = OpenDevice{};
     std::string_view queue;
-    if (!target.command && cupsPrinter::parseSetting(target.text, queue)) {
+    if (!target.command && parseCupsSetting(target.text, queue)) {
         // A job that CUPS refuses is told at its end (closeDeviceOutput).
         char title[sizeof jobTitle.text * 3];
         std::size_t n = charset::cp437ToUtf8({jobTitle.text, jobTitle.length}, title, sizeof title);

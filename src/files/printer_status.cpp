@@ -68,7 +68,7 @@ std::uint8_t targetStatus(DeviceTarget target) {
     if (target.command)
         return commandFound(target.text) ? statusReady : statusNoPrinter;
     std::string_view queue;
-    if (cupsPrinter::parseSetting(target.text, queue))
+    if (parseCupsSetting(target.text, queue))
         return cupsPrinter::printerStatus(queue);
 
     char path[4096];

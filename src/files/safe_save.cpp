@@ -181,9 +181,7 @@ std::uint8_t startSafeSave(std::string_view name, int& fd) {
         if (ok)
             copyExtendedAttributes(source, f);
     } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        ok = retried([&] { return hostCalls::fchmod(f, 0666 & ~mask); }) == 0;
+        ok = retried([&] { return hostCalls::fchmod(f, plainCreateMode()); }) == 0;
     }
     int err = errno;
     closeSource();

@@ -27,6 +27,27 @@ TEST(DeviceSetting, PathOrCommand) {
     }
 }
 
+TEST(CupsSetting, CupsAndCupsColonQueue) {
+    const struct {
+        std::string_view setting;
+        bool cups;
+        std::string_view queue;
+    } cases[] = {
+        {"cups", true, ""},        {"cups:", true, ""},         {"cups:Kantoor", true, "Kantoor"},
+        {"cups:a:b", true, "a:b"}, {"CUPS", false, ""},         {"cupsx", false, ""},
+        {"|lp", false, ""},        {"/dev/usb/lp0", false, ""}, {"./cups", false, ""},
+        {"", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        std::string_view queue = "unchanged";
+        EXPECT_EQ(c.cups, parseCupsSetting(c.setting, queue));
+        if (c.cups) {
+            EXPECT_EQ(c.queue, queue);
+        }
+    }
+}
+
 TEST(DeviceSetting, Defaults) {
     unsetenv("KWANTO_PRN");
     unsetenv("KWANTO_AUX");

@@ -33,6 +33,12 @@ InFolder::~InFolder() {
     }
 }
 
+bool enteredOrTold(const InFolder& in, const std::string& dir) {
+    if (!in.entered)
+        tell(dir + ": " + std::strerror(in.error));
+    return in.entered;
+}
+
 bool readWhole(const std::string& path, std::string& bytes, std::string& why) {
     int fd = path == "-" ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
@@ -77,38 +83,4 @@ bool writeAll(int fd, std::string_view bytes) {
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
-}
-
-int tempBeside(const std::string& path, std::string& temp) {
-    ListPlace p = placeOf(path);
-    temp = (p.dir == "/" ? "" : p.dir) + "/." + p.name + ".XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return fd;
-    struct stat old;
-    mode_t mode;
-    if (::stat(path.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-    return fd;
-}
-
-std::string replaceFile(const std::string& path, std::string_view bytes) {
-    std::string temp;
-    int fd = tempBeside(path, temp);
-    if (fd < 0)
-        return std::strerror(errno);
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    int err = errno;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temp.c_str(), path.c_str()) == 0)
-        return "";
-    err = ok ? errno : err;
-    ::unlink(temp.c_str());
-    return std::strerror(err);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The host files of kwanto-list's commands, by host path: where a list lies
 // (the list file layer works on DOS names in the current directory, so a
-// list is reached by going to its folder and naming it there), whole files
-// read, and outputs written beside the old ones and renamed over them.
+// list is reached by going to its folder and naming it there) and whole
+// files read and written. An output file is replaced the safe way by the
+// file layer (files/file_replacement.h).
 
 #include <string>
 #include <string_view>
@@ -32,18 +33,12 @@ class InFolder {
     int home = -1;
 };
 
+// Whether `in` entered its folder `dir`; if not, the reason is told.
+bool enteredOrTold(const InFolder& in, const std::string& dir);
+
 // The whole of a regular file, or of standard input for "-". False with the
 // reason in `why`.
 bool readWhole(const std::string& path, std::string& bytes, std::string& why);
 
 // Writes all the bytes to fd; false with errno.
 bool writeAll(int fd, std::string_view bytes);
-
-// A new hidden file beside path, for a whole new version of it, with the mode
-// a plain create would give or the old file's. The descriptor with its name
-// in `temp`, or -1 with errno.
-int tempBeside(const std::string& path, std::string& temp);
-
-// An export file: written beside the old one and renamed over it when whole,
-// so an old export stays as it was when the new one fails. "" or the reason.
-std::string replaceFile(const std::string& path, std::string_view bytes);

@@ -1,6 +1,5 @@
 #include "tools/list/list_access.h"
 
-#include <cstring>
 #include <ctime>
 
 #include "files/dos_errors.h"
@@ -81,17 +80,21 @@ int loadListHere(const std::string& name, const std::string& path, bool hold, bo
     return 0;
 }
 
+int listPlaceOf(const std::string& path, ListPlace& place) {
+    place = placeOf(path);
+    if (isPlainFileName(place.name))
+        return 0;
+    tell(path + ": not a list file name");
+    return 2;
+}
+
 int loadList(const std::string& path) {
-    ListPlace place = placeOf(path);
-    if (!isPlainFileName(place.name)) {
-        tell(path + ": not a list file name");
-        return 2;
-    }
+    ListPlace place;
+    if (int status = listPlaceOf(path, place))
+        return status;
     InFolder in(place.dir);
-    if (!in.entered) {
-        tell(place.dir + ": " + std::strerror(in.error));
+    if (!enteredOrTold(in, place.dir))
         return 2;
-    }
     return loadListHere(place.name, path);
 }
 

@@ -5,6 +5,12 @@
 
 #include <string>
 
+#include "tools/list/command_files.h"
+
+// The folder and the name of the list at `path`: 0, or 2 after telling that
+// the name is no list file name.
+int listPlaceOf(const std::string& path, ListPlace& place);
+
 // Loads the list `name` of the current folder into gradeList; `path` is how
 // the user named it. 0, or the exit status after the reason was told: 1 when
 // kwanto refuses the list (or, with `hold`, has it open), 2 when it cannot

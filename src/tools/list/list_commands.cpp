@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <iostream>
 #include <langinfo.h>
 #include <string>
@@ -12,6 +13,8 @@
 #include "files/charset.h"
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
+#include "files/file_copy.h"
+#include "files/file_replacement.h"
 #include "files/held_list.h"
 #include "files/text_reading.h"
 #include "gradelist/gradelist.h"
@@ -34,6 +37,25 @@ namespace {
 // "1 student", "3 students".
 std::string counted(std::size_t n, const char* noun) {
     return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+}
+
+// The bytes of the class as a workbook. libxlsxwriter writes a named file:
+// a new one in the temporary folder, read back and removed. "" or the reason,
+// with tempFailed when the temporary file could not be made.
+std::string workbookBytes(const ClassSheet& sheet, std::string& bytes, bool& tempFailed) {
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string temp = std::string(tmpdir != nullptr && *tmpdir ? tmpdir : "/tmp") +
+                       "/.kwanto-list.xlsx.XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    tempFailed = fd < 0;
+    if (fd < 0)
+        return std::strerror(errno);
+    ::close(fd);
+    std::string why = writeXlsx(sheet, temp);
+    if (why.empty())
+        readWhole(temp, bytes, why);
+    ::unlink(temp.c_str());
+    return why;
 }
 
 // Appends the students of the command (NAMEs, or those of the roster whose
@@ -117,10 +139,8 @@ int runNew(const ListCommand& c) {
     }
 
     InFolder in(c.dir);
-    if (!in.entered) {
-        tell(c.dir + ": " + std::strerror(in.error));
+    if (!enteredOrTold(in, c.dir))
         return 2;
-    }
     // Never over an existing list: the program finds its list whatever the
     // case of the letters, so any file of that name counts.
     std::uint8_t open = openTextRead(name);
@@ -175,11 +195,9 @@ int runNew(const ListCommand& c) {
 
 int runAdd(const ListCommand& c) {
     const std::string& path = c.args[0];
-    ListPlace place = placeOf(path);
-    if (!isPlainFileName(place.name)) {
-        tell(path + ": not a list file name");
-        return 2;
-    }
+    ListPlace place;
+    if (int status = listPlaceOf(path, place))
+        return status;
     // The roster is read before the list is held, so the list is held only
     // for as long as the change takes.
     std::string rosterBytes, why;
@@ -188,10 +206,8 @@ int runAdd(const ListCommand& c) {
         return 2;
     }
     InFolder in(place.dir);
-    if (!in.entered) {
-        tell(place.dir + ": " + std::strerror(in.error));
+    if (!enteredOrTold(in, place.dir))
         return 2;
-    }
     if (int status = loadListHere(place.name, path, true, true))
         return status;
     int status = addStudents(c, rosterBytes, path);
@@ -206,53 +222,36 @@ int runExport(const ListCommand& c) {
         return status;
     ClassSheet sheet = classSheet();
     bool toStdout = c.output.empty() || c.output == "-";
+    std::string bytes;
     if (c.format != "xlsx") {
-        std::string text =
-            csvText(sheet, c.format == "csv-nl" ? CsvStyle::dutch : CsvStyle::rfc4180);
-        if (toStdout) {
-            if (!writeAll(1, text)) {
-                tell(std::string("standard output: ") + std::strerror(errno));
-                return 2;
-            }
-            return 0;
+        bytes = csvText(sheet, c.format == "csv-nl" ? CsvStyle::dutch : CsvStyle::rfc4180);
+    } else {
+        if (toStdout && ::isatty(1)) {
+            tell("a workbook is not written to a terminal: give -o FILE.xlsx");
+            return 2;
         }
-        std::string why = replaceFile(c.output, text);
+        bool tempFailed = false;
+        std::string why = workbookBytes(sheet, bytes, tempFailed);
         if (!why.empty()) {
-            tell(c.output + ": " + why);
+            tell((tempFailed ? std::string("a temporary file")
+                  : toStdout ? std::string("standard output")
+                             : c.output) +
+                 ": " + why);
+            return 2;
+        }
+    }
+    if (toStdout) {
+        if (!writeAll(1, bytes)) {
+            tell(std::string("standard output: ") + std::strerror(errno));
             return 2;
         }
         return 0;
     }
-    if (toStdout && ::isatty(1)) {
-        tell("a workbook is not written to a terminal: give -o FILE.xlsx");
-        return 2;
-    }
-    // libxlsxwriter writes a named file: a new hidden one beside the output
-    // (or in the temporary folder for standard output), renamed when whole.
-    std::string temp;
-    const char* tmpdir = std::getenv("TMPDIR");
-    int fd = tempBeside(toStdout ? std::string(tmpdir != nullptr && *tmpdir ? tmpdir : "/tmp") +
-                                       "/kwanto-list.xlsx"
-                                 : c.output,
-                        temp);
-    if (fd < 0) {
-        tell((toStdout ? std::string("a temporary file") : c.output) + ": " +
-             std::strerror(errno));
-        return 2;
-    }
-    ::close(fd);
-    std::string why = writeXlsx(sheet, temp);
-    if (why.empty() && toStdout) {
-        std::string bytes;
-        if (!readWhole(temp, bytes, why) || !writeAll(1, bytes))
-            why = why.empty() ? std::strerror(errno) : why;
-    } else if (why.empty() && ::rename(temp.c_str(), c.output.c_str()) != 0) {
-        why = std::strerror(errno);
-    }
-    if (!why.empty() || toStdout)
-        ::unlink(temp.c_str());
-    if (!why.empty()) {
-        tell((toStdout ? std::string("standard output") : c.output) + ": " + why);
+    // Written beside the old export and renamed over it when whole, so an old
+    // export stays as it was when the new one fails.
+    ReplaceResult r = replaceWholeFile(c.output.c_str(), bytes, plainCreateMode());
+    if (r.failed != ReplaceStep::none) {
+        tell(c.output + ": " + std::strerror(r.err));
         return 2;
     }
     return 0;

@@ -4,19 +4,13 @@
 
 #include "files/charset.h"
 #include "gradelist/gradelist.h"
+#include "gradelist/text.h"
 #include "tools/list/command_files.h"
 #include "tools/list/incoming_text.h"
 #include "tools/list/list_texts.h"
 #include "tools/list/messages.h"
 
 namespace {
-
-template <std::size_t N> FixedString<N> padded(std::string_view text) {
-    FixedString<N> t(text);
-    while (t.size() < N)
-        t.append(' ');
-    return t;
-}
 
 std::string rosterPlace(const std::string& path, std::size_t line) {
     return (path == "-" ? std::string("roster") : placeOf(path).name) + " line " +
@@ -85,6 +79,6 @@ void appendStudents(const std::vector<NewStudent>& students) {
         r = StudentRecord{};
         storeText(s.label, r.label, r.labelSource, s.where, "label");
         storeText(s.name, r.name, r.nameSource, s.where, "name");
-        r.extra = padded<7>("");
+        r.extra = fill(7, ' ');
     }
 }
