@@ -11,6 +11,7 @@
 #include <string>
 
 #include "console/platform/host.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -73,34 +74,33 @@ TEST(PrinterStatusSetting, DecimalOrHexByte) {
     }
 }
 
-class PrinterStatusTest : public testing::Test {
+// In a temporary folder, without a status or a PRN setting from outside.
+class PrinterStatusTest : public TempDirTest {
   protected:
-    fs::path dir;
     void SetUp() override {
-        char tmpl[] = "/tmp/kwanto-status-XXXXXX";
-        ASSERT_NE(nullptr, mkdtemp(tmpl));
-        dir = tmpl;
+        TempDirTest::SetUp();
         unsetenv("KWANTO_PRN_STATUS");
     }
     void TearDown() override {
-        fs::remove_all(dir);
         unsetenv("KWANTO_PRN");
         unsetenv("KWANTO_PRN_STATUS");
+        TempDirTest::TearDown();
     }
 };
 
 TEST_F(PrinterStatusTest, OfTheTargets) {
-    fs::create_directories(dir / "sub");
-    std::ofstream(dir / "exists.txt") << "x";
+    const fs::path folder(dir);
+    fs::create_directories(folder / "sub");
+    std::ofstream(folder / "exists.txt") << "x";
     const struct {
         bool command;
         std::string text;
         std::uint8_t status;
     } cases[] = {
-        {false, dir / "new.txt", 0x90},
-        {false, dir / "exists.txt", 0x90},
-        {false, dir / "missing" / "new.txt", 0x30},
-        {false, dir / "sub", 0x30},
+        {false, folder / "new.txt", 0x90},
+        {false, folder / "exists.txt", 0x90},
+        {false, folder / "missing" / "new.txt", 0x30},
+        {false, folder / "sub", 0x30},
         {false, "/dev/null", 0x90},
         {false, "/dev/kwanto-no-such-printer", 0x30}, // never made a file
         {true, "cat", 0x90},
@@ -116,7 +116,8 @@ TEST_F(PrinterStatusTest, OfTheTargets) {
 }
 
 TEST_F(PrinterStatusTest, PortZeroIsPrnAndTheSettingReplacesIt) {
-    setenv("KWANTO_PRN", (dir / "new.txt").c_str(), 1);
+    const fs::path folder(dir);
+    setenv("KWANTO_PRN", (folder / "new.txt").c_str(), 1);
     EXPECT_EQ(0x90, hostPrinterStatus(0));
     EXPECT_EQ(0x30, hostPrinterStatus(1));
     setenv("KWANTO_PRN_STATUS", "0x29", 1);
