@@ -229,20 +229,6 @@ std::uint8_t sendError() {
 
 } // namespace
 
-bool parseSetting(std::string_view setting, std::string_view& queue) {
-    constexpr std::string_view word = "cups";
-    if (setting == word) {
-        queue = {};
-        return true;
-    }
-    if (setting.size() > word.size() && setting.substr(0, word.size()) == word &&
-        setting[word.size()] == ':') {
-        queue = setting.substr(word.size() + 1);
-        return true;
-    }
-    return false;
-}
-
 std::uint8_t biosStatus(QueueInfo info) {
     switch (info.state) {
     case QueueState::noLibrary:

@@ -30,11 +30,6 @@
 
 namespace cupsPrinter {
 
-// A printer setting that names a CUPS destination: "cups" (the default
-// destination) or "cups:QUEUE" ("cups:" alone is the default too). The
-// queue's name, empty for the default, goes to `queue`.
-bool parseSetting(std::string_view setting, std::string_view& queue);
-
 // What the scheduler says of a destination.
 enum class QueueState : std::uint8_t {
     noLibrary, // libcups.so.2 could not be loaded

@@ -5,51 +5,20 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
-#include <linux/lp.h>
 #include <poll.h>
-#include <spawn.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <sys/sysmacros.h>
-#include <sys/wait.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include "files/cups_printer.h"
+#include "files/device_settings.h"
 #include "files/dos_errors.h"
 #include "files/host_calls.h"
 #include "files/output_guard.h"
-
-extern char** environ;
+#include "files/print_command.h"
 
 namespace {
-
-constexpr std::string_view defaultPrn = "cups";
-constexpr std::string_view defaultAux = "/dev/ttyS0";
-
-// Character device majors of the Linux printer drivers.
-constexpr unsigned parportPrinterMajor = 6;
-constexpr unsigned usbPrinterMajor = 180;
-
-constexpr std::uint8_t statusReady = 0x90;     // selected, not busy
-constexpr std::uint8_t statusNoPrinter = 0x30; // selected bit and paper out
-
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
-// A NUL-terminated copy of a host path; false when it does not fit.
-bool hostPath(std::string_view text, char (&buf)[4096]) {
-    if (text.empty() || text.size() >= sizeof buf || text.find('\0') != std::string_view::npos)
-        return false;
-    std::memcpy(buf, text.data(), text.size());
-    buf[text.size()] = '\0';
-    return true;
-}
 
 // The one device output that is open, and what is behind it.
 struct OpenDevice {
@@ -71,135 +40,6 @@ struct {
     std::size_t length;
 } jobTitle = {};
 
-// --- Commands ---
-
-// Characters after which a command line needs a shell to mean what it says.
-bool needsShell(std::string_view line) {
-    return line.find_first_of("|&;<>()$`\\\"'*?[]#~=%{}!\n") != std::string_view::npos;
-}
-
-// The command line split at blanks into argv, in buf; false when it has no
-// word or too many.
-bool splitWords(std::string_view line, char (&buf)[4096], char* (&argv)[64]) {
-    if (!hostPath(line, buf))
-        return false;
-    std::size_t n = 0;
-    char* p = buf;
-    while (*p != '\0') {
-        while (*p == ' ' || *p == '\t')
-            *p++ = '\0';
-        if (*p == '\0')
-            break;
-        if (n + 1 >= std::size(argv))
-            return false;
-        argv[n++] = p;
-        while (*p != '\0' && *p != ' ' && *p != '\t')
-            ++p;
-    }
-    argv[n] = nullptr;
-    return n > 0;
-}
-
-bool isExecutableFile(const char* path) {
-    struct stat st;
-    return stat(path, &st) == 0 && S_ISREG(st.st_mode) && access(path, X_OK) == 0;
-}
-
-// The program of a command line can be found: a path that is executable, or
-// a name in one of the PATH directories.
-bool commandFound(std::string_view line) {
-    char buf[4096];
-    char* argv[64];
-    if (needsShell(line)) {
-        // What a shell line runs shows only when it runs; the shell must be there.
-        return isExecutableFile("/bin/sh");
-    }
-    if (!splitWords(line, buf, argv))
-        return false;
-    std::string_view program = argv[0];
-    if (program.find('/') != std::string_view::npos)
-        return isExecutableFile(argv[0]);
-    const char* path = std::getenv("PATH");
-    std::string_view dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-    while (true) {
-        std::size_t colon = dirs.find(':');
-        std::string_view dir = dirs.substr(0, colon);
-        if (dir.empty())
-            dir = ".";
-        char full[4096];
-        if (dir.size() + 1 + program.size() < sizeof full) {
-            std::memcpy(full, dir.data(), dir.size());
-            full[dir.size()] = '/';
-            std::memcpy(full + dir.size() + 1, program.data(), program.size());
-            full[dir.size() + 1 + program.size()] = '\0';
-            if (isExecutableFile(full))
-                return true;
-        }
-        if (colon == std::string_view::npos)
-            return false;
-        dirs.remove_prefix(colon + 1);
-    }
-}
-
-// Starts the command with its standard input on a new pipe and its output
-// on /dev/null (never on the terminal, which shows the program's screen). The
-// command runs in a session of its own, without the terminal, so it can
-// neither read its keys nor draw on it, and with SIGPIPE at its default.
-std::uint8_t openCommand(std::string_view line, int& fd) {
-    char buf[4096];
-    char* argv[64];
-    char shell[] = "/bin/sh", dashC[] = "-c";
-    char* shellArgv[4] = {shell, dashC, buf, nullptr};
-    char** args = argv;
-    if (needsShell(line)) {
-        if (!hostPath(line, buf))
-            return dosError::fileNotFound;
-        args = shellArgv;
-    } else if (!splitWords(line, buf, argv)) {
-        return dosError::fileNotFound;
-    }
-
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0)
-        return dosErrorFromErrno(errno, true);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attr;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[0], 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    posix_spawnattr_init(&attr);
-    sigset_t defaults, none;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGPIPE);
-    sigaddset(&defaults, SIGXFSZ);
-    sigemptyset(&none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(
-        &attr,
-        static_cast<short>(POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSID));
-    pid_t child = -1;
-    int err = posix_spawnp(&child, args[0], &actions, &attr, args, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
-    close(pipeFds[0]);
-    if (err != 0) {
-        close(pipeFds[1]);
-        return dosErrorFromErrno(err, false);
-    }
-
-    // The program's end of the pipe does not wait: a write that finds the
-    // pipe full waits in writeDeviceOutput, where a stop can end it.
-    fcntl(pipeFds[1], F_SETFL, fcntl(pipeFds[1], F_GETFL) | O_NONBLOCK);
-    openDevice.child = child;
-    fd = pipeFds[1];
-    return 0;
-}
-
-// --- Paths ---
-
 void setRawSerial(int fd) {
     termios t;
     if (tcgetattr(fd, &t) != 0)
@@ -212,19 +52,13 @@ void setRawSerial(int fd) {
     tcsetattr(fd, TCSANOW, &t);
 }
 
-// A path under /dev names a device: one that is not there (a printer that is
-// switched off or unplugged) is never created as a file.
-bool isDevicePath(const char* path) {
-    return std::strncmp(path, "/dev/", 5) == 0;
-}
-
 // Opens a device node for writing without waiting on it (a serial line
 // without carrier, a FIFO without reader) and creates or empties a file. The
 // descriptor stays non-blocking: writeDeviceOutput waits for room itself.
 // A path under /dev and a node that is not a file are a printer's port.
 std::uint8_t openPath(std::string_view text, int& fd, Sink& sink) {
     char path[4096];
-    if (!hostPath(text, path))
+    if (!targetText(text, path))
         return dosError::pathNotFound;
     // A report would empty the list or the settings and put itself there.
     if (keptFileAt(path) != KeptFile::none)
@@ -250,26 +84,6 @@ std::uint8_t openPath(std::string_view text, int& fd, Sink& sink) {
 }
 
 } // namespace
-
-std::string_view prnSetting() {
-    const char* s = std::getenv("KWANTO_PRN");
-    return s != nullptr && *s != '\0' ? std::string_view(s) : defaultPrn;
-}
-
-std::string_view auxSetting() {
-    const char* s = std::getenv("KWANTO_AUX");
-    return s != nullptr && *s != '\0' ? std::string_view(s) : defaultAux;
-}
-
-DeviceTarget parseDeviceSetting(std::string_view setting) {
-    if (!setting.empty() && setting.front() == '|') {
-        setting.remove_prefix(1);
-        while (!setting.empty() && (setting.front() == ' ' || setting.front() == '\t'))
-            setting.remove_prefix(1);
-        return {true, setting};
-    }
-    return {false, setting};
-}
 
 Sink openDeviceSink() {
     return openDevice.sink;
@@ -301,7 +115,7 @@ std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
 
     openDevice = OpenDevice{};
     std::string_view queue;
-    if (!target.command && cupsPrinter::parseSetting(target.text, queue)) {
+    if (!target.command && parseCupsSetting(target.text, queue)) {
         // A job that CUPS refuses is told at its end (closeDeviceOutput).
         char title[sizeof jobTitle.text * 3];
         std::size_t n = charset::cp437ToUtf8({jobTitle.text, jobTitle.length}, title, sizeof title);
@@ -313,7 +127,10 @@ std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
     std::uint8_t result = 0;
     if (target.command) {
         openDevice.sink = Sink::command;
-        result = openCommand(target.text, fd);
+        pid_t child = -1;
+        result = startPrintCommand(target.text, fd, child);
+        if (result == 0)
+            openDevice.child = child;
     } else {
         result = openPath(target.text, fd, openDevice.sink);
     }
@@ -328,70 +145,6 @@ std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
     openDevice.fd = fd;
     return 0;
 }
-
-namespace {
-
-// How often a wait for a device looks whether the program was told to stop.
-constexpr int stopCheckMs = 100;
-// How long a print command may take to end after SIGTERM before SIGKILL.
-constexpr int commandTermMs = 2000;
-
-// Whether the command has ended, with its status (a failure when it cannot
-// be known).
-bool reaped(pid_t child, int& status) {
-    pid_t r;
-    do {
-        r = waitpid(child, &status, WNOHANG);
-    } while (r < 0 && errno == EINTR);
-    if (r < 0)
-        status = 1 << 8; // gone already
-    return r != 0;
-}
-
-// Waits up to `ms`, less when the command ends: a descriptor of the process
-// (pidfd) wakes the wait; without one it looks every 10 ms.
-void pauseFor(int pidFd, int ms) {
-    pollfd p{pidFd, POLLIN, 0};
-    if (pidFd >= 0)
-        poll(&p, 1, ms);
-    else
-        poll(nullptr, 0, ms < 10 ? ms : 10);
-}
-
-// Waits for the print command to end; true when it ended with status 0. A
-// command that never ends must not hold a program that is told to stop: its
-// process group gets SIGTERM, and SIGKILL when it has not ended 2 s later;
-// the print then counts as failed.
-bool waitForCommand(pid_t child) {
-    int pidFd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
-    int status = 0;
-    bool ended;
-    while (!(ended = reaped(child, status)) && !hostStopPending())
-        pauseFor(pidFd, stopCheckMs);
-    bool stopped = !ended;
-    if (stopped) {
-        kill(-child, SIGTERM);
-        timespec start{}, now{};
-        clock_gettime(CLOCK_MONOTONIC, &start);
-        while (!(ended = reaped(child, status))) {
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            long waited = (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
-            if (waited >= commandTermMs)
-                break;
-            pauseFor(pidFd, stopCheckMs);
-        }
-        if (!ended) {
-            kill(-child, SIGKILL);
-            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-            }
-        }
-    }
-    if (pidFd >= 0)
-        close(pidFd);
-    return !stopped && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-} // namespace
 
 std::uint8_t writeDeviceOutput(int fd, const char* bytes, std::size_t count) {
     if (openDevice.sink == Sink::cups && fd == cupsHandle) {
@@ -463,96 +216,7 @@ std::uint8_t closeDeviceOutput(int fd) {
     return result;
 }
 
-std::uint8_t biosStatusFromParallel(int lpStatus) {
-    return static_cast<std::uint8_t>((lpStatus & 0xF8) ^ 0x48);
-}
-
-std::uint8_t biosStatusFromUsb(int lpStatus) {
-    return static_cast<std::uint8_t>(((lpStatus & (LP_PERRORP | LP_POUTPA | LP_PSELECD)) ^ 0x08) |
-                                     0x80);
-}
-
 void setPrintJobTitle(std::string_view title) {
     jobTitle.length = title.size() < sizeof jobTitle.text ? title.size() : sizeof jobTitle.text;
     title.copy(jobTitle.text, jobTitle.length);
-}
-
-bool parsePrinterStatus(std::string_view text, std::uint8_t& status) {
-    unsigned base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        base = 16;
-        text.remove_prefix(2);
-    }
-    if (text.empty() || text.size() > 8)
-        return false;
-    unsigned value = 0;
-    for (char c : text) {
-        unsigned digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<unsigned>(c - '0');
-        else if (base == 16 && upper(c) >= 'A' && upper(c) <= 'F')
-            digit = static_cast<unsigned>(upper(c) - 'A' + 10);
-        else
-            return false;
-        value = value * base + digit;
-    }
-    if (value > 255)
-        return false;
-    status = static_cast<std::uint8_t>(value);
-    return true;
-}
-
-std::uint8_t targetStatus(DeviceTarget target) {
-    if (target.command)
-        return commandFound(target.text) ? statusReady : statusNoPrinter;
-    std::string_view queue;
-    if (cupsPrinter::parseSetting(target.text, queue))
-        return cupsPrinter::printerStatus(queue);
-
-    char path[4096];
-    if (!hostPath(target.text, path))
-        return statusNoPrinter;
-    struct stat st;
-    if (stat(path, &st) != 0) {
-        // A file that does not exist yet is ready when its folder takes it;
-        // a device that is not there is no printer.
-        if (errno != ENOENT || isDevicePath(path))
-            return statusNoPrinter;
-        char* slash = std::strrchr(path, '/');
-        if (slash == path)
-            return access("/", W_OK | X_OK) == 0 ? statusReady : statusNoPrinter;
-        if (slash == nullptr)
-            return access(".", W_OK | X_OK) == 0 ? statusReady : statusNoPrinter;
-        *slash = '\0';
-        return access(path, W_OK | X_OK) == 0 ? statusReady : statusNoPrinter;
-    }
-    if (S_ISDIR(st.st_mode))
-        return statusNoPrinter;
-    if (S_ISREG(st.st_mode))
-        return access(path, W_OK) == 0 ? statusReady : statusNoPrinter;
-
-    int fd = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return statusNoPrinter;
-    std::uint8_t status = statusReady;
-    // Only the printer drivers are asked: the request number means other
-    // things to other drivers.
-    unsigned m = S_ISCHR(st.st_mode) ? major(st.st_rdev) : 0;
-    int lp = 0;
-    if ((m == parportPrinterMajor || m == usbPrinterMajor) && ioctl(fd, LPGETSTATUS, &lp) == 0)
-        status = m == parportPrinterMajor ? biosStatusFromParallel(lp) : biosStatusFromUsb(lp);
-    close(fd);
-    return status;
-}
-
-// The device layer is the host's side of the printer port: the BIOS asks
-// through the host seam.
-std::uint8_t hostPrinterStatus(std::uint16_t port) {
-    if (port != 0)
-        return statusNoPrinter;
-    const char* forced = std::getenv("KWANTO_PRN_STATUS");
-    std::uint8_t status;
-    if (forced != nullptr && parsePrinterStatus(forced, status))
-        return status;
-    return targetStatus(parseDeviceSetting(prnSetting()));
 }

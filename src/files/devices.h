@@ -1,15 +1,11 @@
 #pragma once
 // The DOS character devices on the Linux host: PRN (the printer, also LPT1)
-// goes where KWANTO_PRN says, AUX (the serial port, also COM1) where
-// KWANTO_AUX says, NUL to /dev/null.
-//
-// A setting is "cups" (the default destination of the CUPS scheduler) or
-// "cups:QUEUE", a host path (a printer device such as /dev/usb/lp0, a serial
-// port, or a file, which is created or emptied) or "|command", whose standard
-// input receives what is written. Defaults: PRN "cups", AUX /dev/ttyS0. A
-// serial port is put in raw mode, so the bytes reach the printer unchanged.
-// A report to CUPS is one print job, sent as it is written
-// (files/cups_printer.h).
+// and AUX (the serial port, also COM1) go where their settings say
+// (files/device_settings.h), NUL to /dev/null. A file is created or emptied;
+// a serial port is put in raw mode, so the bytes reach the printer unchanged;
+// a print command gets the text on its standard input
+// (files/print_command.h). A report to CUPS is one print job, sent as it is
+// written (files/cups_printer.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -63,32 +59,4 @@ std::uint8_t closeDeviceOutput(int fd);
 void setPrintJobTitle(std::string_view title);
 
 // The printer port's status, which the BIOS printer service returns, comes
-// from here too: hostPrinterStatus of the host seam (console/platform/host.h)
-// is implemented in devices.cpp.
-
-// --- The pieces of the above, for the companion tool and the tests ---
-
-// Where a device setting sends the output.
-struct DeviceTarget {
-    bool command;          // "|command": the text is the command line
-    std::string_view text; // the path or the command line
-};
-
-// The setting's text as found in the environment, or the default.
-std::string_view prnSetting();
-std::string_view auxSetting();
-DeviceTarget parseDeviceSetting(std::string_view setting);
-
-// The BIOS status from the status register that LPGETSTATUS gives: the PC
-// BIOS passes the register with bits 3 (error) and 6 (acknowledge) inverted
-// and the unused low three bits cleared. A USB printer class device reports
-// only the error, paper-out and selected bits; it is never busy to us.
-std::uint8_t biosStatusFromParallel(int lpStatus);
-std::uint8_t biosStatusFromUsb(int lpStatus);
-
-// KWANTO_PRN_STATUS: a byte in decimal or with 0x in hex. False for anything
-// else (the status then comes from the printer).
-bool parsePrinterStatus(std::string_view text, std::uint8_t& status);
-
-// The status that a setting's target gives without KWANTO_PRN_STATUS.
-std::uint8_t targetStatus(DeviceTarget target);
+// from files/printer_status.h.

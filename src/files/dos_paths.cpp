@@ -32,6 +32,29 @@ bool HostPath::appendSeparator() {
     return append("/");
 }
 
+bool joinHostPath(const HostPath& dir, std::string_view name, HostPath& path) {
+    path.clear();
+    return (dir.length == 0 || (path.append(dir.view()) && path.appendSeparator())) &&
+           path.append(name);
+}
+
+bool splitHostPath(const HostPath& file, HostPath& dir, std::string_view& base) {
+    std::string_view v = file.view();
+    std::size_t slash = v.rfind('/');
+    dir.clear();
+    if (slash == std::string_view::npos) {
+        base = v;
+        return true;
+    }
+    base = v.substr(slash + 1);
+    return dir.append(slash == 0 ? std::string_view("/") : v.substr(0, slash));
+}
+
+std::string_view dosBaseName(std::string_view name) {
+    std::size_t cut = name.find_last_of("\\/:");
+    return cut == std::string_view::npos ? name : name.substr(cut + 1);
+}
+
 namespace {
 
 char upper(char c) {
@@ -51,21 +74,6 @@ bool refusedInName(char c) {
     auto code = static_cast<unsigned char>(c);
     return code < 32 || c == '*' || c == '?' || c == '"' || c == '<' || c == '>' || c == '|' ||
            c == ':';
-}
-
-// The directory that stands for drive C:.
-bool driveCRoot(HostPath& path) {
-    path.clear();
-    const char* drive = std::getenv("KWANTO_DRIVE_C");
-    if (drive != nullptr && drive[0] != '\0')
-        return path.append(drive);
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/')
-        return path.append(data) && path.append("/kwanto/C");
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && home[0] != '\0')
-        return path.append(home) && path.append("/.local/share/kwanto/C");
-    return false;
 }
 
 enum class Listing { found, absent, unreadable, noDirectory };
@@ -96,7 +104,43 @@ Listing findEntry(const char* dir, std::string_view name, char (&found)[256]) {
     return any ? Listing::found : Listing::absent;
 }
 
+// Appends a name in capitals, as DOS makes it.
+bool appendInCapitals(HostPath& path, std::string_view name) {
+    for (char c : name) {
+        char u = upper(c);
+        if (!path.append({&u, 1}))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool driveCRoot(HostPath& path) {
+    path.clear();
+    const char* drive = std::getenv("KWANTO_DRIVE_C");
+    if (drive != nullptr && drive[0] != '\0')
+        return path.append(drive);
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/')
+        return path.append(data) && path.append("/kwanto/C");
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0')
+        return path.append(home) && path.append("/.local/share/kwanto/C");
+    return false;
+}
+
+bool isRootedDosName(std::string_view name) {
+    return (name.size() >= 2 && name[1] == ':' && isAsciiLetter(name[0])) ||
+           (!name.empty() && isSeparator(name[0]));
+}
+
+bool hasOnlyNameCharacters(std::string_view name) {
+    for (char c : name)
+        if (refusedInName(c))
+            return false;
+    return true;
+}
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
@@ -147,9 +191,8 @@ std::uint8_t hostPathOf(std::string_view name, PathLookup lookup, HostPath& path
             --count;
             continue;
         }
-        for (char c : part)
-            if (refusedInName(c))
-                return dosError::pathNotFound;
+        if (!hasOnlyNameCharacters(part))
+            return dosError::pathNotFound;
         if (count == maxParts)
             return dosError::pathNotFound;
         parts[count++] = part;
@@ -157,18 +200,21 @@ std::uint8_t hostPathOf(std::string_view name, PathLookup lookup, HostPath& path
     if (count == 0)
         return dosError::pathNotFound;
 
+    bool make = lookup == PathLookup::makeWithFolders;
     for (std::size_t i = 0; i < count; ++i) {
         bool last = i + 1 == count;
         char found[256];
         Listing listing = findEntry(path.host(), parts[i], found);
-        if (listing == Listing::noDirectory)
+        if (listing == Listing::noDirectory && !make)
             return dosError::pathNotFound;
         if (!path.appendSeparator())
             return dosError::pathNotFound;
-        bool ok = listing == Listing::found ? path.append(found) : path.append(parts[i]);
+        bool ok = listing == Listing::found ? path.append(found)
+                  : make                    ? appendInCapitals(path, parts[i])
+                                            : path.append(parts[i]);
         if (!ok)
             return dosError::pathNotFound;
-        if (listing == Listing::absent) {
+        if (listing == Listing::absent && !make) {
             if (!last)
                 return dosError::pathNotFound;
             if (lookup == PathLookup::open)

@@ -25,6 +25,18 @@ struct HostPath {
     const char* host() const { return length == 0 ? "." : text; }
 };
 
+// `name` in the folder `dir` (the empty path for the current one); false when
+// it does not fit.
+bool joinHostPath(const HostPath& dir, std::string_view name, HostPath& path);
+
+// The folder of a host path (empty for a bare name, "/" at the root) and its
+// last part, which stays in `file`; false when the folder does not fit.
+bool splitHostPath(const HostPath& file, HostPath& dir, std::string_view& base);
+
+// The last part of a DOS name, after its drive and folders: the file's own
+// name.
+std::string_view dosBaseName(std::string_view name);
+
 // ASCII letters compared without regard to case, as DOS compares names.
 bool sameIgnoringCase(std::string_view a, std::string_view b);
 
@@ -32,13 +44,34 @@ bool sameIgnoringCase(std::string_view a, std::string_view b);
 // character that DOS refuses in a name (* ? " < > | : or a control character).
 bool isPlainFileName(std::string_view name);
 
-enum class PathLookup { open, create };
+// A DOS name that does not depend on the current directory: it names its
+// drive (a letter and ':') or starts at the drive's root (either slash).
+bool isRootedDosName(std::string_view name);
+
+// No part of a DOS name between its separators holds a character that DOS
+// refuses in a name (a drive's colon among them: give the name after its
+// drive).
+bool hasOnlyNameCharacters(std::string_view name);
+
+// The directory that stands for drive C:, from the environment; false when
+// none is known or it does not fit.
+bool driveCRoot(HostPath& path);
+
+enum class PathLookup {
+    open,   // an existing file
+    create, // an existing file, or a new one in an existing folder
+    // A file and its folders as a caller makes them where they are missing
+    // (a companion command): the parts that are missing take their names in
+    // capitals, as DOS writes the names it makes.
+    makeWithFolders,
+};
 
 // The host path of a DOS name: 0 or a DOS error number. An open finds an
 // existing file whatever the case of its name (fileNotFound when there is
 // none); a create takes an existing file's own name, or else the name as
-// given. Directories are matched the same way and must exist. ".." never
-// climbs above the current directory or the drive's root.
+// given. Directories are matched the same way and must exist, but for
+// makeWithFolders. ".." never climbs above the current directory or the
+// drive's root.
 std::uint8_t hostPathOf(std::string_view name, PathLookup lookup, HostPath& path);
 
 // Opens the existing regular file of a DOS name for reading: 0 and the

@@ -16,6 +16,11 @@
 //
 // A rescue save writes a list that could not be saved to its own file into
 // the rescue folder instead, under a name of its own with the date and time.
+//
+// The steps are the units beside this one: the hidden file of the new text
+// (files/hidden_file.h), what it takes from the old file (files/file_copy.h),
+// the .BAK (files/backup_file.h) and the files of the rescue folder
+// (files/rescue_file.h).
 
 #include <cstdint>
 #include <string_view>
@@ -65,8 +70,3 @@ struct SaveNotes {
     HostPath written;
 };
 const SaveNotes& lastSaveNotes();
-
-// The name of the .BAK of the file `base` (a name without folders): its
-// name with the extension BAK, in lower case when the extension is.
-// False when it does not fit.
-bool backupNameOf(std::string_view base, char* out, std::size_t capacity);

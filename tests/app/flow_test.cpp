@@ -1,7 +1,5 @@
 #include "app/flow.h"
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -20,6 +18,8 @@ const std::string twoWorks = "SCHOOL:Oost\r\nCURSUS:1993\r\nDOCENT:H. Leraar\r\n
                              "KLAS:3B_\r\nWERK:,,,Proefwerk H1,Overhoring 2\r\n"
                              "WEGING:,,,10,5\r\nDATUM: 5/ 3/93,,, 8/ 2/93,26/ 2/93\r\n" +
                              sep + "1,Leerling Een,,0,80\r\n2,Leerling Twee,,0,255\r\n" + sep;
+// The keys from the banner to the main menu of the list NE 3B.
+const std::string toNe3bMenu = "{Enter}ne{Enter}3b{Enter}{Enter}";
 const std::string noWorks =
     "WERK:,,\r\nWEGING:,,\r\nDATUM: 5/ 3/93,,\r\n" + sep + "1,Leerling Een,ex\r\n" + sep;
 
@@ -48,28 +48,8 @@ class Flow : public TempDirTest {
 TEST_F(Flow, TheBannerThenTheListChoice) {
     EXPECT_EQ("ended", run("{Enter}"));
     ASSERT_EQ(2u, script::screens().size());
-    EXPECT_EQ(screenOf({
-                  "╔═══════════════════════════KWANTO 1.0╗",
-                  "║              ╔══════╗               ║",
-                  "║              ║KWANTO║               ║",
-                  "║              ╚══════╝               ║",
-                  "║         de KELVO Marimbola          ║",
-                  "║         als leraren agenda          ║",
-                  "║                                     ║",
-                  "╚═════════════════════════════════<┘══╝",
-              }),
-              script::screens()[0]);
-    EXPECT_EQ(screenOf({
-                  "╔═══════════════════════════KWANTO 1.0╗",
-                  "║Kiezen cijferlijst:                  ║",
-                  "║                                     ║",
-                  "║Geef het vak : ►__◄                  ║",
-                  "║                                     ║",
-                  "║                                     ║",
-                  "║                                     ║",
-                  "╚═════════════════════════════════════╝",
-              }),
-              script::screens()[1]);
+    EXPECT_EQ(screenFile("banner.txt"), script::screens()[0]);
+    EXPECT_EQ(screenFile("list_choice.txt"), script::screens()[1]);
 }
 
 TEST_F(Flow, TheTypedSubjectAndClassNameTheFile) {
@@ -92,7 +72,7 @@ TEST_F(Flow, TheTypedSubjectAndClassNameTheFile) {
 }
 
 TEST_F(Flow, AMissingFileLeadsBackToTheSameChoice) {
-    EXPECT_EQ("ended", run("{Enter}ne{Enter}3b{Enter}{Enter}"));
+    EXPECT_EQ("ended", run(toNe3bMenu));
     EXPECT_EQ("FOUT BIJ INLEZEN  :", textAt(screenShowing("FILE KLNE3B_"), 1, 1, 19));
     EXPECT_EQ("FILE KLNE3B_.SDF niet gevonden ", textAt(screenShowing("FILE KLNE3B_"), 1, 3, 31));
     EXPECT_EQ(screenOf({
@@ -112,24 +92,13 @@ TEST_F(Flow, AMissingFileLeadsBackToTheSameChoice) {
 
 TEST_F(Flow, AGoodLoadLeadsToTheMenu) {
     writeFile("KLNE3B_.SDF", twoWorks);
-    EXPECT_EQ("ended", run("{Enter}ne{Enter}3b{Enter}{Enter}"));
+    EXPECT_EQ("ended", run(toNe3bMenu));
     EXPECT_EQ("  2 LEERLINGEN", textAt(screenShowing("INGELEZEN"), 20, 1, 14));
-    EXPECT_EQ(screenOf({
-                  "╔═══════════════════════════KWANTO 1.0╗",
-                  "║1. Werk invoeren/wijzigen            ║",
-                  "║2. Cijfers van een leerling wijzigen ║",
-                  "║3. Cijfers van een klas wijzigen     ║",
-                  "║4. Printen cijferlijst               ║",
-                  "║5. Stoppen/andere lijst              ║",
-                  "║                                     ║",
-                  "╚═════════════════════Maak een keuze══╝",
-              }),
-              lastScreen());
+    EXPECT_EQ(screenFile("menu.txt"), lastScreen());
 }
 
 TEST_F(Flow, MenuKeys) {
     writeFile("KLNE3B_.SDF", twoWorks);
-    const std::string toMenu = "{Enter}ne{Enter}3b{Enter}{Enter}";
     const struct {
         std::string keys, message; // the message after the keys
     } cases[] = {
@@ -139,7 +108,7 @@ TEST_F(Flow, MenuKeys) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         resetAll();
-        EXPECT_EQ("ended", run(toMenu + c.keys));
+        EXPECT_EQ("ended", run(toNe3bMenu + c.keys));
         EXPECT_EQ(c.message, messageOf(lastScreen()));
         EXPECT_EQ("1. Werk invoeren/wijzigen", textAt(lastScreen(), 1, 1, 25));
     }
@@ -150,7 +119,7 @@ TEST_F(Flow, WithoutWorksTheGuardLeavesTheMenu) {
     for (std::string_view choice : {"2", "3", "4"}) {
         SCOPED_TRACE(std::string(choice));
         resetAll();
-        EXPECT_EQ("ended", run("{Enter}ne{Enter}3b{Enter}{Enter}" + std::string(choice) + "x"));
+        EXPECT_EQ("ended", run(toNe3bMenu + std::string(choice) + "x"));
         EXPECT_EQ("Nog geen WERK aanwezig", messageOf(script::screens().end()[-2]));
         EXPECT_EQ("Wilt U stoppen ?", messageOf(lastScreen()));
     }
@@ -167,24 +136,14 @@ TEST_F(Flow, AGuardedChoiceSavesAChangedListFirst) {
         SCOPED_TRACE(std::string(choice));
         resetAll();
         EXPECT_EQ("ended",
-                  run("{Enter}ne{Enter}3b{Enter}{Enter}" + dropAWork + std::string(choice) + "x"));
+                  run(toNe3bMenu + dropAWork + std::string(choice) + "x"));
         EXPECT_EQ(0, workCount());
         EXPECT_FALSE(ui.modified);
         const auto& shown = script::screens();
         ASSERT_GE(shown.size(), 2u);
         EXPECT_EQ("Nog geen WERK aanwezig", messageOf(shown.end()[-2]));
         EXPECT_EQ("≈", textAt(shown.end()[-2], 38, 0, 1));
-        EXPECT_EQ(screenOf({
-                      "╔═══════════════════════════KWANTO 1.0╗",
-                      "║                                     ║",
-                      "║                                     ║",
-                      "║                                     ║",
-                      "║                                     ║",
-                      "║                                     ║",
-                      "║                                     ║",
-                      "╚═══════════════════Wilt U stoppen ?══╝",
-                  }),
-                  shown.back());
+        EXPECT_EQ(screenFile("stop_question.txt"), shown.back());
         EXPECT_EQ("SCHOOL:\r\nCURSUS:\r\nDOCENT:\r\nVAK:NE\r\nKLAS:3B_\r\nWERK:,,\r\n"
                   "WEGING:,,\r\nDATUM:14/11/23,,\r\n" +
                       sep + "1,Leerling Een,ex\r\n2,Twee,\r\n" + sep,
@@ -217,7 +176,7 @@ TEST_F(Flow, AFiveLeftByThePrintCommandLeavesTheMenu) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
         resetAll();
-        EXPECT_EQ("ended", run("{Enter}ne{Enter}3b{Enter}{Enter}4j" + c.key));
+        EXPECT_EQ("ended", run(toNe3bMenu + "4j" + c.key));
         const auto& shown = script::screens();
         ASSERT_GE(shown.size(), 2u);
         EXPECT_EQ("Fout nr.   3", textAt(shown.end()[-2], 1, 2, 12));
@@ -234,7 +193,7 @@ TEST_F(Flow, LeavingWithoutChangesLeavesTheFileAndEnds) {
     writeFile("KLNE3B_.SDF", twoWorks);
     struct stat before;
     ASSERT_EQ(0, stat("KLNE3B_.SDF", &before));
-    EXPECT_EQ("exit 0", run("{Enter}ne{Enter}3b{Enter}{Enter}5j"));
+    EXPECT_EQ("exit 0", run(toNe3bMenu + "5j"));
     struct stat after;
     ASSERT_EQ(0, stat("KLNE3B_.SDF", &after));
     EXPECT_EQ(before.st_ino, after.st_ino); // not replaced
@@ -256,12 +215,12 @@ TEST_F(Flow, LeavingWithoutChangesLeavesTheFileAndEnds) {
 
 TEST_F(Flow, NotStoppingOffersTheListChoiceAgain) {
     writeFile("KLNE3B_.SDF", twoWorks);
-    EXPECT_EQ("ended", run("{Enter}ne{Enter}3b{Enter}{Enter}5n"));
+    EXPECT_EQ("ended", run(toNe3bMenu + "5n"));
     EXPECT_EQ("Geef het vak : ►NE◄", textAt(lastScreen(), 1, 3, 19));
 }
 
 // Menu choice 3 on work A, a grade for the first student, then leave.
-const std::string changeAGrade = "{Enter}ne{Enter}3b{Enter}{Enter}3{Enter}7{Enter}{Esc}";
+const std::string changeAGrade = toNe3bMenu + "3{Enter}7{Enter}{Esc}";
 
 TEST_F(Flow, LeavingAfterAChangeWritesTheListFirst) {
     writeFile("KLNE3B_.SDF", twoWorks);
@@ -271,35 +230,16 @@ TEST_F(Flow, LeavingAfterAChangeWritesTheListFirst) {
     EXPECT_NE(std::string::npos, written.find("1,Leerling Een,,70,80\r\n")) << written;
     EXPECT_NE(std::string::npos, written.find("DATUM:14/11/23,,,")) << written;
     // The stop question on a fresh frame without the modified mark.
-    EXPECT_EQ(screenOf({
-                  "╔═══════════════════════════KWANTO 1.0╗",
-                  "║                                     ║",
-                  "║                                     ║",
-                  "║                                     ║",
-                  "║                                     ║",
-                  "║                                     ║",
-                  "║                                     ║",
-                  "╚═══════════════════Wilt U stoppen ?══╝",
-              }),
-              lastScreen());
+    EXPECT_EQ(screenFile("stop_question.txt"), lastScreen());
 }
 
 // Runs the keys with files limited to a few bytes: every save fails as on a
 // full disk.
 std::string runOnAFullDisk(std::string_view keys) {
-    struct rlimit limit;
-    getrlimit(RLIMIT_FSIZE, &limit);
-    struct sigaction ignore = {}, before = {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &before);
-    struct rlimit small = limit;
-    small.rlim_cur = 50;
-    setrlimit(RLIMIT_FSIZE, &small);
+    FileSizeLimit limit(50);
+    EXPECT_TRUE(limit.active());
     script::start(keys);
-    std::string outcome = runScripted(runProgram);
-    setrlimit(RLIMIT_FSIZE, &limit);
-    sigaction(SIGXFSZ, &before, nullptr);
-    return outcome;
+    return runScripted(runProgram);
 }
 
 TEST_F(Flow, AFailedSaveIsShownAndTheQuestionFollows) {
@@ -324,7 +264,7 @@ TEST_F(Flow, StoppingSavesAChangedList) {
 
 TEST_F(Flow, StoppingWithoutChangesWritesNothing) {
     writeFile("KLNE3B_.SDF", twoWorks);
-    EXPECT_EQ("stopped", run("{Enter}ne{Enter}3b{Enter}{Enter}{Stop}"));
+    EXPECT_EQ("stopped", run(toNe3bMenu + "{Stop}"));
     EXPECT_TRUE(readFile("KLNE3B_.SDF") == twoWorks);
     EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
 }

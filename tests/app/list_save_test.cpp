@@ -1,7 +1,5 @@
 #include "app/list_save.h"
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -197,17 +195,12 @@ TEST_F(Save, AFullDiskKeepsTheOldFileAndTheChanges) {
         addSampleStudent("Nog een leerling", "n");
     ui.modified = true;
 
-    struct rlimit limit;
-    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &limit));
-    struct sigaction ignore = {}, before = {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &before);
-    struct rlimit small = limit;
-    small.rlim_cur = old.size() + 10;
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
-    std::string outcome = save("{Enter}");
-    setrlimit(RLIMIT_FSIZE, &limit);
-    sigaction(SIGXFSZ, &before, nullptr);
+    std::string outcome;
+    {
+        FileSizeLimit limit(old.size() + 10);
+        ASSERT_TRUE(limit.active());
+        outcome = save("{Enter}");
+    }
 
     EXPECT_EQ("returned", outcome);
     EXPECT_EQ(dosError::diskFull, ui.errorCode);

@@ -45,13 +45,8 @@ wait_for "KL  7.25"
 send_keys 7 5 Enter
 wait_for "Maak een keuze"
 leave_and_stop
-expect_file \
-    "SCHOOL:Lyceum Oost" "CURSUS:2023/24" "DOCENT:H. Leraar" "VAK:WI" "KLAS:4A_" \
-    "WERK:,,,Proefwerk H1,Overhoring 2,Proefwerk H2" \
-    "WEGING:,,,2,1,3" \
-    "DATUM:$today,,,12/10/23, 3/11/23,$today" \
-    "--------------------" \
+expect_saved_class \
+    ",,,Proefwerk H1,Overhoring 2,Proefwerk H2" ",,,2,1,3" "$today,,,12/10/23, 3/11/23,$today" \
     "1,Anna de Vries,,75,80,80" \
     "2,Bram Jansen,,60,0,65" \
-    "3,Cees Bakker,,0,255,75" \
-    "--------------------"
+    "3,Cees Bakker,,0,255,75"

@@ -10,23 +10,16 @@ start_in_shell XDG_STATE_HOME="$E2E_STATE"
 open_ne3b
 change_and_leave 7
 wait_for "Wilt U stoppen ?"
-cmp -s "$E2E_WORK/KLNE3B_.SDF" <(expected_ne3b 70) || fail "the first save did not write the list"
+ne3b_saved_with 70 || fail "the first save did not write the list"
 cmp -s "$E2E_WORK/KLNE3B_.BAK" "$E2E_DIR/fixtures/KLNE3B_.SDF" || fail "the .BAK is not the list as it was"
 send_keys n
-wait_for "Kiezen cijferlijst:"
-send_keys Enter
-wait_for "Geef de klas : "
-send_keys Enter
-wait_for "INGELEZEN: NE"
-send_keys Enter
-wait_for "Maak een keuze"
+reload_ne3b
 change_and_leave 8 regrade
 wait_for "Wilt U stoppen ?"
-cmp -s "$E2E_WORK/KLNE3B_.SDF" <(expected_ne3b 80) || fail "the second save did not write the list"
+ne3b_saved_with 80 || fail "the second save did not write the list"
 cmp -s "$E2E_WORK/KLNE3B_.BAK" <(expected_ne3b 70) || fail "the .BAK is not the first save"
-[ -z "$(left_in_work KLNE3B_.SDF KLNE3B_.BAK)" ] || fail "left: $(left_in_work KLNE3B_.SDF KLNE3B_.BAK)"
-send_keys j
-wait_for_output "EXIT=0"
+expect_only_in_work "after the second save" KLNE3B_.SDF KLNE3B_.BAK
+confirm_stop
 [[ $(pane_lines) != *"kwanto:"* ]] || fail "a line after a good save: $(pane_lines)"
 
 # The .BAK's place is taken by a folder: the list is saved all the same.
@@ -37,9 +30,8 @@ start_in_shell XDG_STATE_HOME="$E2E_STATE"
 open_ne3b
 change_and_leave 9 regrade
 wait_for "Wilt U stoppen ?"
-cmp -s "$E2E_WORK/KLNE3B_.SDF" <(expected_ne3b 90) || fail "the list was not saved"
-send_keys j
-wait_for_output "EXIT=0"
+ne3b_saved_with 90 || fail "the list was not saved"
+confirm_stop
 wait_for_line "could not be kept as KLNE3B_.BAK"
 [ -d "$E2E_WORK/KLNE3B_.BAK" ] || fail "the folder in the .BAK's place is gone"
-[ -z "$(left_in_work KLNE3B_.SDF KLNE3B_.BAK)" ] || fail "left: $(left_in_work KLNE3B_.SDF KLNE3B_.BAK)"
+expect_only_in_work "with a folder as the .BAK" KLNE3B_.SDF KLNE3B_.BAK

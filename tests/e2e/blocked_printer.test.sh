@@ -43,9 +43,7 @@ change_and_print() {
     wait_for "Leerling 2"
     send_keys Escape
     wait_for "Maak een keuze"
-    send_keys 4
-    wait_for "Is dat accoord ?"
-    send_keys j
+    print_confirmed
     wait_for "PRINTING TO PRN"
     held+=("$(kwanto_pid)")
 }
@@ -56,12 +54,10 @@ expect_printing() {
     [[ $(screen_now) == *"PRINTING TO PRN"* ]] || fail "the print did not wait for the printer"
 }
 
-# expect_stopped SIGNAL: the program ends by it with the change saved.
-expect_stopped() {
-    E2E_TIMEOUT=6 wait_for_output "EXIT=$((128 + $(kill -l "$1")))"
-    wait_for_output "TTY=OK"
-    [ "$(tmx display -p -t "$E2E_SESSION" '#{alternate_on}')" = 0 ] ||
-        fail "the terminal is still on the program's screen after SIG$1"
+# stop_printing SIGNAL [PID]: the signal ends the program within 6 s, with
+# the change saved.
+stop_printing() {
+    E2E_TIMEOUT=6 end_by_signal "$@"
     _saved || fail "the change was not saved at SIG$1"
 }
 
@@ -82,8 +78,7 @@ for signal in TERM HUP; do
     change_and_print
     sleep 0.5
     expect_printing
-    kill -s "$signal" "$(kwanto_pid)"
-    expect_stopped "$signal"
+    stop_printing "$signal"
     new_terminal
 done
 
@@ -104,8 +99,7 @@ start_in_shell "KWANTO_PRN=$(cat "$E2E_TMP/line")" KWANTO_PRN_STATUS=0x90
 change_and_print
 sleep 0.5
 expect_printing
-kill -s TERM "$(kwanto_pid)"
-expect_stopped TERM
+stop_printing TERM
 new_terminal
 
 # A print command that takes the report, ignores SIGTERM and never ends.
@@ -120,7 +114,6 @@ command=${command%% *}
 held+=("-$command") # its process group: the shell and its sleep
 _sleeping() { pgrep -g "$command" -x sleep >/dev/null; }
 _e2e_poll _sleeping || fail "the print command did not take the whole report"
-kill -s TERM "$pid"
-expect_stopped TERM
+stop_printing TERM "$pid"
 _command_gone() { ! pgrep -g "$command" >/dev/null; }
 _e2e_poll _command_gone || fail "the print command still runs after the program ended: $(pgrep -a -g "$command")"

@@ -34,23 +34,5 @@ expect_pdf_report() { # job expected-file
     diff <(squeezed <"$2") <(squeezed <<<"$pdf") >&2 || fail "the PDF of job $1 is not the report"
 }
 
-# Menu choice 4 with the printer settings confirmed.
-print_confirmed() {
-    send_keys 4
-    wait_for "Is dat accoord ?"
-    send_keys j
-}
-
 # The number of jobs the scheduler has seen, in every state.
 job_count() { lpstat -W all -o 2>/dev/null | wc -l; }
-
-# The retry question of the printer check, with these messages above it.
-expect_printer_messages() { # message...
-    local rows=("PRINTERMELDING:" "$@") i text
-    text=$(for ((i = 0; i < 6; i++)); do printf '║%-37s║\n' "${rows[i]-}"; done)
-    expect_screen <<SCREEN
-╔═══════════════════════════KWANTO 1.0╗
-$text
-╚══Druk op <┘ voor een nieuwe poging══╝
-SCREEN
-}

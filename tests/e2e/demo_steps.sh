@@ -1,6 +1,8 @@
 # Steps shared by the cases that open the demo class KL_____.SDF of examples/
 # (sourced after harness.sh).
 
+source "$E2E_DIR/list_steps.sh"
+
 # leave_the_demo [--size COLUMNS LINES] [NAME=value ...]: starts the program
 # from a shell in a fresh terminal (of that size, with that environment),
 # opens the demo class and leaves it through the closing screen; returns when
@@ -16,16 +18,8 @@ leave_the_demo() {
     copy_fixture "$KWANTO_SOURCE_DIR/examples/KL_____.SDF"
     start_in_shell "$@"
     [ ${#size[@]} -eq 0 ] || resize_terminal "${size[@]}"
-    wait_for "als leraren agenda"
-    send_keys Enter
-    wait_for "Kiezen cijferlijst:"
-    send_keys Enter Enter
-    wait_for "INGELEZEN"
-    send_keys Enter
-    wait_for "Maak een keuze"
+    open_list --
     send_keys 5
     wait_for "Wilt U stoppen ?"
-    send_keys j
-    wait_for_output "EXIT=0"
-    wait_for_output "TTY=OK"
+    confirm_stop
 }

@@ -2,18 +2,14 @@
 # fixtures/KLWI4A_.SDF, leave it, and compare the file written back.
 # Sourced after harness.sh.
 
+source "$E2E_DIR/list_steps.sh"
+
 # Starts the program from a shell in the pane and opens the class up to its
 # main menu.
 open_class() {
     copy_fixture KLWI4A_.SDF
     start_in_shell
-    wait_for "als leraren agenda"
-    send_keys Enter
-    wait_for "Kiezen cijferlijst:"
-    send_keys w i Enter 4 a Enter
-    wait_for "INGELEZEN"
-    send_keys Enter
-    wait_for "Maak een keuze"
+    open_list w i -- 4 a
 }
 
 # Leaves the list with choice 5, which saves it, and stops the program. The
@@ -21,13 +17,7 @@ open_class() {
 leave_and_stop() {
     send_keys 5
     wait_for "Wilt U stoppen ?"
-    send_keys j
-    wait_for_output "EXIT=0"
-}
-
-# Today as the program writes it: dd/mm/yy, single digits led by a blank.
-today_text() {
-    printf '%2d/%2d/%2d' "$((10#$(date +%d)))" "$((10#$(date +%m)))" "$((10#$(date +%y)))"
+    confirm_stop
 }
 
 # expect_file LINE...: the class file holds exactly these lines, each ending
@@ -38,4 +28,16 @@ expect_file() {
         diff -u <(printf '%s\n' "$@") <(tr -d '\r' <"$file") >&2 || true
         fail "the class file is not as expected"
     fi
+}
+
+# expect_saved_class WERK WEGING DATUM STUDENT-LINE...: the class file is the
+# fixture's header with these WERK, WEGING and DATUM lines (given without
+# their tags), then these student lines between the two separators.
+expect_saved_class() {
+    local works=$1 weights=$2 dates=$3
+    shift 3
+    expect_file \
+        "SCHOOL:Lyceum Oost" "CURSUS:2023/24" "DOCENT:H. Leraar" "VAK:WI" "KLAS:4A_" \
+        "WERK:$works" "WEGING:$weights" "DATUM:$dates" \
+        "--------------------" "$@" "--------------------"
 }

@@ -2,15 +2,12 @@
 # KLNE4V_.SDF the same with a byte order mark and Linux line ends, KLNE4C_.SDF
 # the same in code page 437). Sourced after harness.sh.
 
+source "$E2E_DIR/list_steps.sh"
+
 # From the banner to the main menu of the class NE and CLASS (two letters,
 # typed as keys: "4 u").
 open_ne() { # class-keys...
-    wait_for "als leraren agenda"
-    send_keys Enter
-    wait_for "Kiezen cijferlijst:"
-    send_keys n e Enter
-    wait_for "Geef de klas : "
-    send_keys "$@" Enter
+    choose_list n e -- "$@"
     wait_for "INGELEZEN: NE"
 }
 
@@ -20,11 +17,6 @@ leave_ne() {
     wait_for "Wilt U stoppen ?"
     send_keys j
     wait_exit 0
-}
-
-# Today as the program writes it: dd/mm/yy, single digits led by a blank.
-today_text() {
-    printf '%2d/%2d/%2d' "$((10#$(date +%d)))" "$((10#$(date +%m)))" "$((10#$(date +%y)))"
 }
 
 # The fixture's bytes with today's date on the DATUM line and each "FROM=TO"

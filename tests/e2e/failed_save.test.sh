@@ -13,34 +13,10 @@ chmod +x "$KWANTO_BIN"
 
 start_in_shell
 open_ne3b
-grade_first_student 7
-send_keys Escape
-wait_for "Maak een keuze"
-send_keys 5
-expect_screen <<'SCREEN'
-╔═══════════════════════════KWANTO 1.0≈
-║                                     ║
-║                                     ║
-║                                     ║
-║                                     ║
-║                                     ║
-║                                     ║
-╚═══════════════════FOUTMELDING : 39══╝
-SCREEN
+change_and_leave 7
+expect_screen_file save_failed_39.txt
 send_keys Enter
-expect_screen <<'SCREEN'
-╔═══════════════════════════KWANTO 1.0≈
-║                                     ║
-║                                     ║
-║                                     ║
-║                                     ║
-║                                     ║
-║                                     ║
-╚═══════════════════Wilt U stoppen ?══╝
-SCREEN
-cmp -s "$E2E_WORK/KLNE3B_.SDF" "$E2E_DIR/fixtures/KLNE3B_.SDF" || fail "the old list file was changed"
-rest=$(cd "$E2E_WORK" && ls -A | grep -v -x -e KLNE3B_.SDF -e C || true)
-[ -z "$rest" ] || fail "left beside the list: $rest"
-send_keys j
-wait_for_output "EXIT=0"
-wait_for_output "TTY=OK"
+expect_screen_file stop_question_changed.txt
+expect_ne3b_unchanged
+expect_only_in_work "after the failed save" KLNE3B_.SDF
+confirm_stop

@@ -32,9 +32,7 @@ change_a_demo_grade() {
 expect_list_kept() { # when
     cmp -s "$E2E_WORK/KL_____.SDF" "$KWANTO_SOURCE_DIR/examples/KL_____.SDF" ||
         fail "the list file was changed ($1)"
-    local rest
-    rest=$(left_in_work KL_____.SDF RAPPORT.TXT)
-    [ -z "$rest" ] || fail "left beside the list ($1): $rest"
+    expect_only_in_work "$1" KL_____.SDF RAPPORT.TXT
 }
 
 start_in_shell XDG_STATE_HOME="$E2E_STATE"
@@ -50,22 +48,11 @@ send_keys Escape
 wait_for "Maak een keuze"
 send_keys 5
 wait_for "FOUTMELDING :"
-expect_screen <<'SCREEN'
-╔═══════════════════════════KWANTO 1.0≈
-║                                     ║
-║                                     ║
-║                                     ║
-║                                     ║
-║                                     ║
-║                                     ║
-╚═══════════════════FOUTMELDING : 39══╝
-SCREEN
+expect_screen_file save_failed_39.txt
 send_keys Enter
 wait_for "Wilt U stoppen ?"
 expect_list_kept "after the failed save"
-send_keys j
-wait_for_output "EXIT=0"
-wait_for_output "TTY=OK"
+confirm_stop
 wait_for_line "could not be kept anywhere"
 history=$(pane_lines)
 [[ $history == *"KL_____.SDF"*"FOUTMELDING 39"* ]] ||
@@ -77,8 +64,6 @@ new_terminal
 start_in_shell XDG_STATE_HOME="$E2E_STATE"
 open_list --
 change_a_demo_grade
-kill -s TERM "$(kwanto_pid)"
-wait_for_output "EXIT=143"
-wait_for_output "TTY=OK"
+end_by_signal TERM
 wait_for_line "could not be kept anywhere"
 expect_list_kept "after SIGTERM"

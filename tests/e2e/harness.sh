@@ -28,8 +28,9 @@
 # can see what the program left in the terminal (wait_for_output also looks at
 # the rows scrolled off the top; pane_history prints them).
 # Also: resize_terminal COLUMNS LINES, kwanto_pid (for kill), wait_killed
-# SIGNAL-NUMBER, expect_alive, fail MESSAGE (shows the screen). Polls time out
-# after $E2E_TIMEOUT seconds (10).
+# SIGNAL-NUMBER, expect_alive, end_by_signal NAME, left_in_work and
+# expect_only_in_work (what the working folder holds), fail MESSAGE (shows
+# the screen). Polls time out after $E2E_TIMEOUT seconds (10).
 # new_terminal gives a case a fresh terminal for its next start.
 
 set -euo pipefail
@@ -254,3 +255,33 @@ wait_killed() {
 
 # The program is still running.
 expect_alive() { ! _e2e_pane_dead || fail "the program has ended"; }
+
+# end_by_signal SIGNAL [PID]: sends the signal (a name) to the program run by
+# start_in_shell (or to PID) and waits until the shell reports the status of
+# a death by it (128 + its number) and the terminal's modes as before; the
+# terminal is off the program's alternate screen then.
+end_by_signal() {
+    local signal=$1 pid=${2:-}
+    [ -n "$pid" ] || pid=$(kwanto_pid)
+    kill -s "$signal" "$pid"
+    wait_for_output "EXIT=$((128 + $(kill -l "$signal")))"
+    wait_for_output "TTY=OK"
+    [ "$(tmx display -p -t "$E2E_SESSION" '#{alternate_on}')" = 0 ] ||
+        fail "the terminal is still on the program's screen after SIG$signal"
+}
+
+# What the working folder holds besides drive C: and the names given.
+left_in_work() { # name...
+    local skip=(-e C) name
+    for name in "$@"; do skip+=(-e "$name"); done
+    (cd "$E2E_WORK" && ls -A | grep -v -x "${skip[@]}" || true)
+}
+
+# expect_only_in_work WHEN NAME...: the working folder holds nothing besides
+# drive C: and these names.
+expect_only_in_work() {
+    local when=$1 rest
+    shift
+    rest=$(left_in_work "$@")
+    [ -z "$rest" ] || fail "left beside the list ($when): $rest"
+}

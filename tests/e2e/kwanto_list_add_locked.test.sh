@@ -22,8 +22,7 @@ ls -A "$E2E_WORK" | grep -q '^\.KLNE3B_' && fail "a refused add left a hidden fi
 # The program leaves the list and stops; now the student is added.
 send_keys 5
 wait_for "Wilt U stoppen ?"
-send_keys j
-wait_for_output "EXIT=0"
+confirm_stop
 (cd "$E2E_WORK" && "$KWANTO_LIST_BIN" add KLNE3B_.SDF "Noor de Vries" >"$E2E_TMP/out" 2>"$E2E_TMP/err") ||
     fail "add after the program left the list: $(cat "$E2E_TMP/err")"
 tr -d '\r' <"$E2E_WORK/KLNE3B_.SDF" | grep -qx '3,Noor de Vries,,0,0' ||

@@ -54,15 +54,12 @@ add_work() { # title weight grade...
 add_work "Proefwerk H1" 2 75 48 ""
 add_work "Toets hfst 2" 1 60 "?" 91
 
-send_keys 4
-wait_for "Is dat accoord ?"
-send_keys j
+print_confirmed
 wait_for "Maak een keuze"
 [ -s "$E2E_WORK/LIJST.TXT" ] || fail "no report was printed"
 send_keys 5
 wait_for "Wilt U stoppen ?"
-send_keys j
-wait_for_output "EXIT=0"
+confirm_stop
 
 (cd "$E2E_WORK" && "$KWANTO_LIST_BIN" export KLWI4A_.SDF >cijfers.csv &&
     "$KWANTO_LIST_BIN" export KLWI4A_.SDF -o cijfers.xlsx) || fail "kwanto-list export failed"
@@ -85,13 +82,21 @@ if command -v soffice >/dev/null 2>&1; then
 <item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
 </oor:items>
 XCU
-    HOME=$E2E_TMP/lo timeout 120 soffice --headless --norestore \
-        "-env:UserInstallation=file://$profile" \
-        --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true' \
-        --outdir "$E2E_TMP/lo/out" "$E2E_WORK/cijfers.xlsx" >/dev/null 2>&1 ||
-        fail "LibreOffice could not recalculate the workbook"
-    result=$(/usr/bin/python3 "$E2E_DIR/compare_export.py" "$E2E_WORK/LIJST.TXT" \
-        "$E2E_TMP/lo/out/cijfers.csv" 2>&1) || fail "LibreOffice's averages differ from the report: $result"
+    # A copy saved by openpyxl keeps the formulas but none of their stored
+    # results, so the averages LibreOffice gives for it can only come from
+    # its own recalculation of the formulas.
+    /usr/bin/python3 -c 'import openpyxl, sys; openpyxl.load_workbook(sys.argv[1]).save(sys.argv[2])' \
+        "$E2E_WORK/cijfers.xlsx" "$E2E_TMP/lo/formulas.xlsx" || fail "openpyxl could not copy the workbook"
+    for book in "$E2E_WORK/cijfers.xlsx" "$E2E_TMP/lo/formulas.xlsx"; do
+        HOME=$E2E_TMP/lo timeout 120 soffice --headless --norestore \
+            "-env:UserInstallation=file://$profile" \
+            --convert-to 'csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true' \
+            --outdir "$E2E_TMP/lo/out" "$book" >/dev/null 2>&1 ||
+            fail "LibreOffice could not recalculate $(basename "$book")"
+        csv=$E2E_TMP/lo/out/$(basename "$book" .xlsx).csv
+        result=$(/usr/bin/python3 "$E2E_DIR/compare_export.py" "$E2E_WORK/LIJST.TXT" "$csv" 2>&1) ||
+            fail "LibreOffice's averages of $(basename "$book") differ from the report: $result"
+    done
 else
-    echo "LibreOffice (libreoffice-calc-nogui) is not installed: the workbook is not recalculated"
+    fail "LibreOffice (libreoffice-calc-nogui) is not installed: the workbook cannot be recalculated"
 fi

@@ -1,14 +1,10 @@
 # After the program has ended, its last screen stays readable in the terminal,
 # above what the shell prints next.
 source "$E2E_DIR/harness.sh"
+source "$E2E_DIR/list_steps.sh"
 
 start_in_shell
-wait_for "als leraren agenda"
-send_keys Enter
-wait_for "Kiezen cijferlijst:"
-send_keys Enter
-wait_for "Geef de klas : "
-send_keys Enter
+choose_list --
 wait_for "niet gevonden"
 send_keys Escape
 wait_for_output "EXIT=0"

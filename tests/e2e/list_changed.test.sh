@@ -45,14 +45,12 @@ for change in relink editor_renames editor_in_place; do
         [ "$(cat "$E2E_WORK/KLNE3B_.SDF")" = "$editor_version" ] || fail "the editor's version is gone ($change)"
         ;;
     esac
-    [ -z "$(left_in_work KLNE3B_.SDF)" ] || fail "left beside the list: $(left_in_work KLNE3B_.SDF)"
+    expect_only_in_work "$change" KLNE3B_.SDF
     files=$(rescue_files)
     [ "$(printf '%s\n' "$files" | grep -c .)" = "$case_number" ] || fail "rescue files: $files"
     newest=$(newest_rescue)
     cmp -s "$RESCUE_DIR/$newest" <(expected_ne3b 70) || fail "the rescue file does not hold the list ($change)"
-    send_keys j
-    wait_for_output "EXIT=0"
-    wait_for_output "TTY=OK"
+    confirm_stop
     wait_for_line "FOUTMELDING 32"
     wait_for_line "$RESCUE_DIR/$newest"
 done

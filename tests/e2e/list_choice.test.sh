@@ -1,6 +1,7 @@
 # The list choice: the typed subject and class name the file; a missing file
 # shows its name, Enter offers the same choice again, Esc ends the program.
 source "$E2E_DIR/harness.sh"
+source "$E2E_DIR/list_steps.sh"
 
 start_in_shell
 wait_for "als leraren agenda"
@@ -10,16 +11,7 @@ send_keys n e Enter
 wait_for "Geef de klas : "
 send_keys 3 b Enter
 wait_for "FILE KLNE3B_.SDF niet gevonden"
-expect_screen <<'SCREEN'
-╔═══════════════════════════KWANTO 1.0╗
-║FOUT BIJ INLEZEN  :                  ║
-║                                     ║
-║FILE KLNE3B_.SDF niet gevonden       ║
-║Druk op <┘ voor een nieuwe poging    ║
-║(of op ESC om te stoppen)            ║
-║                                     ║
-╚══════════════LEZEN VAN KLNE3B_.SDF══╝
-SCREEN
+expect_ne3b_load_error "FILE KLNE3B_.SDF niet gevonden"
 send_keys Enter
 wait_for "Geef het vak : ►NE◄"
 send_keys Enter

@@ -2,16 +2,12 @@
 # the summary, the menu, a key that is no choice, leaving without a change
 # (the file stays as it was), the stop question and the closing screen.
 source "$E2E_DIR/harness.sh"
+source "$E2E_DIR/list_steps.sh"
 
 copy_fixture "$KWANTO_SOURCE_DIR/examples/KL_____.SDF"
 before=$(stat -c '%i %s %Y' "$E2E_WORK/KL_____.SDF")
 start_in_shell
-wait_for "als leraren agenda"
-send_keys Enter
-wait_for "Kiezen cijferlijst:"
-send_keys Enter
-wait_for "Geef de klas : "
-send_keys Enter
+choose_list --
 expect_screen <<'SCREEN'
 ╔═══════════════════════════KWANTO 1.0╗
 ║INGELEZEN: __       12 LEERLINGEN    ║
@@ -37,12 +33,8 @@ send_keys Enter
 wait_for "Maak een keuze"
 send_keys Escape
 wait_for "Wilt U stoppen ?"
-send_keys j
-wait_for_output "EXIT=0"
-expected=$(sed 's/[[:space:]]*$//' "$E2E_DIR/screens/closing.txt"; echo TTY=OK; echo EXIT=0)
-[ "$(pane_history | grep -A 9 -m 1 -F 'KWANTO 1.0' | tail -n 10)" = "$expected" ] ||
-    [ "$(pane_history | tac | grep -B 9 -m 1 -F 'KWANTO 1.0' | tac)" = "$expected" ] ||
-    fail "the closing screen is not the last screen: $(pane_history)"
+confirm_stop
+expect_closing_screen_last
 [ "$(stat -c '%i %s %Y' "$E2E_WORK/KL_____.SDF")" = "$before" ] ||
     fail "the list file was written although nothing changed"
 cmp -s "$E2E_WORK/KL_____.SDF" "$KWANTO_SOURCE_DIR/examples/KL_____.SDF" ||

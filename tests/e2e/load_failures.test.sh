@@ -2,35 +2,16 @@
 # choice, which stays visible around it; Enter offers the same choice again
 # and Esc ends the program.
 source "$E2E_DIR/harness.sh"
+source "$E2E_DIR/list_steps.sh"
 
 header=$'SCHOOL:Oost\r\nVAK:NE\r\nKLAS:3B_\r\nWERK:,,,Proefwerk\r\nWEGING:,,,1\r\nDATUM: 5/ 3/93,,, 8/ 2/93\r\n'
 sep=$'--------------------\r\n'
 
-# choose_the_list: from the banner to the end of the class field, typed as
-# ne and 3b; the fields keep showing them as typed.
-choose_the_list() {
-    wait_for "als leraren agenda"
-    send_keys Enter
-    wait_for "Kiezen cijferlijst:"
-    send_keys n e Enter
-    wait_for "Geef de klas : "
-    send_keys 3 b Enter
-}
-
 # No student line between the two separators.
 printf '%s' "$header$sep$sep" >"$E2E_WORK/KLNE3B_.SDF"
 start_in_shell
-choose_the_list
-expect_screen <<'SCREEN'
-╔═══════════════════════════KWANTO 1.0╗
-║FOUT BIJ INLEZEN  :                  ║
-║                                     ║
-║FOUT NUMMER   3 ne                   ║
-║Druk op <┘ voor een nieuwe poging    ║
-║(of op ESC om te stoppen)            ║
-║                                     ║
-╚══════════════LEZEN VAN KLNE3B_.SDF══╝
-SCREEN
+choose_ne3b
+expect_ne3b_load_error "FOUT NUMMER   3 ne"
 
 # One student line too many: the limit is told first, then the error number.
 {

@@ -1,14 +1,10 @@
 # A list without works: choices 2, 3 and 4 say so and leave the menu.
 source "$E2E_DIR/harness.sh"
+source "$E2E_DIR/list_steps.sh"
 
 copy_fixture KLGS1A_.SDF
 start_in_shell
-wait_for "als leraren agenda"
-send_keys Enter
-wait_for "Kiezen cijferlijst:"
-send_keys g s Enter
-wait_for "Geef de klas : "
-send_keys 1 a Enter
+choose_list g s -- 1 a
 wait_for "    WERKEN"
 send_keys Enter
 for choice in 2 3 4; do

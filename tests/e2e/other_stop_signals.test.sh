@@ -8,22 +8,14 @@ source "$E2E_DIR/list_steps.sh"
 # SIGQUIT and SIGXCPU end with a core dump; none is wanted here.
 ulimit -c 0
 
-_saved() { grep -q $'^1,Leerling Een,,60,80\r$' "$E2E_WORK/KLNE3B_.SDF"; }
-
 for signal in INT QUIT USR1 USR2 ALRM VTALRM PROF XCPU PWR IO STKFLT RTMIN RTMAX; do
-    number=$(kill -l "$signal")
     rm -f "$E2E_WORK/KLNE3B_.SDF"
     copy_fixture KLNE3B_.SDF
     start_in_shell
     open_ne3b
     grade_first_student 6
-    kill -s "$signal" "$(kwanto_pid)"
-    wait_for_output "EXIT=$((128 + number))"
-    wait_for_output "TTY=OK"
-    [ "$(tmx display -p -t "$E2E_SESSION" '#{alternate_on}')" = 0 ] ||
-        fail "the terminal is still on the program's screen after SIG$signal"
-    _saved || fail "the change was not saved at SIG$signal"
-    rest=$(cd "$E2E_WORK" && ls -A | grep -v -x -e KLNE3B_.SDF -e KLNE3B_.BAK -e C || true)
-    [ -z "$rest" ] || fail "left beside the list at SIG$signal: $rest"
+    end_by_signal "$signal"
+    ne3b_saved_with 60 || fail "the change was not saved at SIG$signal"
+    expect_only_in_work "at SIG$signal" KLNE3B_.SDF KLNE3B_.BAK
     new_terminal
 done

@@ -1,6 +1,8 @@
 # Shared by the printing terminal tests (sourced after harness.sh): the class
-# of the worked report example, its expected report, and the way from the
-# banner to the main menu.
+# of the worked report example and its expected report; the way from the
+# banner to the main menu (open_list) and today_text come from list_steps.sh.
+
+source "$E2E_DIR/list_steps.sh"
 
 PRINTER_TOOL="$(dirname "$KWANTO_BIN")/kwanto-printer"
 
@@ -12,9 +14,6 @@ write_example_class() {
         '--------------------' '12,Leerling Aa,,75,60' 'x7,Leerling B,,55,0' \
         '--------------------' >"$E2E_WORK/KLWI4A_.SDF"
 }
-
-# Today as the program prints it: dd/mm/yy, single digits led by a blank.
-today_text() { date +%_d/%_m/%_y; }
 
 # The example's report with the default layout, today's date in it: each row
 # with '·' for a blank, every line ending in CR LF, the last one a form feed.
@@ -50,22 +49,6 @@ expected_example_report() {
     done
 }
 
-# From the banner through the list choice (subject and class typed) to the
-# main menu.
-open_list() { # subject-keys... -- class-keys...
-    wait_for "als leraren agenda"
-    send_keys Enter
-    wait_for "Kiezen cijferlijst:"
-    local keys=()
-    while [ "$1" != "--" ]; do keys+=("$1"); shift; done
-    shift
-    send_keys "${keys[@]}" Enter
-    send_keys "$@" Enter
-    wait_for "INGELEZEN"
-    send_keys Enter
-    wait_for "Maak een keuze"
-}
-
 # Leaves the list and the program from the main menu. The exit status is the
 # main flow's to test; here the closing screen is enough.
 leave_program() {
@@ -73,6 +56,39 @@ leave_program() {
     wait_for "Wilt U stoppen ?"
     send_keys j
     wait_for "EINDE KWANTO"
+}
+
+# Menu choice 4 with the printer settings confirmed.
+print_confirmed() {
+    send_keys 4
+    wait_for "Is dat accoord ?"
+    send_keys j
+}
+
+# _expect_print_screen FOOT ROW...: a screen of the print command with these
+# rows (plain ASCII) from the top of the frame, blank rows below them, and the
+# last row FOOT.
+_expect_print_screen() {
+    local foot=$1 i text
+    shift
+    local rows=("$@")
+    text=$(for ((i = 0; i < 6; i++)); do printf '║%-37s║\n' "${rows[i]-}"; done)
+    expect_screen <<SCREEN
+╔═══════════════════════════KWANTO 1.0╗
+$text
+$foot
+SCREEN
+}
+
+# The retry question of the printer check, with these messages above it.
+expect_printer_messages() { # message...
+    _expect_print_screen "╚══Druk op <┘ voor een nieuwe poging══╝" "PRINTERMELDING:" "$@"
+}
+
+# The question of choice 4 whether the printer settings are right, with these
+# rows above it.
+expect_print_question() { # row...
+    _expect_print_screen "╚══════════════════Is dat accoord ? ══╝" "$@"
 }
 
 # Compares a written report with the expected bytes.

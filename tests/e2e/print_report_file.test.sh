@@ -10,16 +10,7 @@ KWANTO_DRIVE_C="$E2E_WORK/C" "$PRINTER_TOOL" --port file --device LIJST.TXT >/de
 start_kwanto KWANTO_PRN="$E2E_WORK/not-this-one.txt"
 open_list w i -- 4 a
 send_keys 4
-expect_screen <<'SCREEN'
-╔═══════════════════════════KWANTO 1.0╗
-║PRINTER-SETUP LEZEN                  ║
-║Uitvoer naar LIJST.TXT               ║
-║                                     ║
-║                                     ║
-║                                     ║
-║                                     ║
-╚══════════════════Is dat accoord ? ══╝
-SCREEN
+expect_print_question "PRINTER-SETUP LEZEN" "Uitvoer naar LIJST.TXT"
 send_keys j
 wait_for "Maak een keuze"
 expected_example_report >"$E2E_TMP/expected.txt"
@@ -30,9 +21,7 @@ expect_report "$E2E_WORK/LIJST.TXT" "$E2E_TMP/expected.txt"
 # no margin, double line ends, a page break every 5 report lines.
 KWANTO_DRIVE_C="$E2E_WORK/C" "$PRINTER_TOOL" --left 0 --line-end crlflf --page-length 12 \
     --init '\e@' >/dev/null
-send_keys 4
-wait_for "Is dat accoord ?"
-send_keys j
+print_confirmed
 wait_for "Maak een keuze"
 report=$(od -An -c "$E2E_WORK/LIJST.TXT" | tr -d ' \n')
 [[ $report == '033@\r\n\nSCHOOL:'* ]] ||

@@ -13,16 +13,7 @@ start_kwanto KWANTO_PRN="$E2E_WORK/prn.txt"
 open_list w i -- 4 a
 send_keys 4
 wait_for "niet gevonden ....."
-expect_screen <<'SCREEN'
-╔═══════════════════════════KWANTO 1.0╗
-║ C:\SYSTEM\PERMDATA.DAT              ║
-║ niet gevonden .....                 ║
-║Uitvoer naar PRN                     ║
-║                                     ║
-║                                     ║
-║                                     ║
-╚══════════════════Is dat accoord ? ══╝
-SCREEN
+expect_print_question ' C:\SYSTEM\PERMDATA.DAT' " niet gevonden ....." "Uitvoer naar PRN"
 send_keys j
 wait_for "Maak een keuze"
 expect_report "$E2E_WORK/prn.txt" "$E2E_TMP/expected.txt"
@@ -32,19 +23,8 @@ new_terminal
 # PRN mapped to a command; a printer that reports no paper first.
 start_kwanto "KWANTO_PRN=|cat > '$E2E_WORK/piped.txt'" KWANTO_PRN_STATUS=0x30
 open_list w i -- 4 a
-send_keys 4
-wait_for "Is dat accoord ?"
-send_keys j
-expect_screen <<'SCREEN'
-╔═══════════════════════════KWANTO 1.0╗
-║PRINTERMELDING:                      ║
-║Geen papier/Geen printer             ║
-║                                     ║
-║                                     ║
-║                                     ║
-║                                     ║
-╚══Druk op <┘ voor een nieuwe poging══╝
-SCREEN
+print_confirmed
+expect_printer_messages "Geen papier/Geen printer"
 send_keys Enter
 wait_for "Geen papier/Geen printer"
 send_keys Escape
@@ -55,9 +35,7 @@ new_terminal
 
 start_kwanto "KWANTO_PRN=|cat > '$E2E_WORK/piped.txt'"
 open_list w i -- 4 a
-send_keys 4
-wait_for "Is dat accoord ?"
-send_keys j
+print_confirmed
 wait_for "Maak een keuze"
 expect_report "$E2E_WORK/piped.txt" "$E2E_TMP/expected.txt"
 
@@ -66,9 +44,7 @@ leave_program
 new_terminal
 start_kwanto "KWANTO_PRN=|false"
 open_list w i -- 4 a
-send_keys 4
-wait_for "Is dat accoord ?"
-send_keys j
+print_confirmed
 wait_for "Printen mislukt, fout nr.  29"
 send_keys Enter
 wait_for "Maak een keuze"
@@ -77,9 +53,7 @@ wait_for "Maak een keuze"
 # leaves the menu.
 mkdir -p "$E2E_WORK/C/SYSTEM"
 write_settings 'C:\GEEN\MAP.TXT' # kwanto-printer refuses it
-send_keys 4
-wait_for "Is dat accoord ?"
-send_keys j
+print_confirmed
 wait_for "Fout nr.   3"
 send_keys 5
 wait_for "Wilt U stoppen ?"

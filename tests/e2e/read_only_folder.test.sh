@@ -14,24 +14,13 @@ run_as_nobody
 start_in_shell XDG_STATE_HOME="$E2E_STATE"
 open_ne3b
 change_and_leave 7
-expect_screen <<'SCREEN'
-╔═══════════════════════════KWANTO 1.0╗
-║                                     ║
-║                                     ║
-║                                     ║
-║                                     ║
-║                                     ║
-║                                     ║
-╚═══════════════════Wilt U stoppen ?══╝
-SCREEN
-cmp -s "$E2E_WORK/KLNE3B_.SDF" <(expected_ne3b 70) || fail "the list does not hold the change"
+expect_screen_file stop_question.txt
+ne3b_saved_with 70 || fail "the list does not hold the change"
 [ "$(stat -c %i "$E2E_WORK/KLNE3B_.SDF")" = "$inode" ] || fail "the list is another file"
-[ -z "$(left_in_work KLNE3B_.SDF)" ] || fail "left beside the list: $(left_in_work KLNE3B_.SDF)"
+expect_only_in_work "after the save in place" KLNE3B_.SDF
 old=$(rescue_files)
 [ "$(printf '%s\n' "$old" | grep -c .)" = 1 ] || fail "rescue files: $old"
 cmp -s "$RESCUE_DIR/$old" "$E2E_DIR/fixtures/KLNE3B_.SDF" || fail "the rescue copy is not the old list"
-send_keys j
-wait_for_output "EXIT=0"
-wait_for_output "TTY=OK"
+confirm_stop
 wait_for_line "saved in place"
 wait_for_line "$RESCUE_DIR/$old"

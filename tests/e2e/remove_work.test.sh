@@ -30,13 +30,8 @@ wait_for "INVOEREN AFGEBROKEN : WEGING=0"
 send_keys Enter
 wait_for "Maak een keuze"
 leave_and_stop
-expect_file \
-    "SCHOOL:Lyceum Oost" "CURSUS:2023/24" "DOCENT:H. Leraar" "VAK:WI" "KLAS:4A_" \
-    "WERK:,,,Overhoring 2" \
-    "WEGING:,,,1" \
-    "DATUM:$today,,, 3/11/23" \
-    "--------------------" \
+expect_saved_class \
+    ",,,Overhoring 2" ",,,1" "$today,,, 3/11/23" \
     "1,Anna de Vries,,80" \
     "2,Bram Jansen,,0" \
-    "3,Cees Bakker,,255" \
-    "--------------------"
+    "3,Cees Bakker,,255"

@@ -6,6 +6,7 @@
 # the code page 437 lines are in bytes.
 source "$E2E_DIR/harness.sh"
 source "$E2E_DIR/encoding_steps.sh"
+source "$E2E_DIR/print_common.sh"
 
 copy_fixture KLNE4U_.SDF
 
@@ -15,14 +16,9 @@ print_class() { # NAME=value...
     open_ne 4 u
     send_keys Enter
     wait_for "Maak een keuze"
-    send_keys 4
-    wait_for "Is dat accoord ?"
-    send_keys j
+    print_confirmed
     wait_for "Maak een keuze"
-    send_keys 5
-    wait_for "Wilt U stoppen ?"
-    send_keys j
-    wait_exit 0
+    leave_ne
     new_terminal
 }
 

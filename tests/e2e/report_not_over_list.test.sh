@@ -27,9 +27,7 @@ expect_nothing_written() { # what
 
 # Choice 4 from the menu: the open is refused with error 5; a key leads back.
 expect_refused() { # what
-    send_keys 4
-    wait_for "Is dat accoord ?"
-    send_keys j
+    print_confirmed
     wait_for "Fout nr.   5"
     send_keys Enter
     wait_for "Maak een keuze"
@@ -62,9 +60,7 @@ for name in 'KLNE3B_.SDF' 'klne3b_.sdf' 'KL_NEW_.SDF' 'klwi4a_.sdf' 'KLNE3B_.BAK
 done
 # An ordinary name still gets the report.
 write_settings LIJST.TXT
-send_keys 4
-wait_for "Is dat accoord ?"
-send_keys j
+print_confirmed
 wait_for "Maak een keuze"
 [ -s "$E2E_WORK/LIJST.TXT" ] || fail "the report to LIJST.TXT was not written"
 new_terminal

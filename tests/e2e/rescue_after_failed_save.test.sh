@@ -23,8 +23,8 @@ expect_rescued() { # count tenths
         diff <(expected_ne3b "$2" | od -c) <(od -c "$RESCUE_DIR/$newest") >&2 || true
         fail "the rescue file does not hold the list"
     }
-    cmp -s "$E2E_WORK/KLNE3B_.SDF" "$E2E_DIR/fixtures/KLNE3B_.SDF" || fail "the list file was changed"
-    [ -z "$(left_in_work KLNE3B_.SDF)" ] || fail "left beside the list: $(left_in_work KLNE3B_.SDF)"
+    expect_ne3b_unchanged
+    expect_only_in_work "with $1 rescue files" KLNE3B_.SDF
 }
 
 start_in_shell XDG_STATE_HOME="$E2E_STATE"
@@ -46,18 +46,10 @@ expect_rescued 1 70
 # Another list choice, the same list loaded again from its file; the rescue
 # stays.
 send_keys n
-wait_for "Kiezen cijferlijst:"
-send_keys Enter
-wait_for "Geef de klas : "
-send_keys Enter
-wait_for "INGELEZEN: NE"
-send_keys Enter
-wait_for "Maak een keuze"
+reload_ne3b
 send_keys 5
 wait_for "Wilt U stoppen ?"
-send_keys j
-wait_for_output "EXIT=0"
-wait_for_output "TTY=OK"
+confirm_stop
 wait_for_line "$RESCUE_DIR/$newest"
 [[ $(pane_lines) == *"KLNE3B_.SDF could not be saved (FOUTMELDING 5"* ]] ||
     fail "the last line does not give the reason: $(pane_lines)"
@@ -68,8 +60,6 @@ new_terminal
 start_in_shell XDG_STATE_HOME="$E2E_STATE"
 open_ne3b
 grade_first_student 8
-kill -s TERM "$(kwanto_pid)"
-wait_for_output "EXIT=143"
-wait_for_output "TTY=OK"
+end_by_signal TERM
 expect_rescued 2 80
 wait_for_line "$RESCUE_DIR/$newest"

@@ -8,15 +8,11 @@ write_example_class
 
 start_kwanto "KWANTO_PRN=|sleep 3" KWANTO_PRN_STATUS=0x90
 open_list w i -- 4 a
-send_keys 4
-wait_for "Is dat accoord ?"
-send_keys j
+print_confirmed
 wait_for "PRINTING TO PRN"
 wait_for "Maak een keuze"
 
-send_keys 4
-wait_for "Is dat accoord ?"
-send_keys j
+print_confirmed
 wait_for "PRINTING TO PRN"
 kill -TERM "$(kwanto_pid)"
 E2E_TIMEOUT=2 wait_killed 15

@@ -11,16 +11,13 @@ change_a_grade() {
     grade_first_student 6
 }
 
-_saved() { grep -q $'^1,Leerling Een,,60,80\r$' "$E2E_WORK/KLNE3B_.SDF"; }
 # The process has ended: no longer there, or a zombie nobody has reaped yet.
 _gone() { [ ! -e "/proc/$1" ] || grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null; }
 
 # expect_saved WHEN: the file holds the change and nothing else was left.
 expect_saved() {
-    _e2e_poll _saved || fail "the change was not saved at $1"
-    local rest
-    rest=$(cd "$E2E_WORK" && ls -A | grep -v -x -e KLNE3B_.SDF -e KLNE3B_.BAK -e C || true)
-    [ -z "$rest" ] || fail "left beside the list at $1: $rest"
+    _e2e_poll ne3b_saved_with 60 || fail "the change was not saved at $1"
+    expect_only_in_work "at $1" KLNE3B_.SDF KLNE3B_.BAK
 }
 
 for signal in TERM HUP INT; do
@@ -29,13 +26,9 @@ for signal in TERM HUP INT; do
     start_in_shell
     change_a_grade
     pid=$(kwanto_pid)
-    kill -s "$signal" "$pid"
-    wait_for_output "EXIT=$((128 + $(kill -l "$signal")))"
-    wait_for_output "TTY=OK"
+    end_by_signal "$signal" "$pid"
     _e2e_poll _gone "$pid" || fail "the program still runs after SIG$signal"
     _e2e_poll _e2e_pane_dead || fail "the pane's shell still runs after SIG$signal"
-    [ "$(tmx display -p -t "$E2E_SESSION" '#{alternate_on}')" = 0 ] ||
-        fail "the terminal is still on the program's screen after SIG$signal"
     expect_saved "SIG$signal"
     # The screen of the save stays in view, naming the list it wrote.
     pane_history | grep -A 8 -m 1 -F 'KWANTO 1.0' | sed -n 8p | grep -q 'SCHRIJVEN VAN KLNE3B_.SDF' ||

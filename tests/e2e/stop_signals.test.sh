@@ -6,11 +6,7 @@ source "$E2E_DIR/harness.sh"
 for signal in TERM HUP INT; do
     start_in_shell
     wait_for "als leraren agenda"
-    kill -s "$signal" "$(kwanto_pid)"
-    wait_for_output "EXIT=$((128 + $(kill -l "$signal")))"
-    wait_for_output "TTY=OK"
-    [ "$(tmx display -p -t "$E2E_SESSION" '#{alternate_on}')" = 0 ] ||
-        fail "the terminal is still on the program's screen after SIG$signal"
+    end_by_signal "$signal"
     # (the shell's own word on the signal may follow it)
     expected=$(sed 's/[[:space:]]*$//' "$E2E_DIR/screens/banner.txt")
     [ "$(pane_history | grep -A 7 -m 1 -F 'KWANTO 1.0')" = "$expected" ] ||

@@ -24,13 +24,8 @@ wait_for "Wijziging 90 in  50 ? (j/n)"
 send_keys n
 wait_for "Maak een keuze"
 leave_and_stop
-expect_file \
-    "SCHOOL:Lyceum Oost" "CURSUS:2023/24" "DOCENT:H. Leraar" "VAK:WI" "KLAS:4A_" \
-    "WERK:,,,Proefwerk H1,Overhoring 2" \
-    "WEGING:,,,2,1" \
-    "DATUM:$today,,,12/10/23, 3/11/23" \
-    "--------------------" \
+expect_saved_class \
+    ",,,Proefwerk H1,Overhoring 2" ",,,2,1" "$today,,,12/10/23, 3/11/23" \
     "1,Anna de Vries,,75,80" \
     "2,Bram Jansen,,70,90" \
-    "3,Cees Bakker,,0,255" \
-    "--------------------"
+    "3,Cees Bakker,,0,255"

@@ -19,13 +19,7 @@ file_lines=(
 printf '%s\r\n' "${file_lines[@]}" >"$E2E_WORK/KLWI4A_.SDF"
 
 start_in_shell
-wait_for "als leraren agenda"
-send_keys Enter
-wait_for "Kiezen cijferlijst:"
-send_keys w i Enter 4 a Enter
-wait_for "INGELEZEN"
-send_keys Enter
-wait_for "Maak een keuze"
+open_list w i -- 4 a
 send_keys 1
 wait_for "Niet meer dan 30 WERKEN"
 expect_screen <<'SCREEN'

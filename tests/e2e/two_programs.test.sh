@@ -22,46 +22,21 @@ start_second() {
     tmx new-session -d -s e2e-b -x 40 -y 8 -c "$E2E_WORK" env "${env[@]}" "$KWANTO_BIN"
 }
 
-# Up to the end of the class field; the load follows.
-choose_ne3b() {
-    wait_for "als leraren agenda"
-    send_keys Enter
-    wait_for "Kiezen cijferlijst:"
-    send_keys n e Enter
-    wait_for "Geef de klas : "
-    send_keys 3 b Enter
-}
-
 start_kwanto XDG_STATE_HOME="$E2E_STATE"
 open_ne3b
 start_second
 second choose_ne3b
-second expect_screen <<'SCREEN'
-╔═══════════════════════════KWANTO 1.0╗
-║FOUT BIJ INLEZEN  :                  ║
-║                                     ║
-║FOUT NUMMER  32 ne                   ║
-║Druk op <┘ voor een nieuwe poging    ║
-║(of op ESC om te stoppen)            ║
-║                                     ║
-╚══════════════LEZEN VAN KLNE3B_.SDF══╝
-SCREEN
+second expect_ne3b_load_error "FOUT NUMMER  32 ne"
 
 # The first changes Leerling Een and leaves the list; it is saved.
 change_and_leave 6
 wait_for "Wilt U stoppen ?"
-grep -q $'^1,Leerling Een,,60,80\r$' "$E2E_WORK/KLNE3B_.SDF" || fail "the first change was not saved"
+ne3b_saved_with 60 || fail "the first change was not saved"
 
 # The second tries again and gets the list as the first left it, then
 # changes Leerling Twee.
 second send_keys Enter
-second wait_for "Kiezen cijferlijst:"
-second send_keys Enter
-second wait_for "Geef de klas : "
-second send_keys Enter
-second wait_for "INGELEZEN: NE"
-second send_keys Enter
-second wait_for "Maak een keuze"
+second reload_ne3b
 second send_keys 3
 second wait_for "Proefwerk H1"
 second send_keys Enter
@@ -88,13 +63,7 @@ grep -q $'^2,Leerling Twee,,40,255\r$' "$E2E_WORK/KLNE3B_.SDF" || fail "the seco
 
 # The first, still on its error screen, now gets the list.
 send_keys Enter
-wait_for "Kiezen cijferlijst:"
-send_keys Enter
-wait_for "Geef de klas : "
-send_keys Enter
-wait_for "INGELEZEN: NE"
-send_keys Enter
-wait_for "Maak een keuze"
+reload_ne3b
 
 # Killed with the list open: the lock goes with the program.
 kill -s KILL "$(kwanto_pid)"

@@ -24,27 +24,6 @@ namespace {
 using cupsPrinter::QueueInfo;
 using cupsPrinter::QueueState;
 
-TEST(CupsSetting, CupsAndCupsColonQueue) {
-    const struct {
-        std::string_view setting;
-        bool cups;
-        std::string_view queue;
-    } cases[] = {
-        {"cups", true, ""},        {"cups:", true, ""},         {"cups:Kantoor", true, "Kantoor"},
-        {"cups:a:b", true, "a:b"}, {"CUPS", false, ""},         {"cupsx", false, ""},
-        {"|lp", false, ""},        {"/dev/usb/lp0", false, ""}, {"./cups", false, ""},
-        {"", false, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.setting);
-        std::string_view queue = "unchanged";
-        EXPECT_EQ(c.cups, cupsPrinter::parseSetting(c.setting, queue));
-        if (c.cups) {
-            EXPECT_EQ(c.queue, queue);
-        }
-    }
-}
-
 // Each state of a destination, the BIOS status byte it gives and whether the
 // readiness check lets the report go.
 TEST(CupsStatus, EachStateGivesItsBiosBits) {

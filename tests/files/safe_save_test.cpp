@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <fnmatch.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
@@ -158,21 +156,14 @@ TEST_F(SafeSave, StaleNewTextsOfTheSameFileAreRemovedAtTheNextSave) {
 
 TEST_F(SafeSave, AFullDiskKeepsTheOldFile) {
     writeFile("KLNE3B_.SDF", "the old list\r\n");
-    struct rlimit old;
-    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old));
-    struct sigaction ignore = {}, before = {};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &before);
-    struct rlimit small = old;
-    small.rlim_cur = 1000;
-    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &small));
-
-    std::uint8_t created = createTextFile("KLNE3B_.SDF");
-    writeOut(std::string(5000, 'x'));
-    std::uint8_t closed = closeTextWrite();
-
-    setrlimit(RLIMIT_FSIZE, &old);
-    sigaction(SIGXFSZ, &before, nullptr);
+    std::uint8_t created, closed;
+    {
+        FileSizeLimit limit(1000);
+        ASSERT_TRUE(limit.active());
+        created = createTextFile("KLNE3B_.SDF");
+        writeOut(std::string(5000, 'x'));
+        closed = closeTextWrite();
+    }
     EXPECT_EQ(0, created);
     EXPECT_EQ(dosError::diskFull, closed);
     EXPECT_EQ("the old list\r\n", readFile("KLNE3B_.SDF"));

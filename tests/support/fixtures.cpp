@@ -1,7 +1,8 @@
 #include "support/fixtures.h"
 
 #include <fstream>
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/flow.h"
 #include "console/platform/bios.h"
@@ -15,17 +16,10 @@ void resetAll() {
     script::start("");
 }
 
-std::string screenFile(std::string_view name) {
-    std::string path = std::string(KWANTO_TEST_DATA) + "/screens/" + std::string(name);
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return "missing screen file " + path;
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+namespace {
 
-std::string screenOf(std::initializer_list<std::string_view> rows) {
+// The rows, each padded or cut to 40 characters and ended by '\n'.
+template <typename Rows> std::string joinRows(const Rows& rows) {
     std::string text;
     for (std::string_view row : rows) {
         // Count UTF-8 characters, not bytes, when padding.
@@ -44,3 +38,19 @@ std::string screenOf(std::initializer_list<std::string_view> rows) {
     }
     return text;
 }
+
+} // namespace
+
+std::string screenFile(std::string_view name) {
+    std::string path = std::string(KWANTO_TEST_DATA) + "/e2e/screens/" + std::string(name);
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return "missing screen file " + path;
+    std::vector<std::string> rows;
+    for (std::string row; rows.size() < 8 && std::getline(in, row);)
+        rows.push_back(row);
+    rows.resize(8);
+    return joinRows(rows);
+}
+
+std::string screenOf(std::initializer_list<std::string_view> rows) { return joinRows(rows); }

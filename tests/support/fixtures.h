@@ -12,7 +12,9 @@
 // the program's stop handler with the host as main does.
 void resetAll();
 
-// The screen file tests/screens/<name> as text.
+// The screen file tests/e2e/screens/<name> (8 rows, trailing blanks left
+// out, as the terminal tests compare them) as a recorded screen's text: the
+// screens that both the terminal tests and these tests check.
 std::string screenFile(std::string_view name);
 
 // Joins eight rows (each padded or cut to 40 characters) into a screen text.

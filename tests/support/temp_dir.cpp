@@ -92,3 +92,20 @@ std::vector<std::string> dirEntries(const std::string& path) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+FileSizeLimit::FileSizeLimit(rlim_t bytes) {
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &signalBefore);
+    if (getrlimit(RLIMIT_FSIZE, &before) != 0)
+        return;
+    struct rlimit small = before;
+    small.rlim_cur = bytes;
+    set = setrlimit(RLIMIT_FSIZE, &small) == 0;
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    if (set)
+        setrlimit(RLIMIT_FSIZE, &before);
+    sigaction(SIGXFSZ, &signalBefore, nullptr);
+}

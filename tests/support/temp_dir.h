@@ -4,6 +4,8 @@
 // rescue files is a temporary folder of its own.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <string>
 #include <string_view>
@@ -28,6 +30,24 @@ class TempDirTest : public ScreenTest {
     bool hadDrive = false;
     std::string oldState;
     bool hadState = false;
+};
+
+// While it lives, no file of the process grows beyond `bytes`: a write past
+// that fails with EFBIG (SIGXFSZ ignored), as on a full disk. The limit and
+// the signal's handling before it come back at its end.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    // The limit is in force (setrlimit took it).
+    bool active() const { return set; }
+
+  private:
+    struct rlimit before = {};
+    struct sigaction signalBefore = {};
+    bool set = false;
 };
 
 // Whole files as bytes.

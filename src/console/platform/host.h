@@ -1,8 +1,9 @@
 #pragma once
 // What the emulated PC needs from the real machine. Exactly one implementation
-// is linked: host_ncurses.cpp into the program, tests/support/scripted_host.cpp
-// into the tests. The program waits for a key at every step, so showing the
-// screen at a key wait (and once more at the end) is all the drawing there is.
+// is linked: host_ncurses.cpp (with its pieces host_ncurses_*.cpp) into the
+// program, tests/support/scripted_host.cpp into the tests. The program waits
+// for a key at every step, so showing the screen at a key wait (and once more
+// at the end) is all the drawing there is.
 
 #include <cstdint>
 #include <string_view>
@@ -63,7 +64,7 @@ bool hostStopPending();
 // device its own status, a file is ready when it can be written, a command
 // when it is found on PATH; KWANTO_PRN_STATUS replaces the byte.
 // Other ports have no printer. Implemented by the device layer
-// (files/devices.cpp), in the program and in the tests alike.
+// (files/printer_status.cpp), in the program and in the tests alike.
 std::uint8_t hostPrinterStatus(std::uint16_t port);
 
 // A line for the user after the program has given the terminal back, on

@@ -1,437 +1,61 @@
 #include "tools/list/list_commands.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <iostream>
 #include <langinfo.h>
 #include <string>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "files/charset.h"
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
+#include "files/file_copy.h"
+#include "files/file_replacement.h"
 #include "files/held_list.h"
-#include "files/safe_save.h"
 #include "files/text_reading.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/list_file.h"
 #include "gradelist/text.h"
 #include "tools/list/class_sheet.h"
 #include "tools/list/class_table.h"
+#include "tools/list/command_files.h"
 #include "tools/list/export_csv.h"
 #include "tools/list/export_xlsx.h"
+#include "tools/list/incoming_text.h"
+#include "tools/list/list_access.h"
 #include "tools/list/list_check.h"
-#include "tools/list/list_texts.h"
+#include "tools/list/messages.h"
+#include "tools/list/new_students.h"
 #include "tools/list/roster.h"
-#include "tools/list/text_encoding.h"
 
 namespace {
-
-// ---- messages ---------------------------------------------------------------
-
-// A text of a file or an argument in a message: control characters as '?',
-// so that nothing in a file can reach the terminal as an escape sequence.
-std::string clean(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 32 || c == 127)
-            c = '?';
-    return out;
-}
-
-void tell(const std::string& message) {
-    std::cerr << "kwanto-list: " << clean(message) << "\n";
-}
-
-// ---- files and places -------------------------------------------------------
-
-// The list file layer works on DOS names in the current directory: a list is
-// reached by going to its folder and naming it there.
-struct ListPlace {
-    std::string dir, name;
-};
-
-ListPlace placeOf(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return {".", path};
-    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
-// Goes to a list's folder for the file layer and back again.
-class InFolder {
-  public:
-    explicit InFolder(const std::string& dir) {
-        home = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        entered = home >= 0 && ::chdir(dir.c_str()) == 0;
-        error = entered ? 0 : errno;
-    }
-    ~InFolder() {
-        if (home >= 0) {
-            if (entered && ::fchdir(home) != 0)
-                tell("cannot return to the folder it started in");
-            ::close(home);
-        }
-    }
-    InFolder(const InFolder&) = delete;
-    InFolder& operator=(const InFolder&) = delete;
-    bool entered = false;
-    int error = 0;
-
-  private:
-    int home = -1;
-};
-
-// The whole of a regular file, or of standard input for "-". False with the
-// reason in `why`.
-bool readWhole(const std::string& path, std::string& bytes, std::string& why) {
-    int fd = path == "-" ? 0 : ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        why = std::strerror(errno);
-        return false;
-    }
-    struct stat st;
-    if (path != "-" && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        why = "not a regular file";
-        ::close(fd);
-        return false;
-    }
-    if (path != "-")
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            why = std::strerror(errno);
-            if (fd != 0)
-                ::close(fd);
-            return false;
-        }
-        if (n == 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-    if (fd != 0)
-        ::close(fd);
-    return true;
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// A new hidden file beside path, for a whole new version of it.
-int tempBeside(const std::string& path, std::string& temp) {
-    ListPlace p = placeOf(path);
-    temp = (p.dir == "/" ? "" : p.dir) + "/." + p.name + ".XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return fd;
-    // The mode a plain create would give, or the old file's.
-    struct stat old;
-    mode_t mode;
-    if (::stat(path.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-    return fd;
-}
-
-// An export file: written beside the old one and renamed over it when whole,
-// so an old export stays as it was when the new one fails. "" or the reason.
-std::string replaceFile(const std::string& path, std::string_view bytes) {
-    std::string temp;
-    int fd = tempBeside(path, temp);
-    if (fd < 0)
-        return std::strerror(errno);
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    int err = errno;
-    ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temp.c_str(), path.c_str()) == 0)
-        return "";
-    err = ok ? errno : err;
-    ::unlink(temp.c_str());
-    return std::strerror(err);
-}
-
-// ---- the list ---------------------------------------------------------------
-
-// The words for a load that failed.
-std::string loadFailure(const ListRead& read) {
-    if (read.error == listError::incomplete)
-        return "kwanto refuses the list (FOUT NUMMER 3): it has no students, or no separator "
-               "line after its header";
-    if (read.error == listError::tooLarge)
-        return std::string("kwanto refuses the list (FOUT NUMMER 106): more than ") +
-               (read.overflow == ListOverflow::grades ? "30 grades on a student line"
-                                                      : "40 students");
-    if (read.error == dosError::fileNotFound)
-        return "there is no such list";
-    return "it cannot be read (DOS error " + std::to_string(read.error) + ")";
-}
-
-// Subject and class as the list choice gave them, from the name "KL" +
-// subject + class + ".SDF"; the writer puts them on the VAK and KLAS lines.
-void nameParts(std::string_view name) {
-    gradeList.fileName = name;
-    FixedString<50> upper = fileNamePart(name);
-    if (upper.size() == 11 && upper.view().substr(0, 2) == "KL" &&
-        upper.view().substr(7) == ".SDF") {
-        gradeList.subject = upper.view().substr(2, 2);
-        gradeList.classCode = upper.view().substr(4, 3);
-    }
-}
-
-// Loads the list `name` of the current folder into gradeList; `path` is how
-// the user named it. 0, or the exit status after the reason was told: 1 when
-// kwanto refuses the list (or, with `hold`, has it open), 2 when it cannot
-// be read. With `hold` the list is held as the program holds a list it has
-// loaded, so that the program cannot open it meanwhile; forgetListFile lets
-// it go. With allowEmpty a list that has no students yet (as 'new' writes
-// it without a roster) is taken too.
-int loadListHere(const std::string& name, const std::string& path, bool hold = false,
-                 bool allowEmpty = false) {
-    resetGradeList();
-    nameParts(name);
-    ListRead read = {0, ListOverflow::none};
-    if (hold)
-        read.error = holdListFile(name);
-    if (read.error == dosError::sharingViolation) {
-        tell(path + ": the list is open in kwanto; leave it there first. Nothing is changed");
-        return 1;
-    }
-    if (read.error == 0)
-        read = readGradeListFile(name);
-    if (read.error == listError::incomplete && allowEmpty && studentCount() == 0) {
-        // No students: fine, if the header was complete and both separator
-        // lines are there, which the check tells.
-        std::string bytes, why;
-        if (readWhole(name, bytes, why) && checkList(bytes).closed)
-            return 0;
-    }
-    if (read.error != 0) {
-        if (hold)
-            forgetListFile();
-        tell(path + ": " + loadFailure(read));
-        return read.error == listError::incomplete || read.error == listError::tooLarge ? 1 : 2;
-    }
-    return 0;
-}
-
-// The list at `path`, for the commands that only read it.
-int loadList(const std::string& path) {
-    ListPlace place = placeOf(path);
-    if (!isPlainFileName(place.name)) {
-        tell(path + ": not a list file name");
-        return 2;
-    }
-    InFolder in(place.dir);
-    if (!in.entered) {
-        tell(place.dir + ": " + std::strerror(in.error));
-        return 2;
-    }
-    return loadListHere(place.name, path);
-}
-
-FixedString<8> today() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    return dateText(static_cast<std::uint8_t>(local.tm_mday),
-                    static_cast<std::uint8_t>(local.tm_mon + 1),
-                    static_cast<std::uint16_t>(local.tm_year + 1900));
-}
-
-template <std::size_t N> FixedString<N> padded(std::string_view text) {
-    FixedString<N> t(text);
-    while (t.size() < N)
-        t.append(' ');
-    return t;
-}
-
-// A text from outside (a roster, the command line) as a list can hold it,
-// in UTF-8: without the characters the list file cannot carry (a comma
-// separates fields, the reader drops double quotes and control characters),
-// at most `width` characters. Each change is told, with `where` in front.
-std::string listText(std::string_view utf8, std::size_t width, const std::string& where,
-                     const char* what) {
-    std::string plain;
-    for (char c : utf8) {
-        if (c == ',' || c == '\t')
-            c = ' ';
-        if (c == '"' || static_cast<unsigned char>(c) < 32 || c == 127)
-            continue;
-        if (c == ' ' && (plain.empty() || plain.back() == ' '))
-            continue;
-        plain += c;
-    }
-    while (!plain.empty() && plain.back() == ' ')
-        plain.pop_back();
-    if (plain != utf8)
-        tell(where + ": the " + what + " \"" + std::string(utf8) +
-             "\" holds characters a list cannot (a comma, quotes or control characters): "
-             "written as \"" + plain + "\"");
-    if (charset::charCount(plain) > width) {
-        std::string cut(utf8Prefix(plain, width));
-        tell(where + ": the " + what + " \"" + plain + "\" has " +
-             std::to_string(charset::charCount(plain)) + " characters, the list holds " +
-             std::to_string(width) + ": shortened to \"" + cut + "\"");
-        plain = cut;
-    }
-    return plain;
-}
-
-// Stores a text made by listText into the list, in the list's character set;
-// a letter that a code page 437 list cannot hold is told.
-template <std::size_t N>
-void storeText(std::string_view utf8, FixedString<N>& held, SourceText<N>& source,
-               const std::string& where, const char* what) {
-    if (!storeListText(utf8, gradeList.charset, held, source))
-        tell(where + ": the " + what + " \"" + std::string(utf8) +
-             "\" has letters that code page 437 lacks: written as \"" + nearestInCp437(utf8) +
-             "\"");
-}
-
-// Whether every text of the list in memory is ASCII: such a list is the same
-// file in code page 437 and in UTF-8.
-bool listIsAscii() {
-    auto ascii = [](std::string_view t) { return charset::isAscii(t); };
-    bool all = true;
-    for (std::uint8_t i = 1; i <= 3; ++i)
-        all = all && ascii(headerText(i));
-    for (std::uint8_t w = 1; w <= workCount(); ++w)
-        all = all && ascii(work(w).title) && ascii(work(w).date);
-    for (std::uint8_t s = 1; s <= studentCount(); ++s)
-        all = all && ascii(student(s).label) && ascii(student(s).name) && ascii(student(s).extra);
-    return all;
-}
-
-// Reads a roster for CLASS; false after the reason was told with `status`.
-bool readRosterFile(const std::string& path, std::string_view classCode, Roster& roster,
-                    int& status) {
-    std::string bytes, why;
-    if (!readWhole(path, bytes, why)) {
-        tell((path == "-" ? std::string("standard input") : path) + ": " + why);
-        status = 2;
-        return false;
-    }
-    roster = readRoster(bytes, classCode);
-    if (!roster.error.empty()) {
-        tell((path == "-" ? std::string("the roster") : path) + ": " + roster.error);
-        status = 1;
-        return false;
-    }
-    if (roster.classColumn)
-        tell("took " + std::to_string(roster.students.size()) + " of the roster's " +
-             std::to_string(roster.rows) + " students: the rows of class " + classKey(classCode));
-    return true;
-}
-
-std::string rosterPlace(const std::string& path, std::size_t line) {
-    return (path == "-" ? std::string("roster") : placeOf(path).name) + " line " +
-           std::to_string(line);
-}
-
-// The number after the highest label that is a plain number of up to three
-// digits (the 1, 2, 3 ... of a list that numbers its students), else the
-// count of students plus one.
-unsigned nextNumber() {
-    unsigned highest = 0;
-    bool any = false;
-    for (std::uint8_t s = 1; s <= studentCount(); ++s) {
-        std::string label = fromListText(student(s).label, student(s).labelSource);
-        if (label.empty() || label.size() > 3 ||
-            label.find_first_not_of("0123456789") != std::string::npos)
-            continue;
-        highest = std::max(highest, static_cast<unsigned>(std::stoul(label)));
-        any = true;
-    }
-    return any ? highest + 1 : studentCount() + 1u;
-}
-
-struct NewStudent {
-    std::string label, name; // UTF-8, as a list can hold them (listText)
-    std::string where;       // for messages: the roster's line, or the name's place
-};
-
-// The students of a roster as the list will hold them.
-std::vector<NewStudent> rosterStudents(const Roster& roster, const std::string& path,
-                                       unsigned firstNumber) {
-    std::vector<NewStudent> out;
-    unsigned number = firstNumber;
-    for (const RosterStudent& s : roster.students) {
-        std::string where = rosterPlace(path, s.line);
-        std::string label = s.number.empty() ? std::to_string(number) : s.number;
-        ++number;
-        out.push_back(
-            {listText(label, 20, where, "label"), listText(s.name, 20, where, "name"), where});
-    }
-    return out;
-}
-
-bool anyBeyondAscii(const std::vector<NewStudent>& students) {
-    return std::any_of(students.begin(), students.end(), [](const NewStudent& s) {
-        return !charset::isAscii(s.label) || !charset::isAscii(s.name);
-    });
-}
-
-void appendStudents(const std::vector<NewStudent>& students) {
-    for (const NewStudent& s : students) {
-        StudentRecord& r = student(++studentCount());
-        r = StudentRecord{};
-        storeText(s.label, r.label, r.labelSource, s.where, "label");
-        storeText(s.name, r.name, r.nameSource, s.where, "name");
-        r.extra = padded<7>("");
-    }
-}
-
-// Writes gradeList to its file in the current folder. 0 or 2 after the
-// reason was told.
-int saveList(const std::string& shownPath) {
-    std::uint8_t e = writeGradeListFile(gradeList.fileName, today());
-    if (e != 0) {
-        tell(shownPath + ": the list cannot be written (DOS error " + std::to_string(e) +
-             "); the old file is as it was");
-        return 2;
-    }
-    // The save keeps the list as it was as its .BAK, one generation.
-    const SaveNotes& notes = lastSaveNotes();
-    if (notes.backupName[0] != '\0' && notes.backupError != 0)
-        tell(shownPath + ": the previous version could not be kept as " + notes.backupName +
-             " (DOS error " + std::to_string(notes.backupError) + ")");
-    if (notes.inPlace)
-        tell(shownPath + ": the folder takes no new file, so the list was written in place, "
-             "after a copy of the old one in " + std::string(notes.oldCopy.view()));
-    return 0;
-}
 
 // "1 student", "3 students".
 std::string counted(std::size_t n, const char* noun) {
     return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
 }
 
-std::string joinPath(const std::string& dir, const std::string& name) {
-    return dir == "." ? name : (dir.back() == '/' ? dir + name : dir + "/" + name);
+// The bytes of the class as a workbook. libxlsxwriter writes a named file:
+// a new one in the temporary folder, read back and removed. "" or the reason,
+// with tempFailed when the temporary file could not be made.
+std::string workbookBytes(const ClassSheet& sheet, std::string& bytes, bool& tempFailed) {
+    const char* tmpdir = std::getenv("TMPDIR");
+    std::string temp = std::string(tmpdir != nullptr && *tmpdir ? tmpdir : "/tmp") +
+                       "/.kwanto-list.xlsx.XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    tempFailed = fd < 0;
+    if (fd < 0)
+        return std::strerror(errno);
+    ::close(fd);
+    std::string why = writeXlsx(sheet, temp);
+    if (why.empty())
+        readWhole(temp, bytes, why);
+    ::unlink(temp.c_str());
+    return why;
 }
 
 // Appends the students of the command (NAMEs, or those of the roster whose
@@ -515,10 +139,8 @@ int runNew(const ListCommand& c) {
     }
 
     InFolder in(c.dir);
-    if (!in.entered) {
-        tell(c.dir + ": " + std::strerror(in.error));
+    if (!enteredOrTold(in, c.dir))
         return 2;
-    }
     // Never over an existing list: the program finds its list whatever the
     // case of the letters, so any file of that name counts.
     std::uint8_t open = openTextRead(name);
@@ -573,11 +195,9 @@ int runNew(const ListCommand& c) {
 
 int runAdd(const ListCommand& c) {
     const std::string& path = c.args[0];
-    ListPlace place = placeOf(path);
-    if (!isPlainFileName(place.name)) {
-        tell(path + ": not a list file name");
-        return 2;
-    }
+    ListPlace place;
+    if (int status = listPlaceOf(path, place))
+        return status;
     // The roster is read before the list is held, so the list is held only
     // for as long as the change takes.
     std::string rosterBytes, why;
@@ -586,10 +206,8 @@ int runAdd(const ListCommand& c) {
         return 2;
     }
     InFolder in(place.dir);
-    if (!in.entered) {
-        tell(place.dir + ": " + std::strerror(in.error));
+    if (!enteredOrTold(in, place.dir))
         return 2;
-    }
     if (int status = loadListHere(place.name, path, true, true))
         return status;
     int status = addStudents(c, rosterBytes, path);
@@ -604,53 +222,36 @@ int runExport(const ListCommand& c) {
         return status;
     ClassSheet sheet = classSheet();
     bool toStdout = c.output.empty() || c.output == "-";
+    std::string bytes;
     if (c.format != "xlsx") {
-        std::string text =
-            csvText(sheet, c.format == "csv-nl" ? CsvStyle::dutch : CsvStyle::rfc4180);
-        if (toStdout) {
-            if (!writeAll(1, text)) {
-                tell(std::string("standard output: ") + std::strerror(errno));
-                return 2;
-            }
-            return 0;
+        bytes = csvText(sheet, c.format == "csv-nl" ? CsvStyle::dutch : CsvStyle::rfc4180);
+    } else {
+        if (toStdout && ::isatty(1)) {
+            tell("a workbook is not written to a terminal: give -o FILE.xlsx");
+            return 2;
         }
-        std::string why = replaceFile(c.output, text);
+        bool tempFailed = false;
+        std::string why = workbookBytes(sheet, bytes, tempFailed);
         if (!why.empty()) {
-            tell(c.output + ": " + why);
+            tell((tempFailed ? std::string("a temporary file")
+                  : toStdout ? std::string("standard output")
+                             : c.output) +
+                 ": " + why);
+            return 2;
+        }
+    }
+    if (toStdout) {
+        if (!writeAll(1, bytes)) {
+            tell(std::string("standard output: ") + std::strerror(errno));
             return 2;
         }
         return 0;
     }
-    if (toStdout && ::isatty(1)) {
-        tell("a workbook is not written to a terminal: give -o FILE.xlsx");
-        return 2;
-    }
-    // libxlsxwriter writes a named file: a new hidden one beside the output
-    // (or in the temporary folder for standard output), renamed when whole.
-    std::string temp;
-    const char* tmpdir = std::getenv("TMPDIR");
-    int fd = tempBeside(toStdout ? std::string(tmpdir != nullptr && *tmpdir ? tmpdir : "/tmp") +
-                                       "/kwanto-list.xlsx"
-                                 : c.output,
-                        temp);
-    if (fd < 0) {
-        tell((toStdout ? std::string("a temporary file") : c.output) + ": " +
-             std::strerror(errno));
-        return 2;
-    }
-    ::close(fd);
-    std::string why = writeXlsx(sheet, temp);
-    if (why.empty() && toStdout) {
-        std::string bytes;
-        if (!readWhole(temp, bytes, why) || !writeAll(1, bytes))
-            why = why.empty() ? std::strerror(errno) : why;
-    } else if (why.empty() && ::rename(temp.c_str(), c.output.c_str()) != 0) {
-        why = std::strerror(errno);
-    }
-    if (!why.empty() || toStdout)
-        ::unlink(temp.c_str());
-    if (!why.empty()) {
-        tell((toStdout ? std::string("standard output") : c.output) + ": " + why);
+    // Written beside the old export and renamed over it when whole, so an old
+    // export stays as it was when the new one fails.
+    ReplaceResult r = replaceWholeFile(c.output.c_str(), bytes, plainCreateMode());
+    if (r.failed != ReplaceStep::none) {
+        tell(c.output + ": " + std::strerror(r.err));
         return 2;
     }
     return 0;

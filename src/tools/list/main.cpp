@@ -11,6 +11,7 @@
 
 #include "tools/list/command_line.h"
 #include "tools/list/list_commands.h"
+#include "tools/list/messages.h"
 
 namespace {
 
@@ -30,11 +31,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     ListCommand c = parseListCommand(argc, argv);
     if (!c.error.empty()) {
-        std::string line = c.error;
-        for (char& ch : line)
-            if (static_cast<unsigned char>(ch) < 32 || ch == 127)
-                ch = '?';
-        std::cerr << "kwanto-list: " << line << "\n";
+        tell(c.error);
         return 2;
     }
     if (c.version) {

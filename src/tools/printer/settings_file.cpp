@@ -1,16 +1,15 @@
 #include "tools/printer/settings_file.h"
 
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
 
+#include "files/dos_paths.h"
+#include "files/file_replacement.h"
 #include "printing/printer_settings.h"
 #include "tools/printer/failure.h"
 
@@ -18,28 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A name in dir matched without regard to case, as DOS does, and chosen as
-// kwanto chooses it: the entry spelt as kwanto opens it (`opened`), else the
-// first match in byte order. The name `created` when there is none.
-fs::path entryIn(const fs::path& dir, const std::string& opened, const std::string& created) {
-    std::error_code ec;
-    std::optional<std::string> best;
-    for (const auto& e : fs::directory_iterator(dir, ec)) {
-        std::string n = e.path().filename().string();
-        if (n.size() != opened.size() || strncasecmp(n.c_str(), opened.c_str(), n.size()) != 0)
-            continue;
-        if (n == opened)
-            return e.path();
-        if (!best || n < *best)
-            best = n;
-    }
-    return dir / (best ? *best : created);
-}
-
-// Writes the bytes to a new file beside the target, then renames it over the
-// target, so the old file stays whole until the new one is. A target that is
-// a symbolic link is replaced where it leads, as kwanto saves a list; the new
-// file gets the old one's owner, group and mode.
+// Writes the bytes the safe way (files/file_replacement.h): the old file
+// stays whole until the new one is. A target that is a symbolic link is
+// replaced where it leads, as kwanto saves a list; the new file gets the old
+// one's owner, group and mode.
 void saveSafely(const fs::path& given, const std::string& bytes) {
     std::error_code ec;
     fs::path target = given;
@@ -51,71 +32,28 @@ void saveSafely(const fs::path& given, const std::string& bytes) {
     fs::create_directories(target.parent_path(), ec);
     if (ec)
         fail("cannot create the folder " + target.parent_path().string() + ": " + ec.message());
-    mode_t mode = 0644;
-    struct stat st;
-    bool exists = stat(target.c_str(), &st) == 0;
-    if (exists)
-        mode = st.st_mode & 07777;
-    std::string tmpl = (target.parent_path() / ".PERMDATA.XXXXXX").string();
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    int fd = mkstemp(name.data());
-    if (fd < 0)
-        fail("cannot write in " + target.parent_path().string() + ": " + std::strerror(errno));
-    auto abandon = [&](const std::string& why) {
-        close(fd);
-        unlink(name.data());
-        fail("cannot write " + target.string() + ": " + why);
-    };
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            abandon(std::strerror(errno));
-        done += static_cast<std::size_t>(n);
-    }
-    // Another user's file stays theirs where the tool may give it away (as
-    // root); otherwise it becomes the user's, as any new file does.
-    if (exists && fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM)
-        abandon(std::strerror(errno));
-    if (fchmod(fd, mode) != 0 || fsync(fd) != 0)
-        abandon(std::strerror(errno));
-    if (close(fd) != 0) {
-        unlink(name.data());
-        fail("cannot write " + target.string() + ": " + std::strerror(errno));
-    }
-    if (rename(name.data(), target.c_str()) != 0) {
-        int err = errno;
-        unlink(name.data());
-        fail("cannot replace " + target.string() + ": " + std::strerror(err));
-    }
-    int dir = open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
+    ReplaceResult r = replaceWholeFile(target.c_str(), bytes, 0644);
+    switch (r.failed) {
+    case ReplaceStep::none:
+        return;
+    case ReplaceStep::hiddenFile:
+        fail("cannot write in " + target.parent_path().string() + ": " + std::strerror(r.err));
+    case ReplaceStep::write:
+        fail("cannot write " + target.string() + ": " + std::strerror(r.err));
+    case ReplaceStep::rename:
+        fail("cannot replace " + target.string() + ": " + std::strerror(r.err));
     }
 }
 
 } // namespace
 
-std::optional<fs::path> driveC() {
-    const char* c = std::getenv("KWANTO_DRIVE_C");
-    if (c != nullptr && *c != '\0')
-        return fs::path(c);
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && *data == '/')
-        return fs::path(data) / "kwanto" / "C";
-    const char* home = std::getenv("HOME");
-    if (home != nullptr && *home != '\0')
-        return fs::path(home) / ".local" / "share" / "kwanto" / "C";
-    return std::nullopt;
-}
-
-// kwanto opens the file as c:\system\permdata.dat; a new one is made in capitals.
-fs::path settingsPath(const fs::path& drive) {
-    return entryIn(entryIn(drive, "system", "SYSTEM"), "permdata.dat", "PERMDATA.DAT");
+// kwanto opens the file as c:\system\permdata.dat; the parts that are not
+// there are made in capitals.
+std::optional<fs::path> settingsPath() {
+    static HostPath path;
+    if (hostPathOf(settingsFileName, PathLookup::makeWithFolders, path) != 0)
+        return std::nullopt;
+    return fs::path(std::string(path.view()));
 }
 
 std::string readErrorText(int error) {
@@ -177,10 +115,10 @@ SettingsValues settingsOf(const std::string& b) {
 }
 
 void applyChange(const SettingsChange& c) {
-    std::optional<fs::path> drive = driveC();
-    if (!drive)
+    std::optional<fs::path> found = settingsPath();
+    if (!found)
         fail("KWANTO_DRIVE_C is not set: it names the folder that stands for drive C:");
-    fs::path path = settingsPath(*drive);
+    const fs::path& path = *found;
     int readError = 0;
     std::optional<std::string> old = readSettingsFile(path, readError);
     // Only a file that is not there is made anew: one that is there but

@@ -27,14 +27,12 @@ struct SettingsValues {
 // The longest output name and initialisation text the file holds.
 constexpr std::size_t maxDeviceName = 80, maxInitText = 128;
 
-// The folder that stands for drive C:, as kwanto finds it: KWANTO_DRIVE_C,
-// else $XDG_DATA_HOME/kwanto/C, else ~/.local/share/kwanto/C; none without
-// any of them.
-std::optional<std::filesystem::path> driveC();
-
-// The settings file on that drive, its folder and its name matched without
-// regard to case as kwanto opens it; the name in capitals when there is none.
-std::filesystem::path settingsPath(const std::filesystem::path& drive);
+// The settings file as kwanto finds it (files/dos_paths.h): on the folder
+// that stands for drive C: (KWANTO_DRIVE_C, else $XDG_DATA_HOME/kwanto/C,
+// else ~/.local/share/kwanto/C), its folder and its name matched without
+// regard to case as kwanto opens it, in capitals where they are not there.
+// None when there is no drive C:.
+std::optional<std::filesystem::path> settingsPath();
 
 // The whole file, or nothing when it is not there or cannot be read; `error`
 // is then the reason (ENOENT when it is not there, notRegularFile for a FIFO,

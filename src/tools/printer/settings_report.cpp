@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "files/device_settings.h"
 #include "printing/printer_settings.h"
 #include "tools/printer/output_check.h"
 #include "tools/printer/settings_file.h"
@@ -39,22 +40,24 @@ std::string shown(std::string_view bytes, bool doubleBackslash = false) {
     return out;
 }
 
-std::string envSetting(const char* name, const char* fallback) {
+// A device setting as kwanto takes it (files/device_settings.h), and where it
+// comes from.
+std::string settingFrom(const char* name, std::string_view setting) {
     const char* v = std::getenv(name);
-    if (v == nullptr || *v == '\0')
-        return std::string(fallback) + "  (default; set " + name + " to change)";
-    return shown(v) + "  (from " + name + ")";
+    bool given = v != nullptr && *v != '\0';
+    return shown(setting) + (given ? std::string("  (from ") + name + ")"
+                                   : std::string("  (default; set ") + name + " to change)");
 }
 
 } // namespace
 
 void showSettings() {
-    std::optional<fs::path> drive = driveC();
+    std::optional<fs::path> drive = settingsPath();
     std::optional<std::string> file;
     fs::path path;
     int readError = 0;
     if (drive) {
-        path = settingsPath(*drive);
+        path = *drive;
         file = readSettingsFile(path, readError);
     }
     std::cout << "Printer settings of kwanto\n";
@@ -104,14 +107,14 @@ void showSettings() {
               << (lineEndCode <= 2 ? ends[lineEndCode]
                                    : "code " + std::to_string(lineEndCode) + ": none set, CR LF")
               << "\n";
-    std::cout << "PRN goes to      " << envSetting("KWANTO_PRN", "cups") << "\n";
-    const char* prn = std::getenv("KWANTO_PRN");
-    std::string_view setting = prn != nullptr && *prn != '\0' ? prn : "cups";
-    if (setting == "cups" || setting == "cups:")
-        std::cout << "                 the default destination of CUPS\n";
-    else if (setting.substr(0, 5) == "cups:")
-        std::cout << "                 the CUPS queue " << shown(setting.substr(5)) << "\n";
-    std::cout << "AUX goes to      " << envSetting("KWANTO_AUX", "/dev/ttyS0") << "\n";
+    std::cout << "PRN goes to      " << settingFrom("KWANTO_PRN", prnSetting()) << "\n";
+    std::string_view queue;
+    if (parseCupsSetting(prnSetting(), queue))
+        std::cout << "                 "
+                  << (queue.empty() ? std::string("the default destination of CUPS")
+                                    : "the CUPS queue " + shown(queue))
+                  << "\n";
+    std::cout << "AUX goes to      " << settingFrom("KWANTO_AUX", auxSetting()) << "\n";
     const char* status = std::getenv("KWANTO_PRN_STATUS");
     if (status != nullptr && *status != '\0')
         std::cout << "printer status   " << status << "  (from KWANTO_PRN_STATUS)\n";

@@ -1,0 +1,23 @@
+#pragma once
+// The terminal's keys as curses reads them, turned into PC keys
+// (terminal_view.h decides what each becomes). Part of the program's host
+// only (host_ncurses.cpp).
+
+#include "console/platform/host.h"
+
+// Tells curses the sequences of keys whose terminal description names
+// another, and those of the numeric keypad. Once, after curses has the
+// terminal.
+void defineKeys();
+
+// The next key code from curses (a byte, a KEY_ code, or a character beyond
+// ASCII in a range of its own), or ERR when a signal, a resize or the end of
+// the terminal came first (the end is noted as a stop by SIGHUP). Characters
+// are read whole, as the locale decodes the terminal's bytes (wide input),
+// so a letter typed in a UTF-8 terminal comes as one.
+int readTerminal();
+
+// The PC key of a code from readTerminal: noKey for a key outside the tables
+// (a control sequence that no key of the tables sends is read whole and
+// dropped). An Esc reads on only what came with it, without waiting.
+HostKey translate(int code);

@@ -1,0 +1,29 @@
+#pragma once
+// What a new version of a file takes from the old one: its bytes (for a copy
+// of it), its owner and permissions, its extended attributes. Every call goes
+// through the host calls (files/host_calls.h) and is repeated while a signal
+// interrupts it.
+
+#include <sys/stat.h>
+
+#include <cstddef>
+
+// The permissions a plain create gives a new file: 0666 less the umask.
+mode_t plainCreateMode();
+
+// Writes all the bytes; false with errno (ENOSPC for a write that takes
+// nothing).
+bool writeWhole(int fd, const char* data, std::size_t length);
+
+// Copies the whole of the open file `from`, from its start, to `to`; false
+// with errno.
+bool copyContents(int from, int to);
+
+// The new file gets the old one's owner (where we may give it: root may,
+// others keep their own) and permissions; false with errno.
+bool takeOwnerAndMode(int fd, const struct stat& old);
+
+// The old file's extended attributes (ACLs among them) go to the new one, as
+// far as they fit the buffers and the file system takes them. Best effort:
+// the text is what must be saved.
+void copyExtendedAttributes(int from, int to);

@@ -1,0 +1,55 @@
+#include "tools/list/incoming_text.h"
+
+#include "files/charset.h"
+#include "gradelist/gradelist.h"
+#include "tools/list/list_texts.h"
+#include "tools/list/messages.h"
+#include "tools/list/text_encoding.h"
+
+std::string listText(std::string_view utf8, std::size_t width, const std::string& where,
+                     const char* what) {
+    std::string plain;
+    for (char c : utf8) {
+        if (c == ',' || c == '\t')
+            c = ' ';
+        if (c == '"' || static_cast<unsigned char>(c) < 32 || c == 127)
+            continue;
+        if (c == ' ' && (plain.empty() || plain.back() == ' '))
+            continue;
+        plain += c;
+    }
+    while (!plain.empty() && plain.back() == ' ')
+        plain.pop_back();
+    if (plain != utf8)
+        tell(where + ": the " + what + " \"" + std::string(utf8) +
+             "\" holds characters a list cannot (a comma, quotes or control characters): "
+             "written as \"" + plain + "\"");
+    if (charset::charCount(plain) > width) {
+        std::string cut(utf8Prefix(plain, width));
+        tell(where + ": the " + what + " \"" + plain + "\" has " +
+             std::to_string(charset::charCount(plain)) + " characters, the list holds " +
+             std::to_string(width) + ": shortened to \"" + cut + "\"");
+        plain = cut;
+    }
+    return plain;
+}
+
+void storeText(std::string_view utf8, FixedString<20>& held, SourceText<20>& source,
+               const std::string& where, const char* what) {
+    if (!storeListText(utf8, gradeList.charset, held, source))
+        tell(where + ": the " + what + " \"" + std::string(utf8) +
+             "\" has letters that code page 437 lacks: written as \"" + nearestInCp437(utf8) +
+             "\"");
+}
+
+bool listIsAscii() {
+    auto ascii = [](std::string_view t) { return charset::isAscii(t); };
+    bool all = true;
+    for (std::uint8_t i = 1; i <= 3; ++i)
+        all = all && ascii(headerText(i));
+    for (std::uint8_t w = 1; w <= workCount(); ++w)
+        all = all && ascii(work(w).title) && ascii(work(w).date);
+    for (std::uint8_t s = 1; s <= studentCount(); ++s)
+        all = all && ascii(student(s).label) && ascii(student(s).name) && ascii(student(s).extra);
+    return all;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// A command's list in gradeList: loaded from its folder by the program's own
+// reader (gradelist/list_file.h), and saved back by its writer and the safe
+// save, with every failure told on standard error.
+
+#include <string>
+
+#include "tools/list/command_files.h"
+
+// The folder and the name of the list at `path`: 0, or 2 after telling that
+// the name is no list file name.
+int listPlaceOf(const std::string& path, ListPlace& place);
+
+// Loads the list `name` of the current folder into gradeList; `path` is how
+// the user named it. 0, or the exit status after the reason was told: 1 when
+// kwanto refuses the list (or, with `hold`, has it open), 2 when it cannot
+// be read. With `hold` the list is held as the program holds a list it has
+// loaded, so that the program cannot open it meanwhile; forgetListFile lets
+// it go. With allowEmpty a list that has no students yet (as 'new' writes
+// it without a roster) is taken too.
+int loadListHere(const std::string& name, const std::string& path, bool hold = false,
+                 bool allowEmpty = false);
+
+// The list at `path`, for the commands that only read it: the folder is
+// entered for the load and left again.
+int loadList(const std::string& path);
+
+// Writes gradeList to its file in the current folder, dated today. 0 or 2
+// after the reason was told; a .BAK that could not be kept and a save in
+// place are told too.
+int saveList(const std::string& shownPath);

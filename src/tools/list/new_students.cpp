@@ -1,0 +1,84 @@
+#include "tools/list/new_students.h"
+
+#include <algorithm>
+
+#include "files/charset.h"
+#include "gradelist/gradelist.h"
+#include "gradelist/text.h"
+#include "tools/list/command_files.h"
+#include "tools/list/incoming_text.h"
+#include "tools/list/list_texts.h"
+#include "tools/list/messages.h"
+
+namespace {
+
+std::string rosterPlace(const std::string& path, std::size_t line) {
+    return (path == "-" ? std::string("roster") : placeOf(path).name) + " line " +
+           std::to_string(line);
+}
+
+} // namespace
+
+bool readRosterFile(const std::string& path, std::string_view classCode, Roster& roster,
+                    int& status) {
+    std::string bytes, why;
+    if (!readWhole(path, bytes, why)) {
+        tell((path == "-" ? std::string("standard input") : path) + ": " + why);
+        status = 2;
+        return false;
+    }
+    roster = readRoster(bytes, classCode);
+    if (!roster.error.empty()) {
+        tell((path == "-" ? std::string("the roster") : path) + ": " + roster.error);
+        status = 1;
+        return false;
+    }
+    if (roster.classColumn)
+        tell("took " + std::to_string(roster.students.size()) + " of the roster's " +
+             std::to_string(roster.rows) + " students: the rows of class " + classKey(classCode));
+    return true;
+}
+
+unsigned nextNumber() {
+    unsigned highest = 0;
+    bool any = false;
+    for (std::uint8_t s = 1; s <= studentCount(); ++s) {
+        std::string label = fromListText(student(s).label, student(s).labelSource);
+        if (label.empty() || label.size() > 3 ||
+            label.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        highest = std::max(highest, static_cast<unsigned>(std::stoul(label)));
+        any = true;
+    }
+    return any ? highest + 1 : studentCount() + 1u;
+}
+
+std::vector<NewStudent> rosterStudents(const Roster& roster, const std::string& path,
+                                       unsigned firstNumber) {
+    std::vector<NewStudent> out;
+    unsigned number = firstNumber;
+    for (const RosterStudent& s : roster.students) {
+        std::string where = rosterPlace(path, s.line);
+        std::string label = s.number.empty() ? std::to_string(number) : s.number;
+        ++number;
+        out.push_back(
+            {listText(label, 20, where, "label"), listText(s.name, 20, where, "name"), where});
+    }
+    return out;
+}
+
+bool anyBeyondAscii(const std::vector<NewStudent>& students) {
+    return std::any_of(students.begin(), students.end(), [](const NewStudent& s) {
+        return !charset::isAscii(s.label) || !charset::isAscii(s.name);
+    });
+}
+
+void appendStudents(const std::vector<NewStudent>& students) {
+    for (const NewStudent& s : students) {
+        StudentRecord& r = student(++studentCount());
+        r = StudentRecord{};
+        storeText(s.label, r.label, r.labelSource, s.where, "label");
+        storeText(s.name, r.name, r.nameSource, s.where, "name");
+        r.extra = fill(7, ' ');
+    }
+}
