@@ -45,7 +45,12 @@ struct Converter {
     }
 };
 
-Converter utf8ToUtf32{"UTF-32LE", "UTF-8"}; // checks UTF-8 and steps through it
+// Checks UTF-8: glibc's own decoder (the wide characters need no module of
+// their own, and take half the time of UTF-32) refuses overlong forms,
+// surrogates and sequences cut off; it takes the old forms beyond U+10FFFF,
+// which checkUtf8 refuses after it.
+Converter utf8ToWide{"WCHAR_T", "UTF-8"};
+static_assert(sizeof(wchar_t) == sizeof(char32_t), "WCHAR_T gives four bytes a character");
 Converter utf8ToIbm437{"IBM437//TRANSLIT", "UTF-8"};
 Converter ibm437ToUtf8{"UTF-8", "IBM437"};
 
@@ -85,7 +90,7 @@ enum class Check { valid, incomplete, invalid };
 // first sequence that is invalid or cut off.
 Check checkUtf8(std::string_view bytes, std::size_t& good) {
     good = 0;
-    if (!utf8ToUtf32.ready())
+    if (!utf8ToWide.ready())
         return Check::invalid;
     std::string_view rest = bytes;
     for (;;) {
@@ -95,7 +100,13 @@ Check checkUtf8(std::string_view bytes, std::size_t& good) {
         char sink[2048];
         char* out = sink;
         std::size_t outLeft = sizeof sink;
-        std::size_t r = utf8ToUtf32.run(rest, out, outLeft);
+        std::size_t r = utf8ToWide.run(rest, out, outLeft);
+        for (const char* c = sink; c < out; c += sizeof(char32_t)) {
+            char32_t wide;
+            std::memcpy(&wide, c, sizeof wide);
+            if (wide > 0x10FFFF)
+                return Check::invalid; // strict UTF-8 ends at U+10FFFF
+        }
         good = bytes.size() - rest.size();
         if (r != failed)
             return Check::valid;

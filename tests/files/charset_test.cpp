@@ -139,6 +139,10 @@ TEST(Charset, ValidityAndCharacterCounts) {
         {"\xC0\xAF", false, 2},
         {"\xED\xBF\xBF", false, 3},
         {"\xF5\x80\x80\x80", false, 4},
+        {"\xF4\x8F\xBF\xBF", true, 1},          // U+10FFFF, the last there is
+        {"\xF4\x90\x80\x80", false, 4},         // beyond it
+        {"\xF8\x88\x80\x80\x80", false, 5},     // the old five-byte form
+        {"\xE0\x80\xAF", false, 3},             // overlong
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.bytes));
