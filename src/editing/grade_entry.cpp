@@ -15,15 +15,6 @@ namespace {
 constexpr std::uint8_t escKey = 27;
 constexpr std::uint8_t enterKey = 13;
 
-// The text filled with blanks to N characters: a title or date left empty in its
-// file still keeps the columns after it in place.
-template <std::size_t N>
-FixedString<N> fullWidth(std::string_view t) {
-    FixedString<N> text(t);
-    while (text.size() < N) text.append(' ');
-    return text;
-}
-
 ListKind otherKind(ListKind k) {
     return k == ListKind::students ? ListKind::works : ListKind::students;
 }
@@ -40,9 +31,11 @@ void showWorkLine(std::uint8_t n) {
     repeatChar(36, ' ');
     writeGlyph(static_cast<std::uint8_t>(64 + n));
     writeText(":");
-    writeText(fullWidth<20>(w.title));
+    // Filled with blanks: a title or date left empty in its file still keeps
+    // the columns after it in place.
+    writeText(paddedWith<20>(w.title, ' '));
     writeText(" ");
-    writeText(fullWidth<8>(w.date));
+    writeText(paddedWith<8>(w.date, ' '));
     writeText(" ");
     writeText(weight);
     writeText("x");

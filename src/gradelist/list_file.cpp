@@ -8,13 +8,6 @@
 
 namespace {
 
-template <std::size_t N> FixedString<N> padded(std::string_view text) {
-    FixedString<N> t(text);
-    while (t.size() < N)
-        t.append(' ');
-    return t;
-}
-
 // Student lines until the closing separator. Leaves 0, tooLarge or the file's
 // read error in `read`.
 void readStudentSection(ListRead& read) {
@@ -31,18 +24,18 @@ void readStudentSection(ListRead& read) {
             return;
         }
         StudentRecord& s = student(++studentCount());
-        s.label = padded<20>(field);
+        s.label = paddedWith<20>(field, ' ');
         keepSource(s.labelSource, s.label, 0);
-        s.name = padded<20>(readField());
+        s.name = paddedWith<20>(readField(), ' ');
         keepSource(s.nameSource, s.name, 0);
         // The writer ends a student line of a list without works with the
         // comma of a blank extra: that empty last field is the extra, not the
         // next line's label. Any other text field that is missing still comes
         // from the start of the next line.
         if (fieldEndedLine()) {
-            s.extra = padded<7>({});
+            s.extra = paddedWith<7>({}, ' ');
         } else {
-            s.extra = padded<7>(readField());
+            s.extra = paddedWith<7>(readField(), ' ');
             keepSource(s.extraSource, s.extra, 0);
         }
         std::uint8_t column = 0;

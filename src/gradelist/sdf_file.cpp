@@ -31,13 +31,6 @@ std::string_view afterColon(std::string_view field) {
     return colon == std::string_view::npos ? field : field.substr(colon + 1);
 }
 
-template <std::size_t N> FixedString<N> paddedWith(std::string_view text, char c) {
-    FixedString<N> t(text);
-    while (t.size() < N)
-        t.append(c);
-    return t;
-}
-
 // SCHOOL, CURSUS, DOCENT: the value after the colon, without the blanks and
 // punctuation in front of it; the field's last character always stays.
 void storeHeaderText(std::uint8_t tag, std::string_view field) {

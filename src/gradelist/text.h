@@ -12,6 +12,15 @@
 // count copies of c, at most 50.
 FixedString<50> fill(std::uint8_t count, char c);
 
+// The text filled on the right with c up to the full width N, as the list
+// holds its texts (a label with blanks, a date with '?').
+template <std::size_t N> FixedString<N> paddedWith(std::string_view text, char c) {
+    FixedString<N> t(text);
+    while (t.size() < N)
+        t.append(c);
+    return t;
+}
+
 // Decimal digits of a non-negative number into dest, no sign, no leading
 // zeros; more than five digits keep the first five.
 void longToText(std::int32_t number, FixedString<5>& dest);
