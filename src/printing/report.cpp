@@ -88,11 +88,12 @@ void computeLayout() {
         printerSettings.pageLength - printerSettings.topMargin - printerSettings.bottomMargin;
 }
 
-// A text of the list, characters from..from+count-1 (counted from 0): in a
-// UTF-8 report with the letters of its file.
+// A text of the list, characters from..from+count-1 (counted from 0), to the
+// report: in a UTF-8 report with the letters of its file. (writeText is the
+// screen's.)
 template <std::size_t N>
-void writeText(const FixedString<N>& text, const SourceText<N>& source, std::size_t from = 0,
-               std::size_t count = N) {
+void writeListPart(const FixedString<N>& text, const SourceText<N>& source, std::size_t from = 0,
+                   std::size_t count = N) {
     writeListText(text, sourceView(source), from, count);
 }
 
@@ -104,7 +105,7 @@ void writeHeader() {
     writeLineEnd();
     for (std::uint8_t i = 1; i <= 3; ++i) {
         startReportLine(join({headerTag(i), "  :  "}));
-        writeText(headerText(i), headerSource(i));
+        writeListPart(headerText(i), headerSource(i));
         writeLineEnd();
     }
     writeReportLine(join({"KLAS    :  ", gradeList.classCode}));
@@ -147,9 +148,9 @@ void writeStudentRow(std::uint8_t s) {
     currentStudent() = s;
     const StudentRecord& st = student(s);
     startReportLine({});
-    writeText(st.label, st.labelSource, 0, labelWidth + 1u);
-    writeText(st.name, st.nameSource, 0, nameWidth + 1u);
-    writeText(st.extra, st.extraSource);
+    writeListPart(st.label, st.labelSource, 0, labelWidth + 1u);
+    writeListPart(st.name, st.nameSource, 0, nameWidth + 1u);
+    writeListPart(st.extra, st.extraSource);
     writeOutChar(' ');
     for (std::uint8_t w = 1; w <= workCount(); ++w) {
         currentWork() = w;
@@ -183,9 +184,9 @@ void writeLegend() {
     for (std::uint8_t w = 1; w <= workCount(); ++w) {
         const WorkRecord& wk = work(w);
         startReportLine(join({"  ", charText(workLetter(w)).substr(0, 1), "   "}));
-        writeText(wk.title, wk.titleSource);
+        writeListPart(wk.title, wk.titleSource);
         writeOutChar(' ');
-        writeText(wk.date, wk.dateSource);
+        writeListPart(wk.date, wk.dateSource);
         writeOut(join({"   ", gradeText(wk.weight), printerSettings.lineEnd}));
     }
 }
