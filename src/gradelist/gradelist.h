@@ -122,7 +122,8 @@ const FixedString<6>& headerTag(std::uint8_t i);
 
 // The clearing before a load: all records, header texts and counts to zero,
 // both selections 1, `updated` "  /  /  ", code page 437 without a byte
-// order mark. Subject, class and file name are kept. Whether the list differs from its file is the caller's to say.
+// order mark. Subject, class and file name are kept. Whether the list
+// differs from its file is the caller's to say.
 void clearGradeList();
 
 // The whole list as at program start: cleared, with no subject or class.
