@@ -17,7 +17,7 @@ void readStudentSection(ListRead& read) {
             read.error = textReadError();
             return;
         }
-        if (field.view().substr(0, 3) == "---")
+        if (fieldIsSeparator(field))
             return;
         if (studentCount() == maxStudents) {
             read = {listError::tooLarge, ListOverflow::students};

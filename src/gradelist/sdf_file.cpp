@@ -143,6 +143,15 @@ FieldPart lastFieldPart(std::size_t from, std::size_t width) {
     return {bytes, static_cast<std::uint8_t>(end - from)};
 }
 
+bool fieldIsSeparator(std::string_view field) {
+    // The bytes are kept only for a field with characters beyond ASCII in a
+    // UTF-8 list; every other field is its bytes. Their ASCII in front is
+    // the field's, so the test only ever refuses what the field's text alone
+    // would take.
+    return startsWith(field, "---") &&
+           (lastField.size == 0 || startsWith({lastField.bytes, lastField.size}, "---"));
+}
+
 bool fieldEndedLine() {
     return endedLine;
 }
@@ -160,7 +169,7 @@ std::uint8_t readHeaderSection() {
         }
         if (textReadError() != 0)
             return textReadError();
-        if (startsWith(field, "---"))
+        if (fieldIsSeparator(field))
             return 0;
         // Without this the search for the separator would read empty fields
         // at the end of the file for ever.

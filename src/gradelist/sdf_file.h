@@ -48,6 +48,14 @@ template <std::size_t N>
     source.covers = part.covers;
     source.shown = stored;
 }
+// `field`, the last field read (or an empty one), starts with three dashes:
+// a separator line.
+// The dashes are looked for in the file's own characters, so a character of
+// a UTF-8 list that shows as nothing (U+FEFF, the byte order mark) between
+// two dashes still keeps the field from being one, as it does in code page
+// 437: a list does not lose its students after such a field when it is saved
+// in one character set and read in the other.
+bool fieldIsSeparator(std::string_view field);
 // The last field read ended with a comma right before the end of its line:
 // the line's last field is empty.
 bool fieldEndedLine();

@@ -117,6 +117,35 @@ TEST_F(Utf8List, CodePage437BytesThatHappenToBeUtf8AreReadAsUtf8AndKept) {
     EXPECT_NE(std::string::npos, readFile("KLNE4U_.SDF").find("1,B\xC3\xAB,,5\r\n"));
 }
 
+// A character that shows as nothing (U+FEFF) between dashes keeps a label
+// from being the separator, as its bytes do in code page 437. A code page 437
+// list with such a label is read as UTF-8 once the save has dropped its one
+// byte that was not UTF-8 (in a grade), and keeps all its students.
+TEST_F(Utf8List, DashesAroundACharacterThatShowsAsNothingAreNoSeparator) {
+    const std::string label = "--\xEF\xBB\xBF-2";
+    const struct {
+        const char* name;
+        std::string lastGrade;
+        Charset charset;
+    } cases[] = {
+        {"UTF-8", "5", Charset::utf8},
+        {"code page 437", "\xFF" "5", Charset::cp437},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = "WERK:,,,T\r\n---\r\n1,A,,5\r\n" + label + ",B,,5\r\n3,C,," +
+                                 c.lastGrade + "\r\n---\r\n";
+        ASSERT_EQ(0, load(file));
+        EXPECT_EQ(c.charset, gradeList.charset);
+        EXPECT_EQ(3, studentCount());
+        EXPECT_NE(std::string::npos, save().find("\r\n" + label + ",B,,5\r\n"));
+        ASSERT_EQ(0, readGradeListFile("KLNE4U_.SDF").error);
+        EXPECT_EQ(Charset::utf8, gradeList.charset);
+        EXPECT_EQ(3, studentCount());
+        EXPECT_EQ("C                   ", student(3).name);
+    }
+}
+
 // One byte that is not UTF-8 makes the whole file code page 437, as today:
 // the UTF-8 letters show as two characters each, and go back unchanged.
 TEST_F(Utf8List, AFileWithOneByteThatIsNotUtf8IsCodePage437) {
