@@ -4,13 +4,15 @@
 #include <map>
 
 #include "files/charset.h"
+#include "gradelist/gradelist.h"
+#include "gradelist/sdf_file.h"
 #include "gradelist/text.h"
 #include "tools/list/text_encoding.h"
 
 namespace {
 
+// The characters a field keeps (readField of the list reader).
 constexpr std::size_t fieldCapacity = 50;
-constexpr std::size_t maxStudents = 40, maxWorks = 30;
 // At most this many findings of one kind are told; the rest are counted.
 constexpr std::size_t perKind = 10;
 
@@ -23,16 +25,6 @@ struct Field {
     bool droppedQuote = false;
     bool droppedControl = false;
 };
-
-bool startsWith(std::string_view text, std::string_view start) {
-    return text.substr(0, start.size()) == start;
-}
-
-std::string_view afterColon(std::string_view field) {
-    std::size_t colon = field.find(':');
-    return colon == std::string_view::npos ? field : field.substr(colon + 1);
-}
-
 
 class Scanner {
   public:
@@ -245,17 +237,17 @@ class Scanner {
     // The header up to its separator; false when the program refuses the list
     // before the students.
     bool headerSection() {
-        static const char* const tags[6] = {"SCHOOL", "CURSUS", "DOCENT", "WERK", "WEGING", "DATUM"};
         Field field = readField();
         bool fresh = true;
         for (;;) {
             bool matched = false;
             for (std::size_t tag = 0; tag < 6; ++tag) {
-                if (!startsWith(field.text, tags[tag]))
+                std::string_view name = headerTag(static_cast<std::uint8_t>(tag + 1));
+                if (!startsWith(field.text, name))
                     continue;
                 matched = true;
                 if (tag < 3) {
-                    headerText(tags[tag], field);
+                    headerText(name, field);
                 } else {
                     Field last = workLine(tag, field);
                     field = last;
@@ -284,25 +276,23 @@ class Scanner {
         return true;
     }
 
-    void headerText(const char* tag, const Field& field) {
+    void headerText(std::string_view tag, const Field& field) {
         std::string_view value = afterColon(field.text);
-        std::string_view kept = value;
-        while (kept.size() > 1 && static_cast<unsigned char>(kept[0]) < '0')
-            kept.remove_prefix(1);
+        std::string_view kept = headerValue(field.text);
         std::string_view skipped = value.substr(0, value.size() - kept.size());
         if (skipped.find_first_not_of(' ') != std::string_view::npos)
-            lose("lead", field.line, std::string("the ") + tag + " text loses \"" + shown(skipped) +
+            lose("lead", field.line, "the " + std::string(tag) + " text loses \"" + shown(skipped) +
                                          "\" in front: the program starts it at the first letter "
                                          "or digit");
         if (field.length <= fieldCapacity && characters(kept) > 20)
-            lose("cut", field.line, std::string("the ") + tag + " text \"" + shown(kept) +
+            lose("cut", field.line, "the " + std::string(tag) + " text \"" + shown(kept) +
                                         "\" has " + std::to_string(characters(kept)) +
                                         " characters: the list keeps the first 20 (\"" +
                                         firstCharacters(kept, 20) +
                                         "\"), the rest is gone at the next save");
-        std::size_t& seen = headerLine[tag];
+        std::size_t& seen = headerLine[std::string(tag)];
         if (seen != 0)
-            lose("again", field.line, std::string("a second ") + tag + " line: it replaces line " +
+            lose("again", field.line, "a second " + std::string(tag) + " line: it replaces line " +
                                           std::to_string(seen) + ", which is gone at the next save");
         seen = field.line;
     }
