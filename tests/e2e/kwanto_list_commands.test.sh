@@ -90,8 +90,14 @@ rm -f klne3b_.sdf
 mkdir lists
 run 0 new n 1 --dir lists --school "'s-Gravenzande" --course 2024/25 --teacher "Zoë B."
 [ -f lists/KLN_1__.SDF ] || fail "new --dir did not write lists/KLN_1__.SDF"
-[ "$(sed -n 1,3p lists/KLN_1__.SDF | tr -d '\r')" = $'SCHOOL:\'s-Gravenzande\nCURSUS:2024/25\nDOCENT:Zoë B.' ] ||
+# The program starts a header text at its first letter or digit: the list
+# holds the text as the program reads and writes it back, and that is told.
+[ "$(sed -n 1,3p lists/KLN_1__.SDF | tr -d '\r')" = $'SCHOOL:s-Gravenzande\nCURSUS:2024/25\nDOCENT:Zoë B.' ] ||
     fail "the header texts: $(sed -n 1,3p lists/KLN_1__.SDF)"
+[[ $err == *'kwanto-list: --school: kwanto starts the text at its first letter or digit: written as "s-Gravenzande"'* ]] ||
+    fail "the header text's first letter was not told: $err"
+run 0 new n 2 plain.txt --dir lists --school "'s-Gravenzande"
+run 0 check lists/KLN_2__.SDF
 run 2 new n 1 --school "Scholengemeenschap Oost" --dir lists
 
 # add: names get the next numbers; past 40 nothing changes.

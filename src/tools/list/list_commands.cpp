@@ -19,6 +19,7 @@
 #include "files/text_reading.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/list_file.h"
+#include "gradelist/sdf_file.h"
 #include "gradelist/text.h"
 #include "tools/list/class_sheet.h"
 #include "tools/list/class_table.h"
@@ -128,14 +129,14 @@ int runNew(const ListCommand& c) {
                  std::to_string(charset::charCount(c.headerTexts[i - 1])));
             return 2;
         }
-        headers[i - 1] = listText(c.headerTexts[i - 1], 20, options[i - 1], "text");
-        // The reader starts a header text at its first character from '0' up.
-        std::string_view kept = headers[i - 1];
-        while (kept.size() > 1 && static_cast<unsigned char>(kept[0]) < '0')
-            kept.remove_prefix(1);
-        if (kept.size() < headers[i - 1].size())
+        std::string text = listText(c.headerTexts[i - 1], 20, options[i - 1], "text");
+        // The text that the reader takes from the header line, written as
+        // the program would write it back.
+        std::string line = std::string(headerTag(i).view()) + ":" + text;
+        headers[i - 1] = std::string(headerValue(line));
+        if (headers[i - 1] != text)
             tell(std::string(options[i - 1]) + ": kwanto starts the text at its first letter or "
-                 "digit and shows \"" + std::string(kept) + "\"");
+                 "digit: written as \"" + headers[i - 1] + "\"");
     }
 
     InFolder in(c.dir);
