@@ -30,15 +30,14 @@ class Scanner {
   public:
     explicit Scanner(std::string_view bytes) {
         // The program's reader: a UTF-8 list (a byte order mark, or strict
-        // UTF-8 beyond ASCII) is read after its mark and counted in
-        // characters; any other file byte for byte as code page 437.
+        // UTF-8 beyond ASCII up to character 26, where the text ends) is
+        // read after its mark and counted in characters; any other file
+        // byte for byte as code page 437.
         charset::FileScan scan;
-        scan.feed(bytes);
+        scan.feed(bytes.substr(0, bytes.find('\x1a')));
         utf8List = scan.charset() == Charset::utf8;
-        if (scan.byteOrderMark()) {
+        if (scan.byteOrderMark())
             bytes.remove_prefix(charset::byteOrderMark.size());
-            pos = 0;
-        }
         std::size_t eof = bytes.find('\x1a');
         data = bytes.substr(0, eof);
         if (eof != std::string_view::npos) {

@@ -200,6 +200,14 @@ TEST(Check, UnicodeLists) {
     EXPECT_NE(std::string::npos, r.findings[0].text.find("is UTF-8 (\"1,Zoë,,75,80\")")) << all(r);
 }
 
+TEST(Check, TheCharacterSetIsThatOfTheTextBeforeCharacter26) {
+    // Bytes after the text's end do not make a UTF-8 list code page 437.
+    std::string utf8 = goodWith("Leerling Een", "Zoë Çelik") + "\x1a" "Zo\x89 \xff\r\n";
+    CheckReport r = checkList(utf8);
+    ASSERT_EQ(1u, r.findings.size()) << all(r);
+    EXPECT_NE(std::string::npos, r.findings[0].text.find("character 26 ends the file")) << all(r);
+}
+
 TEST(Check, ManyFindingsOfOneKindAreCounted) {
     std::string s = head;
     for (int i = 1; i <= 30; ++i)
