@@ -65,15 +65,9 @@ int addStudents(const ListCommand& c, const std::string& rosterBytes, const std:
     std::vector<NewStudent> students;
     unsigned first = nextNumber();
     if (!c.roster.empty()) {
-        Roster roster = readRoster(rosterBytes, gradeList.classCode);
-        if (!roster.error.empty()) {
-            tell((c.roster == "-" ? std::string("the roster") : c.roster) + ": " + roster.error);
+        Roster roster;
+        if (!takeRoster(rosterBytes, c.roster, gradeList.classCode, roster))
             return 1;
-        }
-        if (roster.classColumn)
-            tell("took " + std::to_string(roster.students.size()) + " of the roster's " +
-                 std::to_string(roster.rows) + " students: the rows of class " +
-                 classKey(gradeList.classCode));
         students = rosterStudents(roster, c.roster, first);
     } else {
         for (std::size_t i = 1; i < c.args.size(); ++i) {
@@ -154,10 +148,12 @@ int runNew(const ListCommand& c) {
 
     std::vector<NewStudent> students;
     if (c.args.size() == 3) {
+        std::string bytes;
+        if (!readRosterBytes(c.args[2], bytes))
+            return 2;
         Roster roster;
-        int status = 0;
-        if (!readRosterFile(c.args[2], classCode, roster, status))
-            return status;
+        if (!takeRoster(bytes, c.args[2], classCode, roster))
+            return 1;
         if (roster.students.size() > maxStudents) {
             tell("the roster has " + std::to_string(roster.students.size()) +
                  " students for the class, more than the 40 a list holds: nothing is written");
@@ -201,11 +197,9 @@ int runAdd(const ListCommand& c) {
         return status;
     // The roster is read before the list is held, so the list is held only
     // for as long as the change takes.
-    std::string rosterBytes, why;
-    if (!c.roster.empty() && !readWhole(c.roster, rosterBytes, why)) {
-        tell((c.roster == "-" ? std::string("standard input") : c.roster) + ": " + why);
+    std::string rosterBytes;
+    if (!c.roster.empty() && !readRosterBytes(c.roster, rosterBytes))
         return 2;
-    }
     InFolder in(place.dir);
     if (!enteredOrTold(in, place.dir))
         return 2;
