@@ -64,6 +64,11 @@ printf 'Roepnaam;Tussenvoegsel;Achternaam\nAnne-Sophie;van;Oldenbarnevelt\n' >lo
 roster_case long.csv 3b 0 '1,Anne-Sophie van Olde'
 grep -q 'long.csv line 2: the name "Anne-Sophie van Oldenbarnevelt" has 30 characters, the list holds 20: shortened to "Anne-Sophie van Olde"' \
     "$E2E_TMP/err" || fail "the shortened name was not told: $(cat "$E2E_TMP/err")"
+# A name cut before a blank ends without it, in the list and in the message.
+printf 'Een heel lange naam van dertig\n' >blank20.txt
+roster_case blank20.txt 3b 0 '1,Een heel lange naam'
+[ "$err" = 'kwanto-list: blank20.txt line 1: the name "Een heel lange naam van dertig" has 30 characters, the list holds 20: shortened to "Een heel lange naam"' ] ||
+    fail "the name cut before a blank: $err"
 echo "$forty_one" >fortyone.txt
 roster_case fortyone.txt 3b 1
 [ "$err" = "kwanto-list: the roster has 41 students for the class, more than the 40 a list holds: nothing is written" ] ||
@@ -98,6 +103,11 @@ run 0 new n 1 --dir lists --school "'s-Gravenzande" --course 2024/25 --teacher "
     fail "the header text's first letter was not told: $err"
 run 0 new n 2 plain.txt --dir lists --school "'s-Gravenzande"
 run 0 check lists/KLN_2__.SDF
+# Blanks at either end or doubled are tidied without a word.
+run 0 new n 3 plain.txt --dir lists --school " Lyceum  Oost "
+[ "$(sed -n 1p lists/KLN_3__.SDF | tr -d '\r')" = 'SCHOOL:Lyceum Oost' ] ||
+    fail "the school with blanks: $(sed -n 1p lists/KLN_3__.SDF)"
+[ -z "$err" ] || fail "blanks in a header text were told: $err"
 run 2 new n 1 --school "Scholengemeenschap Oost" --dir lists
 
 # add: names get the next numbers; past 40 nothing changes.
