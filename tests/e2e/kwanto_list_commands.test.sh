@@ -174,5 +174,14 @@ run 1 check KLWI4C_.SDF
 run 1 show KLWI4C_.SDF
 [ "$err" = "kwanto-list: KLWI4C_.SDF: kwanto refuses the list (FOUT NUMMER 106): more than 40 students" ] ||
     fail "show of a refused list: $err"
+# A list is named whatever the case of its letters, as the program finds it:
+# also for check, and for add to a list that has no students yet.
+run 0 check klwi4a_.sdf
+[ "$out" = "klwi4a_.sdf: kwanto loads the list without loss: 3 students, 2 works" ] ||
+    fail "check of a list named in small letters: $out"
+run 0 new n 4 --dir lists
+run 0 add lists/kln_4__.sdf "Eva Smit"
+[ "$(sed -n '10p' lists/KLN_4__.SDF | tr -d '\r')" = '1,Eva Smit,' ] ||
+    fail "add to an empty list named in small letters: $(cat -A lists/KLN_4__.SDF)"
 run 2 check KLWI4A_.SDF nothere.SDF
 run 2 check lists

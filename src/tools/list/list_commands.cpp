@@ -287,24 +287,30 @@ int runShow(const ListCommand& c) {
 int runCheck(const ListCommand& c) {
     int worst = 0;
     for (const std::string& path : c.args) {
+        // A list's name is matched as the program matches it; the program's
+        // own reader has the last word on whether it loads.
         std::string bytes, why;
-        if (!readWhole(path, bytes, why)) {
+        bool read = false;
+        std::uint8_t refusal = 0;
+        ListPlace place = placeOf(path);
+        if (isPlainFileName(place.name)) {
+            InFolder in(place.dir);
+            if (!in.entered) {
+                why = std::strerror(in.error);
+            } else if ((read = readListBytes(place.name, bytes, why))) {
+                ListRead load = readGradeListFile(place.name);
+                if (load.error == listError::incomplete || load.error == listError::tooLarge)
+                    refusal = load.error;
+            }
+        } else {
+            read = readWhole(path, bytes, why);
+        }
+        if (!read) {
             tell(path + ": " + why);
             worst = 2;
             continue;
         }
         CheckReport report = checkList(bytes);
-        // The program's own reader has the last word on whether it loads.
-        ListPlace place = placeOf(path);
-        std::uint8_t refusal = 0;
-        if (isPlainFileName(place.name)) {
-            InFolder in(place.dir);
-            if (in.entered) {
-                ListRead read = readGradeListFile(place.name);
-                if (read.error == listError::incomplete || read.error == listError::tooLarge)
-                    refusal = read.error;
-            }
-        }
         std::string out;
         for (const CheckFinding& f : report.findings) {
             out += path;
