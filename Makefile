@@ -57,8 +57,7 @@ test:
 # The Debian package from a release build: $(BUILD)/kwanto_<version>_<arch>.deb.
 # Its dependencies are computed from the binaries by dpkg-shlibdeps.
 package: build
-	@command -v dpkg-shlibdeps >/dev/null || \
-		{ echo "make package needs dpkg-shlibdeps: install the Debian package dpkg-dev"; exit 1; }
+	@sh scripts/need-packages.sh package
 	cd $(BUILD) && $(CPACK) -G DEB
 
 # Speed and footprint, measured on a release build of its own (BENCH_BUILD),

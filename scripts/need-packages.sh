@@ -1,6 +1,6 @@
 #!/bin/sh
 # Checks that the Debian packages a make target needs are installed.
-#   scripts/need-packages.sh run|test|bench
+#   scripts/need-packages.sh run|test|bench|package
 # Missing packages are installed when this runs as root (apt-get update once,
 # then one apt-get install); otherwise it prints the one apt-get line that is
 # needed and fails. Nothing is done where dpkg-query is missing (not Debian).
@@ -13,7 +13,8 @@ test) want="$build libgtest-dev tmux clang libclang-rt-14-dev mandoc dpkg-dev gz
            cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
            python3 python3-openpyxl libreoffice-calc-nogui util-linux" ;;
 bench) want="$build libbenchmark-dev valgrind" ;;
-*) echo "usage: $0 run|test|bench" >&2; exit 2 ;;
+package) want="$build dpkg-dev" ;;
+*) echo "usage: $0 run|test|bench|package" >&2; exit 2 ;;
 esac
 
 command -v dpkg-query >/dev/null 2>&1 || exit 0
