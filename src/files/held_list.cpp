@@ -1,7 +1,5 @@
 #include "files/held_list.h"
 
-#include <unistd.h>
-
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
 
@@ -48,10 +46,10 @@ std::uint8_t holdListFile(std::string_view name) {
 }
 
 void releaseListFile() {
-    if (list.lock.fd >= 0)
-        ::close(list.lock.fd); // as unlockListFile: nothing to report
-    list.lock.fd = -1;
-    list.lock.locked = false;
+    // What the file was stays known for a save after the list was left.
+    FileIdentity identity = list.lock.identity;
+    unlockListFile(list.lock);
+    list.lock.identity = identity;
     list.held = false;
 }
 

@@ -13,22 +13,13 @@
 
 namespace {
 
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 bool startsWithIgnoringCase(std::string_view text, std::string_view start) {
-    if (text.size() < start.size())
-        return false;
-    for (std::size_t i = 0; i < start.size(); ++i)
-        if (upper(text[i]) != start[i])
-            return false;
-    return true;
+    return text.size() >= start.size() && sameIgnoringCase(text.substr(0, start.size()), start);
 }
 
 bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
     return text.size() >= end.size() &&
-           startsWithIgnoringCase(text.substr(text.size() - end.size()), end);
+           sameIgnoringCase(text.substr(text.size() - end.size()), end);
 }
 
 std::string_view lastPart(std::string_view path) {
@@ -87,7 +78,7 @@ KeptFile keptFileByName(std::string_view name) {
         if (endsWithIgnoringCase(name, ".BAK"))
             return KeptFile::previousVersion;
     }
-    if (name.size() == 12 && startsWithIgnoringCase(name, "PERMDATA.DAT"))
+    if (sameIgnoringCase(name, "PERMDATA.DAT"))
         return KeptFile::settingsFile;
     return KeptFile::none;
 }

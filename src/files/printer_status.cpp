@@ -3,6 +3,7 @@
 #include "console/platform/host.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -24,10 +25,6 @@ constexpr unsigned usbPrinterMajor = 180;
 constexpr std::uint8_t statusReady = 0x90;     // selected, not busy
 constexpr std::uint8_t statusNoPrinter = 0x30; // selected bit and paper out
 
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
-}
-
 } // namespace
 
 std::uint8_t biosStatusFromParallel(int lpStatus) {
@@ -40,25 +37,18 @@ std::uint8_t biosStatusFromUsb(int lpStatus) {
 }
 
 bool parsePrinterStatus(std::string_view text, std::uint8_t& status) {
-    unsigned base = 10;
+    int base = 10;
     if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
         base = 16;
         text.remove_prefix(2);
     }
     if (text.empty() || text.size() > 8)
         return false;
+    // No sign and no blanks: from_chars takes neither for an unsigned number.
     unsigned value = 0;
-    for (char c : text) {
-        unsigned digit;
-        if (c >= '0' && c <= '9')
-            digit = static_cast<unsigned>(c - '0');
-        else if (base == 16 && upper(c) >= 'A' && upper(c) <= 'F')
-            digit = static_cast<unsigned>(upper(c) - 'A' + 10);
-        else
-            return false;
-        value = value * base + digit;
-    }
-    if (value > 255)
+    const char* end = text.data() + text.size();
+    auto [stop, err] = std::from_chars(text.data(), end, value, base);
+    if (err != std::errc{} || stop != end || value > 255)
         return false;
     status = static_cast<std::uint8_t>(value);
     return true;

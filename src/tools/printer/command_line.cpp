@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -59,16 +60,9 @@ const char* const usage =
 
 std::uint8_t byteValue(std::string_view option, std::string_view text) {
     unsigned value = 0;
-    if (text.empty() || text.size() > 3)
-        fail(std::string(option) + " needs a number from 0 to 255, not '" + std::string(text) +
-             "'");
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            fail(std::string(option) + " needs a number from 0 to 255, not '" + std::string(text) +
-                 "'");
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (value > 255)
+    const char* end = text.data() + text.size();
+    auto [stop, err] = std::from_chars(text.data(), end, value);
+    if (text.empty() || text.size() > 3 || err != std::errc{} || stop != end || value > 255)
         fail(std::string(option) + " needs a number from 0 to 255, not '" + std::string(text) +
              "'");
     return static_cast<std::uint8_t>(value);

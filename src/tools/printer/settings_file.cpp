@@ -69,8 +69,13 @@ std::optional<std::string> readSettingsFile(const fs::path& path, int& error) {
         return std::nullopt;
     }
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = S_ISREG(st.st_mode) ? errno : notRegularFile;
+    if (fstat(fd, &st) != 0) {
+        error = errno;
+        close(fd);
+        return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = notRegularFile;
         close(fd);
         return std::nullopt;
     }
