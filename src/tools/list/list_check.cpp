@@ -77,10 +77,9 @@ class Scanner {
             return 26;
         auto c = static_cast<std::uint8_t>(data[pos++]);
         // A line ends at CR LF, CR or LF alike; CR LF is one end.
-        if (c == '\r' && !atEnd() && data[pos] == '\n') {
-            ++pos;
-            ++line;
-        } else if (c == '\n') {
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && !atEnd() && data[pos] == '\n')
+                ++pos;
             ++line;
         }
         return c;
@@ -130,9 +129,15 @@ class Scanner {
         return f;
     }
 
+    // Whether a line ends at byte i: LF, or CR not followed by LF.
+    bool endsLine(std::size_t i) const {
+        return data[i] == '\n' || (data[i] == '\r' && (i + 1 >= data.size() || data[i + 1] != '\n'));
+    }
     std::size_t lineAt(std::size_t offset) const {
-        return 1 + static_cast<std::size_t>(std::count(data.begin(), data.begin() +
-                                                        static_cast<std::ptrdiff_t>(offset), '\n'));
+        std::size_t n = 1;
+        for (std::size_t i = 0; i < offset; ++i)
+            n += endsLine(i) ? 1 : 0;
+        return n;
     }
 
     // ---- the findings --------------------------------------------------------
@@ -196,18 +201,16 @@ class Scanner {
         std::size_t lineStart = 0, lineNo = 1;
         for (std::size_t i = 0; i < data.size(); ++i) {
             auto c = static_cast<unsigned char>(data[i]);
-            if (c == '\n') {
+            if (endsLine(i)) {
                 ++lineNo;
                 lineStart = i + 1;
                 continue;
             }
             if (c < 0x80)
                 continue;
-            std::size_t end = data.find('\n', i);
+            std::size_t end = data.find_first_of("\r\n", i);
             std::string_view text = data.substr(
                 lineStart, end == std::string_view::npos ? std::string_view::npos : end - lineStart);
-            while (!text.empty() && (text.back() == '\r'))
-                text.remove_suffix(1);
             std::string message(1, '"');
             message += shown(text);
             if (charset::isUtf8(text)) {
@@ -423,7 +426,7 @@ class Scanner {
         }
         // Whatever follows the closing separator line is never read.
         std::size_t rest = pos;
-        while (rest < data.size() && data[rest] != '\n')
+        while (rest < data.size() && data[rest] != '\n' && data[rest] != '\r')
             ++rest;
         if (data.substr(rest).find_first_not_of(" \r\n\t") != std::string_view::npos)
             lose("after", line + 1,
