@@ -7,6 +7,7 @@
 #include "gradelist/gradelist.h"
 #include "gradelist/sdf_file.h"
 #include "gradelist/text.h"
+#include "tools/list/messages.h"
 #include "tools/list/text_encoding.h"
 
 namespace {
@@ -166,11 +167,7 @@ class Scanner {
     // A text of the file as the program shows it, in UTF-8, with control
     // characters as '?'.
     std::string shown(std::string_view held) const {
-        std::string text = utf8List ? std::string(held) : convertText(held, "CP437", "UTF-8").text;
-        for (char& c : text)
-            if (static_cast<unsigned char>(c) < 32 || c == 127)
-                c = '?';
-        return text;
+        return clean(utf8List ? std::string(held) : convertText(held, "CP437", "UTF-8").text);
     }
     std::size_t characters(std::string_view held) const {
         return utf8List ? charset::charCount(held) : held.size();
