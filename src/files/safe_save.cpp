@@ -128,6 +128,7 @@ std::uint8_t startSafeSave(std::string_view name, int& fd) {
     removeStaleTemps(save.dir, base);
 
     int source = -1;
+    int sourceError = 0; // why the old file could not be opened
     bool ownSource = false;
     if (exists) {
         source = openOldFile(name, save.target.text, ownSource);
@@ -136,9 +137,12 @@ std::uint8_t startSafeSave(std::string_view name, int& fd) {
                 notes.backupError = dosErrorFromErrno(err, true);
                 notes.backupHostError = err;
             }
-        } else if (backupNameOf(base, notes.backupName, sizeof notes.backupName)) {
-            notes.backupError = dosErrorFromErrno(errno, false);
-            notes.backupHostError = errno;
+        } else {
+            sourceError = errno;
+            if (backupNameOf(base, notes.backupName, sizeof notes.backupName)) {
+                notes.backupError = dosErrorFromErrno(sourceError, false);
+                notes.backupHostError = sourceError;
+            }
         }
     }
     // Nothing was written through it: its close has nothing to report.
@@ -151,9 +155,10 @@ std::uint8_t startSafeSave(std::string_view name, int& fd) {
     int f = makeHiddenFile(save.dir, base, save.temp);
     if (f < 0 && exists && (errno == EACCES || errno == EPERM)) {
         // The folder takes no new file, but the file may be written: in
-        // place, once the old text is safe in the rescue folder.
+        // place, once the old text is safe in the rescue folder. An old file
+        // that cannot be read cannot be kept there: no write in place.
         std::uint8_t e = source >= 0 ? rescueCopy(source, dosBaseName(name), notes.oldCopy)
-                                     : notes.backupError;
+                                     : dosErrorFromErrno(sourceError, false);
         closeSource();
         if (e != 0)
             return e;
