@@ -21,22 +21,9 @@ struct FieldBytes {
 };
 FieldBytes lastField;
 
-bool startsWith(std::string_view text, std::string_view start) {
-    return text.substr(0, start.size()) == start;
-}
-
-// The text after the first ':' of a field, or the whole field without one.
-std::string_view afterColon(std::string_view field) {
-    std::size_t colon = field.find(':');
-    return colon == std::string_view::npos ? field : field.substr(colon + 1);
-}
-
-// SCHOOL, CURSUS, DOCENT: the value after the colon, without the blanks and
-// punctuation in front of it; the field's last character always stays.
+// SCHOOL, CURSUS, DOCENT: the header text and the bytes it came from.
 void storeHeaderText(std::uint8_t tag, std::string_view field) {
-    std::string_view value = afterColon(field);
-    while (value.size() > 1 && static_cast<unsigned char>(value[0]) < '0')
-        value.remove_prefix(1);
+    std::string_view value = headerValue(field);
     headerText(tag) = value;
     keepSource(headerSource(tag), headerText(tag), field.size() - value.size());
 }

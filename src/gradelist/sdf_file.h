@@ -48,6 +48,28 @@ template <std::size_t N>
     source.covers = part.covers;
     source.shown = stored;
 }
+// Whether a field starts with the given text, in the same case: how a field
+// is matched with a header tag and with the separator "---".
+inline bool startsWith(std::string_view text, std::string_view start) {
+    return text.substr(0, start.size()) == start;
+}
+
+// The text after the first ':' of a field, or the whole field without one.
+inline std::string_view afterColon(std::string_view field) {
+    std::size_t colon = field.find(':');
+    return colon == std::string_view::npos ? field : field.substr(colon + 1);
+}
+
+// The header text that a SCHOOL, CURSUS or DOCENT field gives: the value
+// after the colon, without the blanks and punctuation (characters below '0')
+// in front of it; the field's last character always stays.
+inline std::string_view headerValue(std::string_view field) {
+    std::string_view value = afterColon(field);
+    while (value.size() > 1 && static_cast<unsigned char>(value[0]) < '0')
+        value.remove_prefix(1);
+    return value;
+}
+
 // `field`, the last field read (or an empty one), starts with three dashes:
 // a separator line.
 // The dashes are looked for in the file's own characters, so a character of

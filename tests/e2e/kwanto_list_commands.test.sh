@@ -64,6 +64,11 @@ printf 'Roepnaam;Tussenvoegsel;Achternaam\nAnne-Sophie;van;Oldenbarnevelt\n' >lo
 roster_case long.csv 3b 0 '1,Anne-Sophie van Olde'
 grep -q 'long.csv line 2: the name "Anne-Sophie van Oldenbarnevelt" has 30 characters, the list holds 20: shortened to "Anne-Sophie van Olde"' \
     "$E2E_TMP/err" || fail "the shortened name was not told: $(cat "$E2E_TMP/err")"
+# A name cut before a blank ends without it, in the list and in the message.
+printf 'Een heel lange naam van dertig\n' >blank20.txt
+roster_case blank20.txt 3b 0 '1,Een heel lange naam'
+[ "$err" = 'kwanto-list: blank20.txt line 1: the name "Een heel lange naam van dertig" has 30 characters, the list holds 20: shortened to "Een heel lange naam"' ] ||
+    fail "the name cut before a blank: $err"
 echo "$forty_one" >fortyone.txt
 roster_case fortyone.txt 3b 1
 [ "$err" = "kwanto-list: the roster has 41 students for the class, more than the 40 a list holds: nothing is written" ] ||
@@ -90,8 +95,19 @@ rm -f klne3b_.sdf
 mkdir lists
 run 0 new n 1 --dir lists --school "'s-Gravenzande" --course 2024/25 --teacher "Zoë B."
 [ -f lists/KLN_1__.SDF ] || fail "new --dir did not write lists/KLN_1__.SDF"
-[ "$(sed -n 1,3p lists/KLN_1__.SDF | tr -d '\r')" = $'SCHOOL:\'s-Gravenzande\nCURSUS:2024/25\nDOCENT:Zoë B.' ] ||
+# The program starts a header text at its first letter or digit: the list
+# holds the text as the program reads and writes it back, and that is told.
+[ "$(sed -n 1,3p lists/KLN_1__.SDF | tr -d '\r')" = $'SCHOOL:s-Gravenzande\nCURSUS:2024/25\nDOCENT:Zoë B.' ] ||
     fail "the header texts: $(sed -n 1,3p lists/KLN_1__.SDF)"
+[[ $err == *'kwanto-list: --school: kwanto starts the text at its first letter or digit: written as "s-Gravenzande"'* ]] ||
+    fail "the header text's first letter was not told: $err"
+run 0 new n 2 plain.txt --dir lists --school "'s-Gravenzande"
+run 0 check lists/KLN_2__.SDF
+# Blanks at either end or doubled are tidied without a word.
+run 0 new n 3 plain.txt --dir lists --school " Lyceum  Oost "
+[ "$(sed -n 1p lists/KLN_3__.SDF | tr -d '\r')" = 'SCHOOL:Lyceum Oost' ] ||
+    fail "the school with blanks: $(sed -n 1p lists/KLN_3__.SDF)"
+[ -z "$err" ] || fail "blanks in a header text were told: $err"
 run 2 new n 1 --school "Scholengemeenschap Oost" --dir lists
 
 # add: names get the next numbers; past 40 nothing changes.
@@ -158,5 +174,14 @@ run 1 check KLWI4C_.SDF
 run 1 show KLWI4C_.SDF
 [ "$err" = "kwanto-list: KLWI4C_.SDF: kwanto refuses the list (FOUT NUMMER 106): more than 40 students" ] ||
     fail "show of a refused list: $err"
+# A list is named whatever the case of its letters, as the program finds it:
+# also for check, and for add to a list that has no students yet.
+run 0 check klwi4a_.sdf
+[ "$out" = "klwi4a_.sdf: kwanto loads the list without loss: 3 students, 2 works" ] ||
+    fail "check of a list named in small letters: $out"
+run 0 new n 4 --dir lists
+run 0 add lists/kln_4__.sdf "Eva Smit"
+[ "$(sed -n '10p' lists/KLN_4__.SDF | tr -d '\r')" = '1,Eva Smit,' ] ||
+    fail "add to an empty list named in small letters: $(cat -A lists/KLN_4__.SDF)"
 run 2 check KLWI4A_.SDF nothere.SDF
 run 2 check lists

@@ -9,23 +9,29 @@
 std::string listText(std::string_view utf8, std::size_t width, const std::string& where,
                      const char* what) {
     std::string plain;
+    bool unfit = false; // a comma, quotes or a control character: told
     for (char c : utf8) {
+        bool control = static_cast<unsigned char>(c) < 32 || c == 127;
+        unfit = unfit || c == ',' || c == '"' || control;
         if (c == ',' || c == '\t')
             c = ' ';
-        if (c == '"' || static_cast<unsigned char>(c) < 32 || c == 127)
+        else if (c == '"' || control)
             continue;
+        // Blanks at either end and doubled blanks go without a word.
         if (c == ' ' && (plain.empty() || plain.back() == ' '))
             continue;
         plain += c;
     }
     while (!plain.empty() && plain.back() == ' ')
         plain.pop_back();
-    if (plain != utf8)
+    if (unfit)
         tell(where + ": the " + what + " \"" + std::string(utf8) +
              "\" holds characters a list cannot (a comma, quotes or control characters): "
              "written as \"" + plain + "\"");
     if (charset::charCount(plain) > width) {
         std::string cut(utf8Prefix(plain, width));
+        while (!cut.empty() && cut.back() == ' ')
+            cut.pop_back();
         tell(where + ": the " + what + " \"" + plain + "\" has " +
              std::to_string(charset::charCount(plain)) + " characters, the list holds " +
              std::to_string(width) + ": shortened to \"" + cut + "\"");

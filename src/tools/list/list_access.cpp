@@ -68,7 +68,7 @@ int loadListHere(const std::string& name, const std::string& path, bool hold, bo
         // No students: fine, if the header was complete and both separator
         // lines are there, which the check tells.
         std::string bytes, why;
-        if (readWhole(name, bytes, why) && checkList(bytes).closed)
+        if (readListBytes(name, bytes, why) && checkList(bytes).closed)
             return 0;
     }
     if (read.error != 0) {
@@ -78,6 +78,14 @@ int loadListHere(const std::string& name, const std::string& path, bool hold, bo
         return read.error == listError::incomplete || read.error == listError::tooLarge ? 1 : 2;
     }
     return 0;
+}
+
+bool readListBytes(const std::string& name, std::string& bytes, std::string& why) {
+    HostPath path;
+    // A name the lookup does not find is read as it is, for the host's reason.
+    if (hostPathOf(name, PathLookup::open, path) != 0)
+        return readWhole(name, bytes, why);
+    return readWhole(path.host(), bytes, why);
 }
 
 int listPlaceOf(const std::string& path, ListPlace& place) {

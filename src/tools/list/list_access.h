@@ -21,6 +21,11 @@ int listPlaceOf(const std::string& path, ListPlace& place);
 int loadListHere(const std::string& name, const std::string& path, bool hold = false,
                  bool allowEmpty = false);
 
+// The bytes of the list `name` in the current folder, its name matched as
+// the program matches it, whatever the case of its letters. False with the
+// reason in `why`.
+bool readListBytes(const std::string& name, std::string& bytes, std::string& why);
+
 // The list at `path`, for the commands that only read it: the folder is
 // entered for the load and left again.
 int loadList(const std::string& path);

@@ -4,13 +4,16 @@
 #include <map>
 
 #include "files/charset.h"
+#include "gradelist/gradelist.h"
+#include "gradelist/sdf_file.h"
 #include "gradelist/text.h"
+#include "tools/list/messages.h"
 #include "tools/list/text_encoding.h"
 
 namespace {
 
+// The characters a field keeps (readField of the list reader).
 constexpr std::size_t fieldCapacity = 50;
-constexpr std::size_t maxStudents = 40, maxWorks = 30;
 // At most this many findings of one kind are told; the rest are counted.
 constexpr std::size_t perKind = 10;
 
@@ -24,29 +27,18 @@ struct Field {
     bool droppedControl = false;
 };
 
-bool startsWith(std::string_view text, std::string_view start) {
-    return text.substr(0, start.size()) == start;
-}
-
-std::string_view afterColon(std::string_view field) {
-    std::size_t colon = field.find(':');
-    return colon == std::string_view::npos ? field : field.substr(colon + 1);
-}
-
-
 class Scanner {
   public:
     explicit Scanner(std::string_view bytes) {
         // The program's reader: a UTF-8 list (a byte order mark, or strict
-        // UTF-8 beyond ASCII) is read after its mark and counted in
-        // characters; any other file byte for byte as code page 437.
+        // UTF-8 beyond ASCII up to character 26, where the text ends) is
+        // read after its mark and counted in characters; any other file
+        // byte for byte as code page 437.
         charset::FileScan scan;
-        scan.feed(bytes);
+        scan.feed(bytes.substr(0, bytes.find('\x1a')));
         utf8List = scan.charset() == Charset::utf8;
-        if (scan.byteOrderMark()) {
+        if (scan.byteOrderMark())
             bytes.remove_prefix(charset::byteOrderMark.size());
-            pos = 0;
-        }
         std::size_t eof = bytes.find('\x1a');
         data = bytes.substr(0, eof);
         if (eof != std::string_view::npos) {
@@ -86,10 +78,9 @@ class Scanner {
             return 26;
         auto c = static_cast<std::uint8_t>(data[pos++]);
         // A line ends at CR LF, CR or LF alike; CR LF is one end.
-        if (c == '\r' && !atEnd() && data[pos] == '\n') {
-            ++pos;
-            ++line;
-        } else if (c == '\n') {
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && !atEnd() && data[pos] == '\n')
+                ++pos;
             ++line;
         }
         return c;
@@ -139,9 +130,15 @@ class Scanner {
         return f;
     }
 
+    // Whether a line ends at byte i: LF, or CR not followed by LF.
+    bool endsLine(std::size_t i) const {
+        return data[i] == '\n' || (data[i] == '\r' && (i + 1 >= data.size() || data[i + 1] != '\n'));
+    }
     std::size_t lineAt(std::size_t offset) const {
-        return 1 + static_cast<std::size_t>(std::count(data.begin(), data.begin() +
-                                                        static_cast<std::ptrdiff_t>(offset), '\n'));
+        std::size_t n = 1;
+        for (std::size_t i = 0; i < offset; ++i)
+            n += endsLine(i) ? 1 : 0;
+        return n;
     }
 
     // ---- the findings --------------------------------------------------------
@@ -170,11 +167,7 @@ class Scanner {
     // A text of the file as the program shows it, in UTF-8, with control
     // characters as '?'.
     std::string shown(std::string_view held) const {
-        std::string text = utf8List ? std::string(held) : convertText(held, "CP437", "UTF-8").text;
-        for (char& c : text)
-            if (static_cast<unsigned char>(c) < 32 || c == 127)
-                c = '?';
-        return text;
+        return clean(utf8List ? std::string(held) : convertText(held, "CP437", "UTF-8").text);
     }
     std::size_t characters(std::string_view held) const {
         return utf8List ? charset::charCount(held) : held.size();
@@ -205,18 +198,16 @@ class Scanner {
         std::size_t lineStart = 0, lineNo = 1;
         for (std::size_t i = 0; i < data.size(); ++i) {
             auto c = static_cast<unsigned char>(data[i]);
-            if (c == '\n') {
+            if (endsLine(i)) {
                 ++lineNo;
                 lineStart = i + 1;
                 continue;
             }
             if (c < 0x80)
                 continue;
-            std::size_t end = data.find('\n', i);
+            std::size_t end = data.find_first_of("\r\n", i);
             std::string_view text = data.substr(
                 lineStart, end == std::string_view::npos ? std::string_view::npos : end - lineStart);
-            while (!text.empty() && (text.back() == '\r'))
-                text.remove_suffix(1);
             std::string message(1, '"');
             message += shown(text);
             if (charset::isUtf8(text)) {
@@ -245,17 +236,17 @@ class Scanner {
     // The header up to its separator; false when the program refuses the list
     // before the students.
     bool headerSection() {
-        static const char* const tags[6] = {"SCHOOL", "CURSUS", "DOCENT", "WERK", "WEGING", "DATUM"};
         Field field = readField();
         bool fresh = true;
         for (;;) {
             bool matched = false;
             for (std::size_t tag = 0; tag < 6; ++tag) {
-                if (!startsWith(field.text, tags[tag]))
+                std::string_view name = headerTag(static_cast<std::uint8_t>(tag + 1));
+                if (!startsWith(field.text, name))
                     continue;
                 matched = true;
                 if (tag < 3) {
-                    headerText(tags[tag], field);
+                    headerText(name, field);
                 } else {
                     Field last = workLine(tag, field);
                     field = last;
@@ -284,25 +275,23 @@ class Scanner {
         return true;
     }
 
-    void headerText(const char* tag, const Field& field) {
+    void headerText(std::string_view tag, const Field& field) {
         std::string_view value = afterColon(field.text);
-        std::string_view kept = value;
-        while (kept.size() > 1 && static_cast<unsigned char>(kept[0]) < '0')
-            kept.remove_prefix(1);
+        std::string_view kept = headerValue(field.text);
         std::string_view skipped = value.substr(0, value.size() - kept.size());
         if (skipped.find_first_not_of(' ') != std::string_view::npos)
-            lose("lead", field.line, std::string("the ") + tag + " text loses \"" + shown(skipped) +
+            lose("lead", field.line, "the " + std::string(tag) + " text loses \"" + shown(skipped) +
                                          "\" in front: the program starts it at the first letter "
                                          "or digit");
         if (field.length <= fieldCapacity && characters(kept) > 20)
-            lose("cut", field.line, std::string("the ") + tag + " text \"" + shown(kept) +
+            lose("cut", field.line, "the " + std::string(tag) + " text \"" + shown(kept) +
                                         "\" has " + std::to_string(characters(kept)) +
                                         " characters: the list keeps the first 20 (\"" +
                                         firstCharacters(kept, 20) +
                                         "\"), the rest is gone at the next save");
-        std::size_t& seen = headerLine[tag];
+        std::size_t& seen = headerLine[std::string(tag)];
         if (seen != 0)
-            lose("again", field.line, std::string("a second ") + tag + " line: it replaces line " +
+            lose("again", field.line, "a second " + std::string(tag) + " line: it replaces line " +
                                           std::to_string(seen) + ", which is gone at the next save");
         seen = field.line;
     }
@@ -434,7 +423,7 @@ class Scanner {
         }
         // Whatever follows the closing separator line is never read.
         std::size_t rest = pos;
-        while (rest < data.size() && data[rest] != '\n')
+        while (rest < data.size() && data[rest] != '\n' && data[rest] != '\r')
             ++rest;
         if (data.substr(rest).find_first_not_of(" \r\n\t") != std::string_view::npos)
             lose("after", line + 1,

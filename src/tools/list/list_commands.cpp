@@ -19,6 +19,7 @@
 #include "files/text_reading.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/list_file.h"
+#include "gradelist/sdf_file.h"
 #include "gradelist/text.h"
 #include "tools/list/class_sheet.h"
 #include "tools/list/class_table.h"
@@ -64,15 +65,9 @@ int addStudents(const ListCommand& c, const std::string& rosterBytes, const std:
     std::vector<NewStudent> students;
     unsigned first = nextNumber();
     if (!c.roster.empty()) {
-        Roster roster = readRoster(rosterBytes, gradeList.classCode);
-        if (!roster.error.empty()) {
-            tell((c.roster == "-" ? std::string("the roster") : c.roster) + ": " + roster.error);
+        Roster roster;
+        if (!takeRoster(rosterBytes, c.roster, gradeList.classCode, roster))
             return 1;
-        }
-        if (roster.classColumn)
-            tell("took " + std::to_string(roster.students.size()) + " of the roster's " +
-                 std::to_string(roster.rows) + " students: the rows of class " +
-                 classKey(gradeList.classCode));
         students = rosterStudents(roster, c.roster, first);
     } else {
         for (std::size_t i = 1; i < c.args.size(); ++i) {
@@ -128,14 +123,14 @@ int runNew(const ListCommand& c) {
                  std::to_string(charset::charCount(c.headerTexts[i - 1])));
             return 2;
         }
-        headers[i - 1] = listText(c.headerTexts[i - 1], 20, options[i - 1], "text");
-        // The reader starts a header text at its first character from '0' up.
-        std::string_view kept = headers[i - 1];
-        while (kept.size() > 1 && static_cast<unsigned char>(kept[0]) < '0')
-            kept.remove_prefix(1);
-        if (kept.size() < headers[i - 1].size())
+        std::string text = listText(c.headerTexts[i - 1], 20, options[i - 1], "text");
+        // The text that the reader takes from the header line, written as
+        // the program would write it back.
+        std::string line = std::string(headerTag(i).view()) + ":" + text;
+        headers[i - 1] = std::string(headerValue(line));
+        if (headers[i - 1] != text)
             tell(std::string(options[i - 1]) + ": kwanto starts the text at its first letter or "
-                 "digit and shows \"" + std::string(kept) + "\"");
+                 "digit: written as \"" + headers[i - 1] + "\"");
     }
 
     InFolder in(c.dir);
@@ -153,10 +148,12 @@ int runNew(const ListCommand& c) {
 
     std::vector<NewStudent> students;
     if (c.args.size() == 3) {
+        std::string bytes;
+        if (!readRosterBytes(c.args[2], bytes))
+            return 2;
         Roster roster;
-        int status = 0;
-        if (!readRosterFile(c.args[2], classCode, roster, status))
-            return status;
+        if (!takeRoster(bytes, c.args[2], classCode, roster))
+            return 1;
         if (roster.students.size() > maxStudents) {
             tell("the roster has " + std::to_string(roster.students.size()) +
                  " students for the class, more than the 40 a list holds: nothing is written");
@@ -200,11 +197,9 @@ int runAdd(const ListCommand& c) {
         return status;
     // The roster is read before the list is held, so the list is held only
     // for as long as the change takes.
-    std::string rosterBytes, why;
-    if (!c.roster.empty() && !readWhole(c.roster, rosterBytes, why)) {
-        tell((c.roster == "-" ? std::string("standard input") : c.roster) + ": " + why);
+    std::string rosterBytes;
+    if (!c.roster.empty() && !readRosterBytes(c.roster, rosterBytes))
         return 2;
-    }
     InFolder in(place.dir);
     if (!enteredOrTold(in, place.dir))
         return 2;
@@ -292,24 +287,30 @@ int runShow(const ListCommand& c) {
 int runCheck(const ListCommand& c) {
     int worst = 0;
     for (const std::string& path : c.args) {
+        // A list's name is matched as the program matches it; the program's
+        // own reader has the last word on whether it loads.
         std::string bytes, why;
-        if (!readWhole(path, bytes, why)) {
+        bool read = false;
+        std::uint8_t refusal = 0;
+        ListPlace place = placeOf(path);
+        if (isPlainFileName(place.name)) {
+            InFolder in(place.dir);
+            if (!in.entered) {
+                why = std::strerror(in.error);
+            } else if ((read = readListBytes(place.name, bytes, why))) {
+                ListRead load = readGradeListFile(place.name);
+                if (load.error == listError::incomplete || load.error == listError::tooLarge)
+                    refusal = load.error;
+            }
+        } else {
+            read = readWhole(path, bytes, why);
+        }
+        if (!read) {
             tell(path + ": " + why);
             worst = 2;
             continue;
         }
         CheckReport report = checkList(bytes);
-        // The program's own reader has the last word on whether it loads.
-        ListPlace place = placeOf(path);
-        std::uint8_t refusal = 0;
-        if (isPlainFileName(place.name)) {
-            InFolder in(place.dir);
-            if (in.entered) {
-                ListRead read = readGradeListFile(place.name);
-                if (read.error == listError::incomplete || read.error == listError::tooLarge)
-                    refusal = read.error;
-            }
-        }
         std::string out;
         for (const CheckFinding& f : report.findings) {
             out += path;

@@ -19,18 +19,19 @@ std::string rosterPlace(const std::string& path, std::size_t line) {
 
 } // namespace
 
-bool readRosterFile(const std::string& path, std::string_view classCode, Roster& roster,
-                    int& status) {
-    std::string bytes, why;
-    if (!readWhole(path, bytes, why)) {
-        tell((path == "-" ? std::string("standard input") : path) + ": " + why);
-        status = 2;
-        return false;
-    }
+bool readRosterBytes(const std::string& path, std::string& bytes) {
+    std::string why;
+    if (readWhole(path, bytes, why))
+        return true;
+    tell((path == "-" ? std::string("standard input") : path) + ": " + why);
+    return false;
+}
+
+bool takeRoster(const std::string& bytes, const std::string& path, std::string_view classCode,
+                Roster& roster) {
     roster = readRoster(bytes, classCode);
     if (!roster.error.empty()) {
         tell((path == "-" ? std::string("the roster") : path) + ": " + roster.error);
-        status = 1;
         return false;
     }
     if (roster.classColumn)

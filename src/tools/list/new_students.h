@@ -14,11 +14,15 @@ struct NewStudent {
     std::string where;       // for messages: the roster's line, or the name's place
 };
 
-// Reads a roster for CLASS; false after the reason was told with the exit
-// status in `status` (2 when the file cannot be read, 1 when the roster
-// cannot be used). A roster with a class column tells how many rows it took.
-bool readRosterFile(const std::string& path, std::string_view classCode, Roster& roster,
-                    int& status);
+// The bytes of the roster at `path` ("-": standard input); false after the
+// reason was told (exit status 2).
+bool readRosterBytes(const std::string& path, std::string& bytes);
+
+// The students of the roster's bytes for CLASS; false after the reason was
+// told (exit status 1). A roster with a class column tells how many rows it
+// took.
+bool takeRoster(const std::string& bytes, const std::string& path, std::string_view classCode,
+                Roster& roster);
 
 // The number after the highest label that is a plain number of up to three
 // digits (the 1, 2, 3 ... of a list that numbers its students), else the

@@ -179,6 +179,21 @@ TEST(Check, LinesEndInLineFeedsOrCarriageReturnsAlike) {
     ASSERT_EQ(1u, m.findings.size()) << all(m);
     EXPECT_EQ(10u, m.findings[0].line);
     EXPECT_EQ(all(r), all(m));
+    // Lines that end in CR alone are counted and quoted line by line too.
+    auto crOnly = [](const std::string& text) {
+        std::string out;
+        for (char c : text)
+            if (c != '\n')
+                out += c;
+        return out;
+    };
+    EXPECT_EQ(all(r), all(checkList(crOnly(goodWith("Leerling Een", "Leerling Een van Houten-Smit")))));
+    EXPECT_EQ("10 note: \"1,Zo\u03b4,,75,80\" looks like Windows-1252 or Latin-1 (\"1,Zo\u00eb,,75,80\"), "
+              "but the program reads code page 437 and shows it as written here\n",
+              all(checkList(crOnly(goodWith("Leerling Een", "Zo\xEB")))));
+    EXPECT_EQ("13 loss: the text after the closing separator line is not read, and gone at the "
+              "next save\n",
+              all(checkList(crOnly(good + "3,Laat,,70\r\n"))));
 }
 
 TEST(Check, UnicodeLists) {
@@ -198,6 +213,14 @@ TEST(Check, UnicodeLists) {
     EXPECT_EQ(10u, r.findings[0].line);
     EXPECT_FALSE(r.loss());
     EXPECT_NE(std::string::npos, r.findings[0].text.find("is UTF-8 (\"1,Zoë,,75,80\")")) << all(r);
+}
+
+TEST(Check, TheCharacterSetIsThatOfTheTextBeforeCharacter26) {
+    // Bytes after the text's end do not make a UTF-8 list code page 437.
+    std::string utf8 = goodWith("Leerling Een", "Zoë Çelik") + "\x1a" "Zo\x89 \xff\r\n";
+    CheckReport r = checkList(utf8);
+    ASSERT_EQ(1u, r.findings.size()) << all(r);
+    EXPECT_NE(std::string::npos, r.findings[0].text.find("character 26 ends the file")) << all(r);
 }
 
 TEST(Check, ManyFindingsOfOneKindAreCounted) {
