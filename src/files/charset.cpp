@@ -57,8 +57,7 @@ Converter ibm437ToUtf8{"UTF-8", "IBM437"};
 constexpr std::size_t failed = static_cast<std::size_t>(-1);
 
 // glibc's transliteration takes its nearest letters from the LC_CTYPE of the
-// calling thread; the C locale has none (ş would become '?'). C.UTF-8 has the
-// table for letters with accents and other marks.
+// calling thread (charset::InTransliterationLocale).
 locale_t transliterationLocale() {
     static locale_t locale = [] {
         locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
@@ -68,21 +67,6 @@ locale_t transliterationLocale() {
     }();
     return locale;
 }
-
-// Runs the conversions of one call in the transliteration locale.
-struct InTransliterationLocale {
-    locale_t previous = nullptr;
-    InTransliterationLocale() {
-        if (locale_t l = transliterationLocale())
-            previous = uselocale(l);
-    }
-    ~InTransliterationLocale() {
-        if (previous != nullptr)
-            uselocale(previous);
-    }
-    InTransliterationLocale(const InTransliterationLocale&) = delete;
-    InTransliterationLocale& operator=(const InTransliterationLocale&) = delete;
-};
 
 enum class Check { valid, incomplete, invalid };
 
@@ -176,7 +160,7 @@ std::size_t transliterate(std::string_view text, char (&buf)[16], std::size_t& s
     // U+10FFFF as characters it lacks; the strict check refuses them.
     bool checked = size < 4 || validSequence(character);
     if (checked && utf8ToIbm437.ready()) {
-        InTransliterationLocale locale;
+        charset::InTransliterationLocale locale;
         char* out = buf;
         std::size_t outLeft = sizeof buf;
         std::size_t r = utf8ToIbm437.run(character, out, outLeft);
@@ -201,6 +185,16 @@ std::size_t transliterate(std::string_view text, char (&buf)[16], std::size_t& s
 } // namespace
 
 namespace charset {
+
+InTransliterationLocale::InTransliterationLocale() {
+    if (locale_t l = transliterationLocale())
+        previous_ = uselocale(l);
+}
+
+InTransliterationLocale::~InTransliterationLocale() {
+    if (previous_ != nullptr)
+        uselocale(previous_);
+}
 
 std::size_t firstBeyondAscii(std::string_view bytes) {
     // Eight bytes at a time: a whole list file is looked at at every load.

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <locale.h>
 #include <string_view>
 
 enum class Charset : std::uint8_t { cp437, utf8 };
@@ -86,6 +87,22 @@ std::size_t utf8ToCp437(std::string_view utf8, char* out, std::size_t capacity,
 // bytes), into out. Returns the bytes written; stops before a character that
 // does not fit whole.
 std::size_t cp437ToUtf8(std::string_view cp437, char* out, std::size_t capacity);
+
+// Runs the iconv conversions of a scope in C.UTF-8: glibc's transliteration
+// takes its nearest letters from the LC_CTYPE of the calling thread, and the
+// C locale has none (ş would become '?'). The conversions above do this
+// themselves; a caller with descriptors of its own (other character sets)
+// holds one of these around them.
+class InTransliterationLocale {
+  public:
+    InTransliterationLocale();
+    ~InTransliterationLocale();
+    InTransliterationLocale(const InTransliterationLocale&) = delete;
+    InTransliterationLocale& operator=(const InTransliterationLocale&) = delete;
+
+  private:
+    locale_t previous_ = nullptr;
+};
 
 // KWANTO_PRN_CHARSET: "cp437" or "utf-8" (letter case and the dash do not
 // matter). False for anything else, which leaves the choice as it was.

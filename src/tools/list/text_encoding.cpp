@@ -3,38 +3,13 @@
 #include <cerrno>
 #include <cstdint>
 #include <iconv.h>
-#include <locale.h>
 
-namespace {
-
-// iconv's transliteration follows the thread's LC_CTYPE: in the C locale it
-// knows no nearest letters at all. The conversions run in C.UTF-8, so that a
-// name comes out the same whatever locale the user runs in.
-class TransliterationLocale {
-  public:
-    TransliterationLocale() {
-        locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-        if (locale != static_cast<locale_t>(nullptr))
-            previous = uselocale(locale);
-    }
-    ~TransliterationLocale() {
-        if (locale != static_cast<locale_t>(nullptr)) {
-            uselocale(previous);
-            freelocale(locale);
-        }
-    }
-    TransliterationLocale(const TransliterationLocale&) = delete;
-    TransliterationLocale& operator=(const TransliterationLocale&) = delete;
-
-  private:
-    locale_t locale = static_cast<locale_t>(nullptr);
-    locale_t previous = static_cast<locale_t>(nullptr);
-};
-
-} // namespace
+#include "files/charset.h"
 
 Converted convertText(std::string_view text, const char* from, const char* to) {
-    TransliterationLocale inC;
+    // iconv's transliteration follows the thread's locale: C.UTF-8, so that a
+    // name comes out the same whatever locale the user runs in.
+    charset::InTransliterationLocale inC;
     Converted result{{}, true};
     std::string target = std::string(to) + "//TRANSLIT";
     iconv_t cd = iconv_open(target.c_str(), from);
