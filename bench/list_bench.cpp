@@ -17,7 +17,7 @@
 #include "console/platform/bios.h"
 #include "console/ui_state.h"
 #include "editing/average.h"
-#include "files/held_list.h"
+#include "files/save/held_list.h"
 #include "gradelist/gradelist.h"
 #include "printing/report.h"
 #include "support/scripted_host.h"

@@ -2,11 +2,12 @@
 #
 # Every folder of src/ has a rank; an include may only point to a folder of a
 # lower rank (arrows run down), and two more rules hold: the emulated PC
-# (console/platform/) includes nothing outside itself, and the file layer
-# (files/) reaches the platform only through the host seam
-# (console/platform/host.h). A folder that is not in the table fails the
-# test, so a new one gets its place on purpose. On top of that, neither the
-# folders nor the files may include each other in a circle.
+# (console/platform/) includes nothing outside itself but the host seam
+# (host/), and the file layer (files/ and its sub-folders) includes nothing of
+# console/ at all. Folders of one rank (files/save/ and files/devices/) may not
+# include each other. A folder that is not in the table fails the test, so a
+# new one gets its place on purpose. On top of that, neither the folders nor
+# the files may include each other in a circle.
 #
 # Usage: bash tests/layering.test.sh [SRC_DIR]  (default: the repository's src/)
 set -u
@@ -16,14 +17,18 @@ cd "$src" || exit 1
 
 rank_of() {
     case $1 in
-    tools/*) echo 7 ;; # each companion command; above the program's layers
-    app) echo 6 ;;
-    printing) echo 5 ;;
-    editing) echo 4 ;;
-    console) echo 3 ;;
-    gradelist) echo 2 ;;
-    files) echo 1 ;;
-    console/platform) echo 0 ;;
+    tools/*) echo 10 ;; # each companion command; above the program's layers
+    app) echo 9 ;;
+    printing) echo 8 ;;
+    editing) echo 7 ;;
+    console) echo 6 ;;
+    gradelist) echo 5 ;;
+    files/text) echo 4 ;;    # DOS files read and written as text or bytes
+    files/save) echo 3 ;;    # the safe save, its steps, locks and the rescue
+    files/devices) echo 3 ;; # PRN and AUX: devices, print commands, CUPS
+    files) echo 2 ;;         # DOS names and errors, character sets, host calls
+    console/platform) echo 1 ;;
+    host) echo 0 ;;          # the seam to the real machine: the floor
     *) echo "" ;;
     esac
 }
@@ -54,11 +59,10 @@ while IFS= read -r file; do
         [ "$from" = "$to" ] && continue
         echo "$from $to" >>"$folder_edges"
         to_rank=$(rank_of "$to")
-        if [ "$from" = console/platform ]; then
-            fail "$file includes $target: the emulated PC includes nothing outside console/platform/"
-        elif [ "$from" = files ] && [ "${to%%/*}" = console ] &&
-            [ "$target" != console/platform/host.h ]; then
-            fail "$file includes $target: files/ includes nothing of console/ but the host seam console/platform/host.h"
+        if [ "$from" = console/platform ] && [ "$to" != host ]; then
+            fail "$file includes $target: the emulated PC includes nothing outside console/platform/ but the host seam host/"
+        elif [ "${from%%/*}" = files ] && [ "${to%%/*}" = console ]; then
+            fail "$file includes $target: the file layer includes nothing of console/; the host seam is host/"
         elif [ -z "$to_rank" ] || [ "$to_rank" -ge "$from_rank" ]; then
             fail "$file includes $target: $from may not include $to (arrows run down)"
         fi

@@ -10,7 +10,7 @@
 #include "console/ui_state.h"
 #include "editing/add_work.h"
 #include "editing/grade_entry.h"
-#include "files/held_list.h"
+#include "files/save/held_list.h"
 #include "gradelist/gradelist.h"
 #include "printing/report.h"
 

@@ -9,7 +9,7 @@
 #include "console/ui_state.h"
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
-#include "files/held_list.h"
+#include "files/save/held_list.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/list_file.h"
 

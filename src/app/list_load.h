@@ -3,7 +3,7 @@
 // its screens.
 
 // Clears the list and reads the file, with "LEZEN VAN" and the name on the
-// message line meanwhile. The file is held (files/held_list.h) from here
+// message line meanwhile. The file is held (files/save/held_list.h) from here
 // until the list is left; one that another program holds is not read and
 // gives the sharing violation 32; the list is no longer modified. A good
 // load ends on the summary screen with `ui.errorCode` 0; a failed one on the

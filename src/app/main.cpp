@@ -7,7 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/flow.h"
-#include "console/platform/host.h"
+#include "host/host.h"
 
 int main(int argc, char** argv) {
     // A file-size limit (ulimit -f) makes a write fail with EFBIG, which the

@@ -1,5 +1,5 @@
 #pragma once
-// The DOS device names, apart from the devices behind them (files/devices.h),
+// The DOS device names, apart from the devices behind them (files/devices/devices.h),
 // so that a companion command can tell them without the device layer.
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // letters matched without regard to case; "C:\DIR\NAME" (either slash) lives
 // under the directory that KWANTO_DRIVE_C names (by default
 // $XDG_DATA_HOME/kwanto/C or ~/.local/share/kwanto/C). PRN, AUX and the other
-// device names are no files: they reach the devices (files/devices.h).
+// device names are no files: they reach the devices (files/devices/devices.h).
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "gradelist/list_file.h"
 
-#include "files/text_reading.h"
-#include "files/text_writing.h"
+#include "files/text/text_reading.h"
+#include "files/text/text_writing.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/sdf_file.h"
 #include "gradelist/text.h"

@@ -40,6 +40,6 @@ ListRead readGradeListFile(std::string_view name);
 std::uint8_t writeGradeListFile(std::string_view name, std::string_view today);
 
 // Writes the whole list, as writeGradeListFile would write it to `name`, to a
-// rescue file of that list instead (files/text_writing.h: createRescueFile):
+// rescue file of that list instead (files/text/text_writing.h: createRescueFile):
 // for a list whose own file could not take it. 0 or the DOS error.
 std::uint8_t writeGradeListRescue(std::string_view name, std::string_view today);

@@ -1,7 +1,7 @@
 #include "gradelist/sdf_file.h"
 
-#include "files/text_reading.h"
-#include "files/text_writing.h"
+#include "files/text/text_reading.h"
+#include "files/text/text_writing.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/text.h"
 
@@ -68,7 +68,7 @@ FixedString<50> readWorkLine(std::uint8_t tag, std::string_view tagField) {
 // The bytes of characters beyond ASCII are all 128 or more, so the same rule
 // finds the same fields in both character sets, and a field of ASCII is the
 // same in both. Before its first byte beyond ASCII is read, the text reading
-// has told the character set (files/text_reading.h): in a UTF-8 list the
+// has told the character set (files/text/text_reading.h): in a UTF-8 list the
 // field's bytes are kept from there on, and its characters are made from
 // them at its end.
 FixedString<50> readField() {

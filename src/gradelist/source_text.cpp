@@ -1,7 +1,7 @@
 #include "gradelist/source_text.h"
 
 #include "files/charset.h"
-#include "files/text_writing.h"
+#include "files/text/text_writing.h"
 
 void writeListText(std::string_view text, SourceView source, std::size_t from, std::size_t count) {
     std::string_view piece = text.substr(from < text.size() ? from : text.size(), count);

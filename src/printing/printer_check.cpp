@@ -5,9 +5,9 @@
 #include "console/platform/bios.h"
 #include "console/screen_access.h"
 #include "console/ui_state.h"
-#include "files/devices.h"
+#include "files/devices/devices.h"
 #include "files/dos_errors.h"
-#include "files/text_writing.h"
+#include "files/text/text_writing.h"
 #include "gradelist/gradelist.h"
 #include "printing/printer_settings.h"
 

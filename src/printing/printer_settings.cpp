@@ -2,7 +2,7 @@
 
 #include "console/frame.h"
 #include "console/ui_state.h"
-#include "files/byte_reading.h"
+#include "files/text/byte_reading.h"
 
 // A code other than 0, 1 and 2 keeps the line end of the last print command,
 // so the first one of a run needs a line end already.

@@ -5,7 +5,7 @@
 #include "console/screen_access.h"
 #include "console/ui_state.h"
 #include "editing/average.h"
-#include "files/text_writing.h"
+#include "files/text/text_writing.h"
 #include "gradelist/gradelist.h"
 #include "printing/printer_check.h"
 #include "printing/printer_settings.h"

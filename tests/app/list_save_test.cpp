@@ -12,7 +12,7 @@
 #include "console/format.h"
 #include "console/ui_state.h"
 #include "files/dos_errors.h"
-#include "files/held_list.h"
+#include "files/save/held_list.h"
 #include "files/host_calls.h"
 #include "gradelist/gradelist.h"
 #include "support/fault_errors.h"

@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "files/byte_reading.h"
+#include "files/text/byte_reading.h"
 #include "files/dos_errors.h"
-#include "files/text_reading.h"
-#include "files/text_writing.h"
+#include "files/text/text_reading.h"
+#include "files/text/text_writing.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "console/ui_state.h"
-#include "files/text_reading.h"
-#include "files/text_writing.h"
+#include "files/text/text_reading.h"
+#include "files/text/text_writing.h"
 #include "gradelist/gradelist.h"
 #include "support/temp_dir.h"
 

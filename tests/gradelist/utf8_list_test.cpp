@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "files/text_reading.h"
-#include "files/text_writing.h"
+#include "files/text/text_reading.h"
+#include "files/text/text_writing.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/sdf_file.h"
 #include "support/temp_dir.h"

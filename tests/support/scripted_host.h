@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-#include "console/platform/host.h"
+#include "host/host.h"
 
 namespace script {
 

@@ -1,6 +1,6 @@
 #include "console/platform/bios.h"
 
-#include "console/platform/host.h"
+#include "host/host.h"
 
 RegisterBlock regs;
 VideoMemory video;

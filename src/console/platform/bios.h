@@ -7,7 +7,7 @@
 //                  0x02 set cursor (DL column, DH row), 0x03 read cursor,
 //                  0x0A write AL CX times from the cursor without moving it
 //   0x16 keyboard: AH 0x00 wait for a key: AL character code, AH scan code
-//   0x17 printer:  AH 0x01 initialise port DX, status in AH (files/devices.h)
+//   0x17 printer:  AH 0x01 initialise port DX, status in AH (files/devices/devices.h)
 //   0x21 DOS:      AH 0x2A today's date: CX year, DH month, DL day
 //                  AH 0x4C end the program with return code AL
 //
@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "console/platform/registers.h"
-#include "console/platform/video_memory.h"
+#include "host/video_memory.h"
 
 extern VideoMemory video;
 

@@ -20,7 +20,7 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include "console/platform/host.h"
+#include "host/host.h"
 #include "console/platform/host_ncurses_drawing.h"
 #include "console/platform/host_ncurses_keys.h"
 #include "console/platform/host_ncurses_signals.h"

@@ -4,7 +4,7 @@
 // Part of the program's host only (host_ncurses.cpp).
 
 #include "console/platform/terminal_view.h"
-#include "console/platform/video_memory.h"
+#include "host/video_memory.h"
 
 // Draws the screen at the top left, only the cells that changed since the
 // last draw (all of them after a change of the terminal's size), with the key

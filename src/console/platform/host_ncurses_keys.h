@@ -3,7 +3,7 @@
 // (terminal_view.h decides what each becomes). Part of the program's host
 // only (host_ncurses.cpp).
 
-#include "console/platform/host.h"
+#include "host/host.h"
 
 // Tells curses the sequences of keys whose terminal description names
 // another, and those of the numeric keypad. Once, after curses has the

@@ -10,9 +10,9 @@
 
 #include <string_view>
 
-#include "console/platform/host.h"
+#include "host/host.h"
 #include "console/platform/terminal_view.h"
-#include "console/platform/video_memory.h"
+#include "host/video_memory.h"
 
 // Takes the terminal: curses in raw mode with the keys defined, the signal
 // handlers installed. Once; a later call returns none at once. On a problem

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/platform/host.h"
+#include "host/host.h"
 
 // Scan codes of the extended keys the program knows by name.
 namespace scan {

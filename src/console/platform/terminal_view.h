@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "console/platform/host.h"
-#include "console/platform/video_memory.h"
+#include "host/host.h"
+#include "host/video_memory.h"
 
 // ---- Keys ------------------------------------------------------------------
 

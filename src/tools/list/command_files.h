@@ -3,7 +3,7 @@
 // (the list file layer works on DOS names in the current directory, so a
 // list is reached by going to its folder and naming it there) and whole
 // files read and written. An output file is replaced the safe way by the
-// file layer (files/file_replacement.h).
+// file layer (files/save/file_replacement.h).
 
 #include <string>
 #include <string_view>

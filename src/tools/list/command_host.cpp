@@ -3,7 +3,7 @@
 // one (a signal ends it the ordinary way, and the safe save leaves the old
 // list whole). Linked into kwanto-list only.
 
-#include "console/platform/host.h"
+#include "host/host.h"
 
 bool hostStopPending() {
     return false;

@@ -4,8 +4,8 @@
 
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
-#include "files/held_list.h"
-#include "files/safe_save.h"
+#include "files/save/held_list.h"
+#include "files/save/safe_save.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/list_file.h"
 #include "gradelist/text.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "files/dos_paths.h"
-#include "files/file_replacement.h"
+#include "files/save/file_replacement.h"
 #include "printing/printer_settings.h"
 #include "tools/printer/failure.h"
 
@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Writes the bytes the safe way (files/file_replacement.h): the old file
+// Writes the bytes the safe way (files/save/file_replacement.h): the old file
 // stays whole until the new one is. A target that is a symbolic link is
 // replaced where it leads, as kwanto saves a list; the new file gets the old
 // one's owner, group and mode.

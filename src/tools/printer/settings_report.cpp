@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "files/device_settings.h"
+#include "files/devices/device_settings.h"
 #include "printing/printer_settings.h"
 #include "tools/printer/output_check.h"
 #include "tools/printer/settings_file.h"
@@ -40,7 +40,7 @@ std::string shown(std::string_view bytes, bool doubleBackslash = false) {
     return out;
 }
 
-// A device setting as kwanto takes it (files/device_settings.h), and where it
+// A device setting as kwanto takes it (files/devices/device_settings.h), and where it
 // comes from.
 std::string settingFrom(const char* name, std::string_view setting) {
     const char* v = std::getenv(name);

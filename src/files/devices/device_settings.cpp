@@ -1,0 +1,57 @@
+#include "files/devices/device_settings.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr std::string_view defaultPrn = "cups";
+constexpr std::string_view defaultAux = "/dev/ttyS0";
+
+} // namespace
+
+std::string_view prnSetting() {
+    const char* s = std::getenv("KWANTO_PRN");
+    return s != nullptr && *s != '\0' ? std::string_view(s) : defaultPrn;
+}
+
+std::string_view auxSetting() {
+    const char* s = std::getenv("KWANTO_AUX");
+    return s != nullptr && *s != '\0' ? std::string_view(s) : defaultAux;
+}
+
+DeviceTarget parseDeviceSetting(std::string_view setting) {
+    if (!setting.empty() && setting.front() == '|') {
+        setting.remove_prefix(1);
+        while (!setting.empty() && (setting.front() == ' ' || setting.front() == '\t'))
+            setting.remove_prefix(1);
+        return {true, setting};
+    }
+    return {false, setting};
+}
+
+bool parseCupsSetting(std::string_view setting, std::string_view& queue) {
+    constexpr std::string_view word = "cups";
+    if (setting == word) {
+        queue = {};
+        return true;
+    }
+    if (setting.size() > word.size() && setting.substr(0, word.size()) == word &&
+        setting[word.size()] == ':') {
+        queue = setting.substr(word.size() + 1);
+        return true;
+    }
+    return false;
+}
+
+bool targetText(std::string_view text, char (&buf)[4096]) {
+    if (text.empty() || text.size() >= sizeof buf || text.find('\0') != std::string_view::npos)
+        return false;
+    std::memcpy(buf, text.data(), text.size());
+    buf[text.size()] = '\0';
+    return true;
+}
+
+bool isDevicePath(const char* path) {
+    return std::strncmp(path, "/dev/", 5) == 0;
+}

@@ -1,0 +1,69 @@
+#include "files/save/file_copy.h"
+
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "files/host_calls.h"
+
+mode_t plainCreateMode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool writeWhole(int fd, const char* data, std::size_t length) {
+    while (length > 0) {
+        ssize_t n = retried([&] { return hostCalls::write(fd, data, length); });
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        length -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool copyContents(int from, int to) {
+    if (retried([&] { return hostCalls::lseek(from, 0, SEEK_SET); }) < 0)
+        return false;
+    static char chunk[4096];
+    for (;;) {
+        ssize_t n = retried([&] { return hostCalls::read(from, chunk, sizeof chunk); });
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (!writeWhole(to, chunk, static_cast<std::size_t>(n)))
+            return false;
+    }
+}
+
+bool takeOwnerAndMode(int fd, const struct stat& old) {
+    struct stat mine;
+    if (retried([&] { return hostCalls::fstat(fd, &mine); }) != 0)
+        return false;
+    if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) &&
+        retried([&] { return hostCalls::fchown(fd, old.st_uid, old.st_gid); }) != 0 &&
+        errno != EPERM)
+        return false;
+    return retried([&] { return hostCalls::fchmod(fd, old.st_mode & 07777); }) == 0;
+}
+
+void copyExtendedAttributes(int from, int to) {
+    static char names[4096];
+    static char value[4096];
+    ssize_t length = ::flistxattr(from, names, sizeof names);
+    for (ssize_t at = 0; at < length;) {
+        const char* name = names + at;
+        at += static_cast<ssize_t>(std::strlen(name)) + 1;
+        ssize_t size = ::fgetxattr(from, name, value, sizeof value);
+        if (size >= 0)
+            ::fsetxattr(to, name, value, static_cast<std::size_t>(size), 0);
+    }
+}

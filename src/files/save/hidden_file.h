@@ -1,0 +1,34 @@
+#pragma once
+// The hidden file that a new version of a file is written to beside it, until
+// it takes the old one's place: ".<name>.XXXXXX.kwanto-tmp", never taken for
+// a list file, readable by its owner only, and marked as being written
+// (files/save/list_lock.h) while its program lives, so that the clean-up of files
+// that killed saves left behind takes only those nobody writes.
+//
+// Every call goes through the host calls (files/host_calls.h) that the fault
+// tests break, and is repeated while a signal interrupts it.
+
+#include <cstdint>
+#include <string_view>
+
+#include "files/dos_paths.h"
+
+// Makes a new hidden file for the file `base` in `dir`, open for reading and
+// writing; `temp` holds its path. The descriptor, or -1 with errno (`temp`
+// empty).
+int makeHiddenFile(const HostPath& dir, std::string_view base, HostPath& temp);
+
+// Drops a hidden file: fd closed (unless it is below 0) and the file removed.
+void dropHiddenFile(int fd, HostPath& temp);
+
+// Removes the hidden files of the file `base` in `dir` that an earlier save
+// left behind (the program was killed while saving) and that no living
+// program writes. Housekeeping: failures are ignored.
+void removeStaleTemps(const HostPath& dir, std::string_view base);
+
+// Syncs and closes the hidden file; false with errno (and the file dropped).
+bool syncAndClose(int fd, HostPath& temp);
+
+// Makes the directory entry of a rename in `dir` durable: 0 or a DOS error
+// number. A file system that cannot sync a directory counts as done.
+std::uint8_t syncDirectory(const HostPath& dir);

@@ -1,0 +1,201 @@
+#include "files/save/list_lock.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "files/host_calls.h"
+
+namespace {
+
+// Errors of a lock request that mean the file system keeps no locks (or this
+// kind of lock): the file is used unlocked, as before locks were taken.
+bool noLocksHere(int err) {
+    return err == ENOLCK || err == EOPNOTSUPP || err == ENOTSUP || err == EINVAL ||
+           err == ENOSYS;
+}
+
+// Another open file holds a lock that conflicts.
+bool heldByAnother(int err) {
+    return err == EAGAIN || err == EACCES;
+}
+
+// A lock on the whole file, for reading or writing, that does not wait.
+int lockWhole(int fd, short type) {
+    struct flock request {};
+    request.l_type = type;
+    request.l_whence = SEEK_SET;
+    request.l_start = 0;
+    request.l_len = 0; // to the end, however far the file grows
+    request.l_pid = 0; // must be 0 for an open-file-description lock
+    return retried([&] { return hostCalls::fcntlLock(fd, F_OFD_SETLK, &request); });
+}
+
+int openRetried(const char* path, int flags) {
+    return retried([&] { return hostCalls::open(path, flags); });
+}
+
+int fstatRetried(int fd, struct stat* st) {
+    return retried([&] { return hostCalls::fstat(fd, st); });
+}
+
+bool sameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+FileIdentity identityOf(const struct stat& st) {
+    FileIdentity id;
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.size = st.st_size;
+    id.modified = st.st_mtim;
+    return id;
+}
+
+bool sameIdentity(const FileIdentity& a, const FileIdentity& b) {
+    return a.device == b.device && a.inode == b.inode && a.size == b.size &&
+           a.modified.tv_sec == b.modified.tv_sec && a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
+// Whether `path` leads to the open file `fd` (symbolic links followed when
+// `follow`). A look-up, as name lookups are, not a call whose failure is
+// anyone's to report: a failure only answers no.
+bool pathLeadsTo(const char* path, int fd, bool follow) {
+    struct stat named, open;
+    if ((follow ? ::stat(path, &named) : ::lstat(path, &named)) != 0)
+        return false;
+    if (::fstat(fd, &open) != 0)
+        return false;
+    return sameFile(named, open);
+}
+
+// A save that renames its new file over the list between our open and our
+// lock leaves us with the old one; a few tries find the new one.
+constexpr int lockTries = 8;
+
+} // namespace
+
+LockOutcome lockListFile(const char* path, ListLock& lock, int& err) {
+    unlockListFile(lock);
+    constexpr int common = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    for (int attempt = 0; attempt < lockTries; ++attempt) {
+        bool writable = true;
+        int fd = openRetried(path, O_RDWR | common);
+        if (fd < 0 && errno == EISDIR) {
+            err = EISDIR;
+            return LockOutcome::notAFile;
+        }
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {
+            writable = false;
+            fd = openRetried(path, O_RDONLY | common);
+        }
+        if (fd < 0) {
+            err = errno;
+            return LockOutcome::failed;
+        }
+        struct stat st;
+        if (fstatRetried(fd, &st) != 0) {
+            err = errno;
+            hostCalls::close(fd);
+            return LockOutcome::failed;
+        }
+        if (!S_ISREG(st.st_mode)) {
+            hostCalls::close(fd);
+            err = EACCES;
+            return LockOutcome::notAFile;
+        }
+        bool locked = true;
+        if (lockWhole(fd, writable ? F_WRLCK : F_RDLCK) != 0) {
+            int e = errno;
+            if (heldByAnother(e)) {
+                hostCalls::close(fd);
+                err = EAGAIN;
+                return LockOutcome::busy;
+            }
+            if (!noLocksHere(e)) {
+                hostCalls::close(fd);
+                err = e;
+                return LockOutcome::failed;
+            }
+            locked = false;
+        }
+        if (!pathLeadsTo(path, fd, true)) {
+            hostCalls::close(fd);
+            continue; // the name went to another file meanwhile
+        }
+        // Taken after the lock: what the list is from now on.
+        if (fstatRetried(fd, &st) != 0) {
+            err = errno;
+            hostCalls::close(fd);
+            return LockOutcome::failed;
+        }
+        lock.fd = fd;
+        lock.locked = locked;
+        lock.identity = identityOf(st);
+        err = 0;
+        return LockOutcome::held;
+    }
+    err = EAGAIN;
+    return LockOutcome::busy;
+}
+
+void unlockListFile(ListLock& lock) {
+    // Closing the last descriptor ends the lock. Nothing was written through
+    // it, so its close has nothing to report.
+    if (lock.fd >= 0)
+        ::close(lock.fd);
+    lock.fd = -1;
+    lock.locked = false;
+    lock.identity = FileIdentity{};
+}
+
+bool identityOfOpenFile(int fd, FileIdentity& identity) {
+    struct stat st;
+    if (::fstat(fd, &st) != 0)
+        return false;
+    identity = identityOf(st);
+    return true;
+}
+
+bool stillTheSameFile(const FileIdentity& identity, const char* path) {
+    struct stat st;
+    if (::stat(path, &st) != 0)
+        return false;
+    errno = 0;
+    return sameIdentity(identityOf(st), identity);
+}
+
+bool claimNewFile(int fd, const char* path) {
+    if (lockWhole(fd, F_WRLCK) != 0 && heldByAnother(errno))
+        return false;
+    // A clean-up that held it meanwhile has removed it.
+    return pathLeadsTo(path, fd, false);
+}
+
+bool removeIfAbandoned(const char* path) {
+    int fd = openRetried(path, O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    struct stat st;
+    if (fd < 0) {
+        // Another user's file we may not open: only its age can tell.
+        if (errno != EACCES || ::lstat(path, &st) != 0 || !S_ISREG(st.st_mode) ||
+            std::time(nullptr) - st.st_mtime < unlockedAge)
+            return false;
+        return ::unlink(path) == 0;
+    }
+    bool removed = false;
+    if (fstatRetried(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        bool mayGo;
+        if (lockWhole(fd, F_WRLCK) == 0)
+            mayGo = true;
+        else if (noLocksHere(errno))
+            mayGo = std::time(nullptr) - st.st_mtime >= unlockedAge;
+        else
+            mayGo = false; // held by its writer, or we cannot tell
+        // Removed while held, and only when the name still leads to it.
+        if (mayGo && pathLeadsTo(path, fd, false))
+            removed = ::unlink(path) == 0;
+    }
+    hostCalls::close(fd);
+    return removed;
+}

@@ -1,0 +1,268 @@
+#include "files/save/safe_save.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "files/save/backup_file.h"
+#include "files/dos_errors.h"
+#include "files/save/file_copy.h"
+#include "files/save/held_list.h"
+#include "files/save/hidden_file.h"
+#include "files/host_calls.h"
+#include "files/save/list_lock.h"
+#include "files/save/rescue_file.h"
+
+namespace {
+
+enum class Mode : unsigned char { replace, inPlace, rescue };
+
+struct SafeSave {
+    Mode mode;
+    HostPath temp;   // replace, rescue: the new text until it takes its place
+    HostPath target; // replace, in place: the file the text goes to
+    HostPath dir;    // the folder of the new text
+    char name[64];   // the DOS name saved, when it fits
+    std::size_t nameLength;
+};
+
+SafeSave save;
+SaveNotes notes;
+
+std::string_view savedName() {
+    return {save.name, save.nameLength};
+}
+
+void rememberName(std::string_view name) {
+    save.nameLength = 0;
+    if (name.size() > sizeof save.name)
+        return;
+    std::memcpy(save.name, name.data(), name.size());
+    save.nameLength = name.size();
+}
+
+void resetNotes() {
+    notes.backupName[0] = '\0';
+    notes.backupError = 0;
+    notes.backupHostError = 0;
+    notes.inPlace = false;
+    notes.oldCopy.clear();
+    notes.written.clear();
+}
+
+// The old file, open for reading: the loaded list through the file that was
+// loaded, any other file by its path. -1 with errno; `own` tells whether the
+// caller closes it.
+int openOldFile(std::string_view name, const char* path, bool& own) {
+    int held = heldListFd(name);
+    own = held < 0;
+    if (held >= 0)
+        return held;
+    return retried([&] {
+        return hostCalls::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    });
+}
+
+std::uint8_t failSave(int fd, int err) {
+    abandonSafeSave(fd);
+    return dosErrorFromErrno(err, true);
+}
+
+} // namespace
+
+const SaveNotes& lastSaveNotes() {
+    return notes;
+}
+
+std::uint8_t startSafeSave(std::string_view name, int& fd) {
+    fd = -1;
+    resetNotes();
+    save.mode = Mode::replace;
+    save.temp.clear();
+    rememberName(name);
+    static HostPath given;
+    if (std::uint8_t e = hostPathOf(name, PathLookup::create, given))
+        return e;
+
+    // A list file that is a symbolic link is replaced at its target.
+    struct stat old;
+    bool exists = true;
+    save.target.clear();
+    if (retried([&] { return hostCalls::lstat(given.text, &old); }) != 0) {
+        if (errno != ENOENT)
+            return dosErrorFromErrno(errno, true);
+        exists = false;
+        save.target.append(given.view());
+    } else if (S_ISLNK(old.st_mode)) {
+        char real[PATH_MAX];
+        if (::realpath(given.text, real) == nullptr)
+            return dosErrorFromErrno(errno, true);
+        if (!save.target.append(real))
+            return dosError::pathNotFound;
+        if (retried([&] { return hostCalls::lstat(save.target.text, &old); }) != 0)
+            return dosErrorFromErrno(errno, true);
+    } else {
+        save.target.append(given.view());
+    }
+    if (exists && !S_ISREG(old.st_mode))
+        return dosError::accessDenied;
+    // The loaded list is written over only while its name leads to the file
+    // that was loaded, as it was then: a link put in its place, an editor's
+    // save or a list gone meanwhile is not overwritten.
+    if (const FileIdentity* loaded = loadedListIdentity(name))
+        if (!exists || !stillTheSameFile(*loaded, save.target.text))
+            return dosError::sharingViolation;
+    // A list that we may not write is not replaced either: creating it anew
+    // would have been refused, and the rename would not ask.
+    if (exists && ::access(save.target.text, W_OK) != 0)
+        return dosErrorFromErrno(errno, true);
+
+    std::string_view base;
+    if (!splitHostPath(save.target, save.dir, base))
+        return dosError::pathNotFound;
+    removeStaleTemps(save.dir, base);
+
+    int source = -1;
+    int sourceError = 0; // why the old file could not be opened
+    bool ownSource = false;
+    if (exists) {
+        source = openOldFile(name, save.target.text, ownSource);
+        if (source >= 0) {
+            if (int err = keepBackup(source, old, save.dir, base, notes.backupName)) {
+                notes.backupError = dosErrorFromErrno(err, true);
+                notes.backupHostError = err;
+            }
+        } else {
+            sourceError = errno;
+            if (backupNameOf(base, notes.backupName, sizeof notes.backupName)) {
+                notes.backupError = dosErrorFromErrno(sourceError, false);
+                notes.backupHostError = sourceError;
+            }
+        }
+    }
+    // Nothing was written through it: its close has nothing to report.
+    auto closeSource = [&] {
+        if (ownSource && source >= 0)
+            ::close(source);
+        source = -1;
+    };
+
+    int f = makeHiddenFile(save.dir, base, save.temp);
+    if (f < 0 && exists && (errno == EACCES || errno == EPERM)) {
+        // The folder takes no new file, but the file may be written: in
+        // place, once the old text is safe in the rescue folder. An old file
+        // that cannot be read cannot be kept there: no write in place.
+        std::uint8_t e = source >= 0 ? rescueCopy(source, dosBaseName(name), notes.oldCopy)
+                                     : dosErrorFromErrno(sourceError, false);
+        closeSource();
+        if (e != 0)
+            return e;
+        f = retried([&] {
+            return hostCalls::open(save.target.text, O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+        });
+        if (f < 0)
+            return dosErrorFromErrno(errno, true);
+        save.mode = Mode::inPlace;
+        notes.inPlace = true;
+        fd = f;
+        return 0;
+    }
+    if (f < 0) {
+        int err = errno;
+        closeSource();
+        return dosErrorFromErrno(err, true);
+    }
+
+    // The new file gets the old one's owner, permissions and extended
+    // attributes; a new list gets what a plain create would give it.
+    bool ok;
+    if (exists) {
+        ok = takeOwnerAndMode(f, old);
+        if (ok)
+            copyExtendedAttributes(source, f);
+    } else {
+        ok = retried([&] { return hostCalls::fchmod(f, plainCreateMode()); }) == 0;
+    }
+    int err = errno;
+    closeSource();
+    if (!ok)
+        return failSave(f, err);
+    fd = f;
+    return 0;
+}
+
+std::uint8_t startRescueSave(std::string_view listName, int& fd) {
+    fd = -1;
+    resetNotes();
+    save.mode = Mode::rescue;
+    save.temp.clear();
+    rememberName(dosBaseName(listName));
+    if (int err = openRescueFolder(save.dir))
+        return dosErrorFromErrno(err, true);
+    removeStaleTemps(save.dir, savedName());
+    int f = makeHiddenFile(save.dir, savedName(), save.temp);
+    if (f < 0)
+        return dosErrorFromErrno(errno, true);
+    fd = f;
+    return 0;
+}
+
+std::uint8_t commitSafeSave(int fd) {
+    if (save.mode == Mode::inPlace) {
+        // The text stands from the start: what is left of the old one goes.
+        off_t length = retried([&] { return hostCalls::lseek(fd, 0, SEEK_CUR); });
+        if (length < 0 || retried([&] { return hostCalls::ftruncate(fd, length); }) < 0 ||
+            retried([&] { return hostCalls::fsync(fd); }) < 0)
+            return failSave(fd, errno);
+        FileIdentity saved;
+        bool known = identityOfOpenFile(fd, saved);
+        if (hostCalls::close(fd) < 0 && errno != EINTR)
+            return dosErrorFromErrno(errno, true);
+        if (known)
+            listFileReplaced(savedName(), saved);
+        notes.written.clear();
+        notes.written.append(save.target.view());
+        return 0;
+    }
+    if (retried([&] { return hostCalls::fsync(fd); }) < 0)
+        return failSave(fd, errno);
+    // What the new file is, for the next save of a loaded list.
+    FileIdentity saved;
+    bool known = identityOfOpenFile(fd, saved);
+    int r = hostCalls::close(fd);
+    // Linux releases the descriptor even when close is interrupted; the data
+    // has been synced already.
+    if (r < 0 && errno != EINTR)
+        return failSave(-1, errno);
+    if (save.mode == Mode::rescue) {
+        if (int err = takeFreeRescueName(save.temp, save.dir, savedName(), notes.written))
+            return failSave(-1, err);
+        return syncDirectory(save.dir);
+    }
+    if (retried([&] { return hostCalls::rename(save.temp.text, save.target.text); }) < 0)
+        return failSave(-1, errno);
+    save.temp.clear();
+    notes.written.clear();
+    notes.written.append(save.target.view());
+    if (known)
+        listFileReplaced(savedName(), saved);
+    else
+        forgetListFile(); // the next save cannot tell; it writes as for any file
+    // From here the file holds the whole new text; a failed directory sync is
+    // still reported, since the replacement may not survive a power loss.
+    return syncDirectory(save.dir);
+}
+
+void abandonSafeSave(int fd) {
+    if (save.mode == Mode::inPlace) {
+        if (fd >= 0)
+            hostCalls::close(fd);
+        return;
+    }
+    dropHiddenFile(fd, save.temp);
+}

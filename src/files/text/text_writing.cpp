@@ -1,0 +1,229 @@
+#include "files/text/text_writing.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "files/devices/devices.h"
+#include "files/dos_errors.h"
+#include "files/dos_paths.h"
+#include "files/host_calls.h"
+#include "files/output_guard.h"
+#include "files/save/safe_save.h"
+
+namespace {
+
+enum class Output { none, listFile, reportFile, device };
+
+struct TextWriter {
+    Output kind = Output::none;
+    Charset charset = Charset::cp437; // what the output gets; the program's texts are code page 437
+    int fd = -1;
+    char buffer[4096];
+    std::size_t used = 0;
+    std::uint8_t error = 0;
+};
+
+TextWriter writer;
+
+// The first failure of a text output is kept; later writes are dropped.
+void failWrite(std::uint8_t error) {
+    if (writer.error == 0)
+        writer.error = error;
+}
+
+std::uint8_t writeErrorFromErrno(int err) {
+    return writer.kind == Output::device ? deviceErrorFromErrno(err) : dosErrorFromErrno(err, true);
+}
+
+// Hands the buffer to the host; interrupted and partial writes go on with the
+// bytes that are left. A device waits in the device layer, which gives up
+// when the program is told to stop.
+void flushText() {
+    if (writer.kind == Output::device) {
+        if (std::uint8_t e = writeDeviceOutput(writer.fd, writer.buffer, writer.used))
+            failWrite(e);
+        writer.used = 0;
+        return;
+    }
+    std::size_t done = 0;
+    while (done < writer.used && writer.error == 0) {
+        ssize_t r = hostCalls::write(writer.fd, writer.buffer + done, writer.used - done);
+        if (r < 0) {
+            if (errno != EINTR)
+                failWrite(writeErrorFromErrno(errno));
+        } else if (r == 0) {
+            failWrite(writer.kind == Output::device ? dosError::writeFault : dosError::diskFull);
+        } else {
+            done += static_cast<std::size_t>(r);
+        }
+    }
+    writer.used = 0;
+}
+
+void putText(char c) {
+    if (writer.kind == Output::none || writer.error != 0)
+        return;
+    if (writer.used == sizeof writer.buffer)
+        flushText();
+    writer.buffer[writer.used++] = c;
+}
+
+std::uint8_t startTextWrite(Output kind, int fd, Charset charset) {
+    writer.kind = kind;
+    writer.charset = charset;
+    writer.fd = fd;
+    writer.used = 0;
+    writer.error = 0;
+    return 0;
+}
+
+// An output left open by a caller is ended first, so one is open at a time.
+void endOpenOutput() {
+    if (writer.kind != Output::none)
+        closeTextWrite();
+}
+
+} // namespace
+
+std::uint8_t createTextFile(std::string_view name) {
+    endOpenOutput();
+    if (isDeviceName(name))
+        return dosError::accessDenied;
+    int fd = -1;
+    if (std::uint8_t e = startSafeSave(name, fd))
+        return e;
+    return startTextWrite(Output::listFile, fd, Charset::cp437);
+}
+
+std::uint8_t createRescueFile(std::string_view listName) {
+    endOpenOutput();
+    int fd = -1;
+    if (std::uint8_t e = startRescueSave(listName, fd))
+        return e;
+    return startTextWrite(Output::listFile, fd, Charset::cp437);
+}
+
+std::uint8_t openTextOutput(std::string_view name) {
+    endOpenOutput();
+    if (isDeviceName(name)) {
+        int fd = -1;
+        std::uint8_t e = openDeviceOutput(name, fd);
+        if (e != 0)
+            return e;
+        return startTextWrite(Output::device, fd, reportCharset(openDeviceSink()));
+    }
+    static HostPath path;
+    if (std::uint8_t e = hostPathOf(name, PathLookup::create, path))
+        return e;
+    // A report would empty the list or the settings and put itself there.
+    if (keptFileAt(path.text) != KeptFile::none)
+        return dosError::accessDenied;
+    int fd = retried([&] {
+        return hostCalls::open(path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY,
+                               0666);
+    });
+    if (fd < 0)
+        return dosErrorFromErrno(errno, true);
+    return startTextWrite(Output::reportFile, fd, reportCharset(Sink::file));
+}
+
+void setOutputCharset(Charset charset) {
+    writer.charset = charset;
+}
+
+Charset outputCharset() {
+    return writer.charset;
+}
+
+void writeOut(std::string_view text) {
+    for (char c : text)
+        writeOutChar(c);
+}
+
+namespace {
+// A character beyond ASCII to a UTF-8 output. Out of line, so that the code
+// of every text written stays short (the pages it takes in memory).
+[[gnu::noinline]] void putAsUtf8(char c) {
+    char utf8[4];
+    std::size_t n = charset::cp437ToUtf8({&c, 1}, utf8, sizeof utf8);
+    for (std::size_t i = 0; i < n; ++i)
+        putText(utf8[i]);
+}
+} // namespace
+
+void writeOutChar(char c) {
+    if (writer.charset == Charset::cp437 || static_cast<unsigned char>(c) < 0x80)
+        putText(c);
+    else
+        putAsUtf8(c);
+}
+
+void writeOutBytes(std::string_view bytes) {
+    for (char c : bytes)
+        putText(c);
+}
+
+void writeOutUtf8(std::string_view text) {
+    if (writer.charset == Charset::utf8) {
+        writeOutBytes(text);
+        return;
+    }
+    while (!text.empty()) {
+        std::size_t size = charset::firstCharSize(text);
+        char cp437[16];
+        std::size_t n = charset::utf8ToCp437(text.substr(0, size), cp437, sizeof cp437);
+        for (std::size_t i = 0; i < n; ++i)
+            putText(cp437[i]);
+        text.remove_prefix(size);
+    }
+}
+
+void writeOutNumber(std::uint32_t number) {
+    char digits[10];
+    std::size_t n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    while (n > 0)
+        putText(digits[--n]);
+}
+
+void writeOutLineEnd() {
+    putText('\r');
+    putText('\n');
+}
+
+std::uint8_t closeTextWrite() {
+    std::uint8_t result = 0;
+    if (writer.kind != Output::none && writer.error == 0)
+        flushText();
+    switch (writer.kind) {
+    case Output::none:
+        return 0;
+    case Output::listFile:
+        if (writer.error != 0) {
+            abandonSafeSave(writer.fd);
+            result = writer.error;
+        } else {
+            result = commitSafeSave(writer.fd);
+        }
+        break;
+    case Output::reportFile:
+        if (hostCalls::close(writer.fd) != 0 && errno != EINTR)
+            failWrite(dosErrorFromErrno(errno, true));
+        result = writer.error;
+        break;
+    case Output::device: {
+        std::uint8_t closed = closeDeviceOutput(writer.fd);
+        result = writer.error != 0 ? writer.error : closed;
+        break;
+    }
+    }
+    writer.kind = Output::none;
+    writer.fd = -1;
+    writer.used = 0;
+    return result;
+}

@@ -1,0 +1,367 @@
+#include "files/devices/cups_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "host/host.h"
+#include "files/devices/devices.h"
+#include "files/dos_errors.h"
+#include "files/text/text_writing.h"
+#include "printing/printer_check.h"
+#include "support/scripted_host.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using cupsPrinter::QueueInfo;
+using cupsPrinter::QueueState;
+
+// Each state of a destination, the BIOS status byte it gives and whether the
+// readiness check lets the report go.
+TEST(CupsStatus, EachStateGivesItsBiosBits) {
+    const struct {
+        QueueInfo info;
+        std::uint8_t status;
+        bool ready;
+    } cases[] = {
+        {{QueueState::idle, true}, 0x90, true},
+        {{QueueState::processing, true}, 0x10, true},
+        {{QueueState::stopped, true}, 0x80, false},
+        {{QueueState::idle, false}, 0x98, false},
+        {{QueueState::processing, false}, 0x18, false},
+        {{QueueState::stopped, false}, 0x88, false},
+        {{QueueState::notFound, false}, 0x30, false},
+        {{QueueState::noLibrary, false}, 0x30, false},
+        {{QueueState::noAnswer, false}, 0x01, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.info.state) * 2 + c.info.acceptingJobs);
+        EXPECT_EQ(c.status, cupsPrinter::biosStatus(c.info));
+        EXPECT_EQ(c.ready, printerReady(cupsPrinter::biosStatus(c.info)));
+    }
+}
+
+// ---- Against a real scheduler -------------------------------------------------
+// Every test starts a private cupsd (tests/printing/cups_server.sh) in a
+// temporary folder of its own and stops it at the end.
+
+class CupsServerTest : public ::testing::Test {
+  protected:
+    // libcups keeps the scheduler's address from its first use for the rest
+    // of the process, so every test of one process uses the same folder and
+    // socket, with a fresh scheduler each time.
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/kwanto-cups-test-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        dir = pattern;
+        saveEnv("CUPS_SERVER", savedServer, hadServer);
+        saveEnv("HOME", savedHome, hadHome);
+        setenv("CUPS_SERVER", (dir + "/cups.sock").c_str(), 1);
+        // The user's own lpoptions stay out of the default destination.
+        setenv("HOME", dir.c_str(), 1);
+        unsetenv("LPDEST");
+        unsetenv("PRINTER");
+    }
+
+    static void TearDownTestSuite() {
+        restoreEnv("CUPS_SERVER", savedServer, hadServer);
+        restoreEnv("HOME", savedHome, hadHome);
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+
+    void SetUp() override {
+        script::start("");
+        int status = script("start " + dir + " " + std::to_string(getpid()));
+        if (status == 77)
+            GTEST_SKIP() << "no private CUPS scheduler here (see the line above)";
+        ASSERT_EQ(0, status) << "the private scheduler did not start";
+    }
+
+    void TearDown() override {
+        if (stopped)
+            kill(schedulerPid(), SIGCONT);
+        script("stop " + dir);
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+            std::filesystem::remove_all(entry.path(), ec);
+    }
+
+    // The harness with the given arguments; its exit status.
+    int script(const std::string& args) {
+        std::string cmd = "bash '" KWANTO_SOURCE_DIR "/tests/printing/cups_server.sh' " + args;
+        int status = std::system(cmd.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    // A CUPS command line against the private scheduler; true when it exits 0.
+    bool cups(const std::string& line) {
+        std::string cmd = line + " >/dev/null 2>&1";
+        return std::system(cmd.c_str()) == 0;
+    }
+
+    void addQueue(const std::string& kind, const std::string& queue) {
+        ASSERT_EQ(0, script(kind + " " + dir + " " + queue));
+    }
+
+    std::string captured(const std::string& queue) { return readFile(dir + "/capture-" + queue); }
+
+    // Until `count` jobs of the queue have completed (10 s at most).
+    bool completed(const std::string& queue, int count) {
+        for (int i = 0; i < 200; ++i) {
+            std::string cmd = "test \"$(lpstat -W completed -o " + queue +
+                              " 2>/dev/null | wc -l)\" -ge " + std::to_string(count);
+            if (std::system(cmd.c_str()) == 0)
+                return true;
+            usleep(50000);
+        }
+        return false;
+    }
+
+    // Jobs of the queue in any state.
+    int jobCount(const std::string& queue) {
+        std::string cmd = "lpstat -W all -o " + queue + " 2>/dev/null | wc -l > " + dir + "/count";
+        if (std::system(cmd.c_str()) != 0)
+            return -1;
+        return std::atoi(readFile(dir + "/count").c_str());
+    }
+
+    pid_t schedulerPid() { return std::atoi(readFile(dir + "/cupsd.pid").c_str()); }
+
+    std::uint8_t print(std::string_view queue, std::string_view text,
+                       std::string_view title = "KLWI4A_.SDF") {
+        cupsPrinter::openJob(queue, title);
+        EXPECT_TRUE(cupsPrinter::jobOpen());
+        cupsPrinter::writeJob(text.data(), text.size());
+        std::uint8_t result = cupsPrinter::closeJob();
+        EXPECT_FALSE(cupsPrinter::jobOpen());
+        return result;
+    }
+
+    static std::string dir;
+    bool stopped = false;
+
+  private:
+    static void saveEnv(const char* name, std::string& value, bool& had) {
+        const char* v = std::getenv(name);
+        had = v != nullptr;
+        if (had)
+            value = v;
+    }
+    static void restoreEnv(const char* name, const std::string& value, bool had) {
+        if (had)
+            setenv(name, value.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    static std::string savedServer, savedHome;
+    static bool hadServer, hadHome;
+};
+
+std::string CupsServerTest::dir, CupsServerTest::savedServer, CupsServerTest::savedHome;
+bool CupsServerTest::hadServer = false, CupsServerTest::hadHome = false;
+
+TEST_F(CupsServerTest, TheStateOfAQueueAsTheSchedulerHasIt) {
+    addQueue("capture", "RAW");
+    EXPECT_EQ(0x90, cupsPrinter::printerStatus("RAW"));
+    EXPECT_EQ(0x90, cupsPrinter::printerStatus("raw")); // queue names ignore case
+
+    ASSERT_TRUE(cups("cupsdisable RAW"));
+    EXPECT_EQ(0x80, cupsPrinter::printerStatus("RAW"));
+    ASSERT_TRUE(cups("cupsreject RAW"));
+    EXPECT_EQ(0x88, cupsPrinter::printerStatus("RAW"));
+    ASSERT_TRUE(cups("cupsenable RAW"));
+    EXPECT_EQ(0x98, cupsPrinter::printerStatus("RAW"));
+    ASSERT_TRUE(cups("cupsaccept RAW"));
+    EXPECT_EQ(0x90, cupsPrinter::printerStatus("RAW"));
+
+    EXPECT_EQ(0x30, cupsPrinter::printerStatus("GEEN"));
+    EXPECT_EQ(0x30, cupsPrinter::printerStatus(std::string(200, 'Q')));
+}
+
+TEST_F(CupsServerTest, ThePrinterIsReadyWhilePrinting) {
+    addQueue("gated", "SLOW");
+    ASSERT_TRUE(cups("printf 'eerste\\r\\n' | lp -d SLOW -"));
+    // The job waits in its filter: the queue is printing.
+    bool printing = false;
+    for (int i = 0; i < 100 && !printing; ++i) {
+        printing = cupsPrinter::queryQueue("SLOW").state == QueueState::processing;
+        if (!printing)
+            usleep(50000);
+    }
+    ASSERT_TRUE(printing);
+    EXPECT_EQ(0x10, cupsPrinter::printerStatus("SLOW"));
+    EXPECT_EQ(0, print("SLOW", "tweede\r\n"));
+    std::ofstream(dir + "/gate-SLOW").put('\n');
+    ASSERT_TRUE(completed("SLOW", 2));
+    EXPECT_EQ("tweede\r\n", captured("SLOW")); // each job empties the file
+}
+
+TEST_F(CupsServerTest, TheDefaultDestination) {
+    addQueue("capture", "RAW");
+    addQueue("capture", "ANDER");
+    // None set yet: no printer.
+    EXPECT_EQ(0x30, cupsPrinter::printerStatus(""));
+    EXPECT_EQ(dosError::writeFault, print("", "niets\r\n"));
+
+    ASSERT_TRUE(cups("lpadmin -d ANDER"));
+    ASSERT_TRUE(cups("cupsdisable ANDER"));
+    EXPECT_EQ(0x80, cupsPrinter::printerStatus(""));
+    EXPECT_EQ(0x90, cupsPrinter::printerStatus("RAW"));
+    ASSERT_TRUE(cups("cupsenable ANDER"));
+    EXPECT_EQ(0, print("", "naar de standaard\r\n"));
+    ASSERT_TRUE(completed("ANDER", 1));
+    EXPECT_EQ("naar de standaard\r\n", captured("ANDER"));
+
+    // LPDEST, as lp has it, names another default.
+    setenv("LPDEST", "RAW", 1);
+    EXPECT_EQ(0, print("", "via LPDEST\r\n"));
+    unsetenv("LPDEST");
+    ASSERT_TRUE(completed("RAW", 1));
+    EXPECT_EQ("via LPDEST\r\n", captured("RAW"));
+}
+
+TEST_F(CupsServerTest, AReportIsOneJobWithItsBytesAndTitle) {
+    addQueue("capture", "RAW");
+    // Written in pieces, as the report's writer flushes its buffer: more than
+    // any buffer of the program holds, each byte as it was sent.
+    std::string report;
+    for (int i = 0; i < 4000; ++i)
+        report += " " + std::to_string(i) + " Zo\xC3\xAB Proefwerk \xC3\xA9\xC3\xA9n\r\n";
+    report += "\f\r\n";
+    cupsPrinter::openJob("RAW", "KLWI4A_.SDF");
+    for (std::size_t at = 0; at < report.size(); at += 512)
+        cupsPrinter::writeJob(report.data() + at, std::min<std::size_t>(512, report.size() - at));
+    EXPECT_EQ(0, cupsPrinter::closeJob());
+    ASSERT_TRUE(completed("RAW", 1));
+    EXPECT_EQ(report, captured("RAW"));
+    EXPECT_EQ(1, jobCount("RAW"));
+    // The job's name is the title: the filters get it as their third argument.
+    EXPECT_TRUE(cups("grep -q -F '[Job 1] argv[3]=\"KLWI4A_.SDF\"' " + dir + "/log/error_log"));
+}
+
+// PRN with KWANTO_PRN=cups:QUEUE, through the text output as the report
+// writes it, and the printer port's status.
+TEST_F(CupsServerTest, PrnIsTheCupsQueueOfTheSetting) {
+    addQueue("capture", "RAW");
+    setenv("KWANTO_PRN", "cups:RAW", 1);
+    EXPECT_EQ(0x90, hostPrinterStatus(0));
+    setPrintJobTitle("KLNE3B_.SDF");
+    ASSERT_EQ(0, openTextOutput("PRN"));
+    writeOut("rapport");
+    writeOutLineEnd();
+    EXPECT_EQ(0, closeTextWrite());
+    ASSERT_TRUE(completed("RAW", 1));
+    EXPECT_EQ("rapport\r\n", captured("RAW"));
+    EXPECT_TRUE(cups("grep -q -F '[Job 1] argv[3]=\"KLNE3B_.SDF\"' " + dir + "/log/error_log"));
+
+    // The text comes as the writer gives it, UTF-8 for CUPS; the title, held
+    // in code page 437 (0x82 is é), goes as UTF-8 too.
+    setPrintJobTitle("KL\x82\x82N3B.SDF");
+    ASSERT_EQ(0, openTextOutput("PRN"));
+    EXPECT_EQ(Sink::cups, openDeviceSink());
+    EXPECT_EQ(Charset::utf8, outputCharset());
+    writeOut("Zo\x89");
+    EXPECT_EQ(0, closeTextWrite());
+    ASSERT_TRUE(completed("RAW", 2));
+    EXPECT_EQ("Zo\xC3\xAB", captured("RAW"));
+    EXPECT_TRUE(cups("grep -q -F '[Job 2] argv[3]=\"KL\xC3\xA9\xC3\xA9N3B.SDF\"' " + dir +
+                     "/log/error_log"));
+
+    ASSERT_TRUE(cups("cupsreject RAW"));
+    EXPECT_EQ(0x98, hostPrinterStatus(0));
+    ASSERT_EQ(0, openTextOutput("LPT1"));
+    writeOut("geweigerd");
+    // The job was refused at once; what is written goes nowhere.
+    EXPECT_EQ(dosError::writeFault, closeTextWrite());
+    unsetenv("KWANTO_PRN");
+}
+
+// A program told to stop while it prints: the job is dropped, not printed
+// half.
+TEST_F(CupsServerTest, AStopDropsTheJob) {
+    addQueue("capture", "RAW");
+    setenv("KWANTO_PRN", "cups:RAW", 1);
+    ASSERT_EQ(0, openTextOutput("PRN"));
+    std::string line(100, 'x');
+    for (int i = 0; i < 100; ++i)
+        writeOut(line);
+    script::setStopPending(true);
+    writeOut(line);
+    EXPECT_EQ(dosError::writeFault, closeTextWrite());
+    script::setStopPending(false);
+    unsetenv("KWANTO_PRN");
+    // The job is cancelled at once, not left waiting for the rest.
+    EXPECT_EQ(1, jobCount("RAW"));
+    EXPECT_FALSE(cups("lpstat -o RAW | grep -q .")) << "a job waits";
+    EXPECT_FALSE(fileExists(dir + "/capture-RAW"));
+}
+
+TEST_F(CupsServerTest, APausedQueueGetsNoJob) {
+    addQueue("capture", "RAW");
+    ASSERT_TRUE(cups("cupsdisable RAW"));
+    EXPECT_EQ(dosError::driveNotReady, print("RAW", "wacht niet\r\n"));
+    EXPECT_EQ(0, jobCount("RAW"));
+}
+
+TEST_F(CupsServerTest, AJobThatCupsRefusesFails) {
+    addQueue("capture", "RAW");
+    ASSERT_TRUE(cups("cupsreject RAW"));
+    EXPECT_EQ(dosError::writeFault, print("RAW", "geweigerd\r\n"));
+    EXPECT_EQ(0, jobCount("RAW"));
+    EXPECT_EQ(dosError::writeFault, print("GEEN", "geen wachtrij\r\n"));
+    // The next job, once the queue accepts again, prints.
+    ASSERT_TRUE(cups("cupsaccept RAW"));
+    EXPECT_EQ(0, print("RAW", "nu wel\r\n"));
+    ASSERT_TRUE(completed("RAW", 1));
+    EXPECT_EQ("nu wel\r\n", captured("RAW"));
+}
+
+TEST_F(CupsServerTest, NoSchedulerIsNotReady) {
+    addQueue("capture", "RAW");
+    script("stop " + dir);
+    EXPECT_EQ(0x01, cupsPrinter::printerStatus("RAW"));
+    EXPECT_EQ(dosError::driveNotReady, print("RAW", "niemand\r\n"));
+}
+
+TEST_F(CupsServerTest, ASchedulerThatSaysNothingTimesOut) {
+    addQueue("capture", "RAW");
+    ASSERT_EQ(0, kill(schedulerPid(), SIGSTOP));
+    stopped = true;
+    auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(0x01, cupsPrinter::printerStatus("RAW"));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(10));
+    EXPECT_EQ(dosError::driveNotReady, print("RAW", "stil\r\n"));
+}
+
+TEST_F(CupsServerTest, AStopRequestEndsTheWaitAtOnce) {
+    addQueue("capture", "RAW");
+    ASSERT_EQ(0, kill(schedulerPid(), SIGSTOP));
+    stopped = true;
+    script::setStopPending(true);
+    auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(0x01, cupsPrinter::printerStatus("RAW"));
+    // Each of the two requests it takes waits a second before it can give up.
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(3500));
+    script::setStopPending(false);
+}
+
+TEST_F(CupsServerTest, ASchedulerThatGoesAwayHalfWayFailsTheJob) {
+    addQueue("capture", "RAW");
+    cupsPrinter::openJob("RAW", "KLWI4A_.SDF");
+    script("stop " + dir);
+    std::string line(100, 'x');
+    for (int i = 0; i < 2000; ++i)
+        cupsPrinter::writeJob(line.data(), line.size());
+    EXPECT_NE(0, cupsPrinter::closeJob());
+}
+
+} // namespace
