@@ -29,6 +29,7 @@ rank_of() {
     files) echo 2 ;;         # DOS names and errors, character sets, host calls
     console/platform) echo 1 ;;
     host) echo 0 ;;          # the seam to the real machine: the floor
+    i18n) echo 0 ;;          # messages in the user's language (gettext)
     *) echo "" ;;
     esac
 }

@@ -1,0 +1,27 @@
+#pragma once
+// Messages in the user's language. The English text in the source is the key
+// of the message catalogue (GNU gettext, po/*.po); LANGUAGE, LC_ALL,
+// LC_MESSAGES and LANG choose the language as usual. Only what is said around
+// the program goes through here (the companion commands, the program's
+// command line and its lines after the end); the 40x8 screens, the list files
+// and the report stay as they are.
+
+#include <initializer_list>
+#include <libintl.h>
+#include <string>
+#include <string_view>
+
+// A message to translate where it is used, and one marked for the catalogue
+// where it is defined (a table), to be translated with _() where it is used.
+#define _(text) gettext(text)
+#define N_(text) text
+
+// Binds the catalogue of the commands and the program to the locale folder
+// of the installation (KWANTO_LOCALEDIR overrides it, for the tests of a
+// build tree) and takes the locale of the environment for messages.
+void startMessages();
+
+// The pattern with "{1}", "{2}", ... replaced by the arguments, so that a
+// translation can put them where its language wants them: fill(_("{1} has
+// {2} students"), {name, count}). A number without an argument stays as it is.
+std::string fill(std::string_view pattern, std::initializer_list<std::string_view> args);
