@@ -40,6 +40,9 @@ struct {
     std::size_t length;
 } jobTitle = {};
 
+// The lines of the report's page, for a CUPS job's page.
+std::uint8_t jobPageLength = 0;
+
 void setRawSerial(int fd) {
     termios t;
     if (tcgetattr(fd, &t) != 0)
@@ -119,7 +122,8 @@ std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
         // A job that CUPS refuses is told at its end (closeDeviceOutput).
         char title[sizeof jobTitle.text * 3];
         std::size_t n = charset::cp437ToUtf8({jobTitle.text, jobTitle.length}, title, sizeof title);
-        cupsPrinter::openJob(queue, {title, n});
+        cupsPrinter::openJob(queue, {title, n}, cupsPrinter::Document::text,
+                             reportCharset(Sink::cups) == Charset::utf8, jobPageLength);
         openDevice.sink = Sink::cups;
         openDevice.fd = fd = cupsHandle;
         return 0;
@@ -214,6 +218,10 @@ std::uint8_t closeDeviceOutput(int fd) {
     sigaction(SIGPIPE, &openDevice.oldPipe, nullptr);
     openDevice = OpenDevice{};
     return result;
+}
+
+void setPrintJobPageLength(std::uint8_t lines) {
+    jobPageLength = lines;
 }
 
 void setPrintJobTitle(std::string_view title) {
