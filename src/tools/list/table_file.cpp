@@ -306,6 +306,25 @@ void takeRows(std::vector<TableRow>& rows, Table& table, std::size_t maxRows) {
 
 } // namespace
 
+bool looksLikeZip(std::string_view bytes) {
+    return bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4) ||
+           bytes.substr(0, 4) == std::string_view("PK\x05\x06", 4);
+}
+
+bool isZipFile(const std::string& path) {
+    if (path == "-")
+        return false;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    char head[4] = {};
+    bool zip = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::read(fd, head, 4) == 4 &&
+               looksLikeZip(std::string_view(head, 4));
+    ::close(fd);
+    return zip;
+}
+
 std::string quotedPart(std::string_view utf8, std::size_t most) {
     if (charset::charCount(utf8) <= most)
         return std::string(utf8);
@@ -354,6 +373,13 @@ Table readTableBytes(const std::string& bytes, const std::string& name,
     if (looksLikeZip(view)) {
         table.kind = "XLSX";
         table.encoding = "XLSX";
+        // The small kwanto-list hands a workbook named on the command line
+        // to the full one before it reads it; one on standard input is gone
+        // once read.
+        if (!xlsxReaderLinked() && name == "-") {
+            table.error = _("a workbook on standard input: give it as a file");
+            return table;
+        }
         XlsxSheet sheet = readXlsx(view, options.sheet, options.maxRows, 8 * maxTableBytes,
                                    maxLineBytes);
         if (!sheet.error.empty()) {
@@ -440,6 +466,8 @@ Table readTableFile(const std::string& path, const TableOptions& options) {
     if (!table.error.empty())
         return table;
     std::size_t slash = path.rfind('/');
-    return readTableBytes(bytes, slash == std::string::npos ? path : path.substr(slash + 1),
+    return readTableBytes(bytes, path == "-" ? path
+                                 : slash == std::string::npos ? path
+                                                              : path.substr(slash + 1),
                           options);
 }

@@ -61,3 +61,11 @@ std::string quotedPart(std::string_view utf8, std::size_t most = 60);
 // tabs and line ends as blanks, trimmed. `removed` tells whether anything but
 // blanks was taken out.
 std::string cleanCell(std::string_view utf8, bool& removed);
+
+// Whether the bytes start as a ZIP archive (a workbook, or what must be
+// refused as none) does.
+bool looksLikeZip(std::string_view bytes);
+
+// Whether the file at `path` starts as a ZIP archive; false for "-" and for
+// a file that cannot be read. Only the first bytes are read.
+bool isZipFile(const std::string& path);

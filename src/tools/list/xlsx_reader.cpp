@@ -447,9 +447,8 @@ std::string otherArchive(zip_t* zip) {
 
 } // namespace
 
-bool looksLikeZip(std::string_view bytes) {
-    return bytes.substr(0, 4) == std::string_view("PK\x03\x04", 4) ||
-           bytes.substr(0, 4) == std::string_view("PK\x05\x06", 4);
+bool xlsxReaderLinked() {
+    return true;
 }
 
 XlsxSheet readXlsx(std::string_view bytes, const std::string& sheet, std::size_t maxRows,

@@ -30,5 +30,6 @@ struct XlsxSheet {
 XlsxSheet readXlsx(std::string_view bytes, const std::string& sheet, std::size_t maxRows,
                    std::size_t maxPartBytes, std::size_t maxCellBytes);
 
-// Whether the bytes start as a ZIP archive does.
-bool looksLikeZip(std::string_view bytes);
+// True where readXlsx is linked in; false in the small kwanto-list, whose
+// stand-in hands the command off to the full one (hand_off.h).
+bool xlsxReaderLinked();
