@@ -4,11 +4,11 @@
 // the program's own reader, writer and averages (list_commands.h); this is
 // the command line.
 
-#include <clocale>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
+#include "i18n/messages.h"
 #include "tools/list/command_line.h"
 #include "tools/list/list_commands.h"
 #include "tools/list/messages.h"
@@ -28,7 +28,7 @@ std::string absolute(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::setlocale(LC_ALL, "");
+    startMessages();
     ListCommand c = parseListCommand(argc, argv);
     if (!c.error.empty()) {
         tell(c.error);
