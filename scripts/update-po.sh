@@ -10,6 +10,6 @@ pot=${2:?template to write}
 mkdir -p "$(dirname "$pot")"
 bash "$src/scripts/messages-template.sh" "$src" "$pot"
 for po in "$src"/po/*.po; do
-    msgmerge --quiet --update --backup=none --no-wrap "$po" "$pot"
+    msgmerge --quiet --update --backup=none --no-wrap --add-location=file "$po" "$pot"
     echo "merged: $po"
 done

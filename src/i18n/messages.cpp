@@ -18,26 +18,24 @@ bool isFolder(const char* path) {
 }
 
 // The folder of the catalogues. A program of an installation takes the one
-// beside its own bin/ folder (PREFIX/bin/kwanto: PREFIX/share/locale), so
-// that a package installed under another prefix than the build was told, or
-// a copy installed anywhere with cmake --install --prefix, finds its own; a
-// program of a build tree takes the build tree's locale/ folder. Only where
-// neither is there, the folder of the configured prefix.
+// of its own prefix, found from where it is (PREFIX/bin/kwanto, and a helper
+// in PREFIX/libexec/kwanto/: PREFIX/share/locale), so that a package
+// installed under another prefix than the build was told, or a copy
+// installed anywhere with cmake --install --prefix, finds its own; a program
+// of a build tree takes the build tree's locale/ folder. Only where none is
+// there, the folder of the configured prefix.
 const char* localeFolder() {
     const char* given = std::getenv("KWANTO_LOCALEDIR");
     if (given != nullptr && *given != '\0') return given;
     static char path[4096];
-    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - 32);
-    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof path - 32) return KWANTO_LOCALEDIR;
+    constexpr std::size_t room = 32; // for the longest of the endings below
+    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - room);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof path - room) return KWANTO_LOCALEDIR;
     path[n] = '\0';
     char* slash = std::strrchr(path, '/');
     if (slash == nullptr) return KWANTO_LOCALEDIR;
-    std::strcpy(slash + 1, "locale");
-    if (isFolder(path)) return path;
-    *slash = '\0';
-    char* up = std::strrchr(path, '/');
-    if (up != nullptr && std::strcmp(up, "/bin") == 0) {
-        std::strcpy(up + 1, "share/locale");
+    for (const char* ending : {"/locale", "/../share/locale", "/../../share/locale"}) {
+        std::strcpy(slash, ending);
         if (isFolder(path)) return path;
     }
     return KWANTO_LOCALEDIR;
