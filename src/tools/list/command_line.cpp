@@ -79,13 +79,21 @@ const char* const addHelp = N_(
     "The list is saved the safe way: the old file stays whole until the new one\n"
     "is written.\n"
     "\n"
+    "Where the list holds something that kwanto would not write back (what\n"
+    "'kwanto-list check' reports as lost: a text longer than its field, more\n"
+    "than 30 works, notes after the closing line...), nothing is changed and\n"
+    "each such thing is told, unless --force is given; the list as it was is\n"
+    "then its .BAK, which later adds that lose nothing leave as it is.\n"
+    "\n"
     "  --roster FILE  the students of a roster; with a class column the rows of\n"
     "                 the list's class\n"
+    "  --force        write the list even where it loses what it holds now\n"
     "  --help         show this help and exit\n"
     "\n"
     "Exit status: 0 when the students are added, 1 when nothing was changed: the\n"
-    "list is open in kwanto, would hold more than 40 students, or kwanto refuses\n"
-    "it; 2 for a wrong command line or a file that cannot be read.\n");
+    "list is open in kwanto or another kwanto-list, would hold more than 40\n"
+    "students, would lose what it holds, or kwanto refuses it; 2 for a wrong\n"
+    "command line or a file that cannot be read.\n");
 
 const char* const exportHelp = N_(
     "Usage: kwanto-list export [OPTION]... LIST\n"
@@ -138,7 +146,7 @@ const char* const checkHelp = N_(
     "be read.\n");
 
 // An option of a subcommand; field: 0..2 the header texts, 3 --dir,
-// 4 --roster, 5 --output, 6 --format, 7 --cp437 (which takes no value).
+// 4 --roster, 5 --output, 6 --format; 7 --cp437 and 8 --force take no value.
 struct OptionSpec {
     const char* name;
     Subcommand command;
@@ -150,7 +158,7 @@ constexpr OptionSpec options[] = {
     {"--teacher", Subcommand::newList, 2}, {"--dir", Subcommand::newList, 3},
     {"--roster", Subcommand::add, 4},      {"--output", Subcommand::exportList, 5},
     {"-o", Subcommand::exportList, 5},     {"--format", Subcommand::exportList, 6},
-    {"--cp437", Subcommand::newList, 7},
+    {"--cp437", Subcommand::newList, 7},   {"--force", Subcommand::add, 8},
 };
 
 bool isValidCode(std::string_view code, std::size_t width) {
@@ -258,10 +266,10 @@ ListCommand parseListCommand(int argc, char** argv) {
                       {quoted(a), name}));
             continue;
         }
-        if (option->field == 7) {
+        if (option->field == 7 || option->field == 8) {
             if (hasValue)
                 fail(fill(_("{1} takes no value"), {option->name}));
-            c.cp437 = true;
+            (option->field == 7 ? c.cp437 : c.force) = true;
             continue;
         }
         if (!hasValue) {

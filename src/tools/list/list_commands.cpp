@@ -76,7 +76,7 @@ int addStudents(const ListCommand& c, const std::string& rosterBytes, const std:
     } else {
         for (std::size_t i = 1; i < c.args.size(); ++i) {
             std::string where = fill(_("name {1}"), {std::to_string(i)});
-            students.push_back({listText(std::to_string(first + i - 1), 20, where, _("the label")),
+            students.push_back({listLabel(std::to_string(first + i - 1), where),
                                 listText(c.args[i], 20, where, _("the name")), where});
         }
     }
@@ -94,7 +94,9 @@ int addStudents(const ListCommand& c, const std::string& rosterBytes, const std:
     if (gradeList.charset == Charset::cp437 && anyBeyondAscii(students) && listIsAscii())
         gradeList.charset = Charset::utf8;
     appendStudents(students);
-    if (int status = saveList(path))
+    SaveChoice choice;
+    choice.force = c.force;
+    if (int status = saveList(path, choice))
         return status;
     std::cout << fill(ngettext("{1}: {2} added to the {3} there were",
                                "{1}: {2} added to the {3} there were", before),
@@ -187,7 +189,9 @@ int runNew(const ListCommand& c) {
             source.shown = headerText(i);
     }
     appendStudents(students);
-    if (int status = saveList(shown))
+    SaveChoice choice;
+    choice.newFile = true;
+    if (int status = saveList(shown, choice))
         return status;
     std::cout << fill(_("{1}: {2}, class {3}, subject {4}"),
                       {shown, studentsText(students.size()), classCode, subject})

@@ -67,8 +67,7 @@ std::vector<NewStudent> rosterStudents(const Roster& roster, const std::string& 
         std::string label = s.number.empty() ? std::to_string(number) : s.number;
         ++number;
         out.push_back(
-            {listText(label, 20, where, _("the label")), listText(s.name, 20, where, _("the name")),
-             where});
+            {listLabel(label, where), listText(s.name, 20, where, _("the name")), where});
     }
     return out;
 }
