@@ -30,8 +30,10 @@ for po in "${catalogues[@]}"; do
     # Each translation has the same {N} as its message.
     msgexec -i "$po" bash -c '
         [ -z "$MSGEXEC_MSGID" ] && exit 0
+        translation=$(cat)
+        [ -z "$translation" ] && exit 0 # told as untranslated above
         a=$(grep -o "{[1-9]}" <<<"$MSGEXEC_MSGID" | sort -u | tr -d "\n")
-        b=$(grep -o "{[1-9]}" | sort -u | tr -d "\n")
+        b=$(grep -o "{[1-9]}" <<<"$translation" | sort -u | tr -d "\n")
         [ "$a" = "$b" ] && exit 0
         echo "$MSGEXEC_LOCATION: the translation has ${b:-no argument} where the message has ${a:-none}: $MSGEXEC_MSGID" >&2
         exit 1' || fail "$name: a translation that drops or adds an argument"
