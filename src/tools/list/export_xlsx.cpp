@@ -5,6 +5,7 @@
 #include <xlsxwriter.h>
 
 #include "files/charset.h"
+#include "i18n/messages.h"
 #include "tools/list/text_encoding.h"
 
 namespace {
@@ -82,7 +83,7 @@ std::string writeXlsx(const ClassSheet& sheet, const std::string& path) {
     options.tmpdir = dir.data();
     lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
     if (book == nullptr)
-        return "libxlsxwriter cannot start the workbook";
+        return _("libxlsxwriter cannot start the workbook");
     std::string name = sheetName(sheet);
     lxw_worksheet* ws = workbook_add_worksheet(book, name.c_str());
 
