@@ -9,6 +9,7 @@
 #include "gradelist/gradelist.h"
 #include "gradelist/list_file.h"
 #include "gradelist/text.h"
+#include "i18n/messages.h"
 #include "tools/list/command_files.h"
 #include "tools/list/list_check.h"
 #include "tools/list/messages.h"
@@ -59,7 +60,15 @@ int loadListHere(const std::string& name, const std::string& path, bool hold, bo
     if (hold)
         read.error = holdListFile(name);
     if (read.error == dosError::sharingViolation) {
-        tell(path + ": the list is open in kwanto; leave it there first. Nothing is changed");
+        if (const HolderNote* holder = refusedListHolder()) {
+            char since[32];
+            holderSince(*holder, since, sizeof since);
+            tell(fill(_("{1}: the list is open by {2} since {3} on {4}; leave it there first. "
+                        "Nothing is changed"),
+                      {path, holder->user, since, holder->host}));
+        } else {
+            tell(path + ": the list is open in kwanto; leave it there first. Nothing is changed");
+        }
         return 1;
     }
     if (read.error == 0)
