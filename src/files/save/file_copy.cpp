@@ -8,12 +8,6 @@
 
 #include "files/host_calls.h"
 
-mode_t plainCreateMode() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 bool writeWhole(int fd, const char* data, std::size_t length) {
     while (length > 0) {
         ssize_t n = retried([&] { return hostCalls::write(fd, data, length); });

@@ -8,9 +8,6 @@
 
 #include <cstddef>
 
-// The permissions a plain create gives a new file: 0666 less the umask.
-mode_t plainCreateMode();
-
 // Writes all the bytes; false with errno (ENOSPC for a write that takes
 // nothing).
 bool writeWhole(int fd, const char* data, std::size_t length);

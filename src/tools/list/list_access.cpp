@@ -1,9 +1,12 @@
 #include "tools/list/list_access.h"
 
+#include <sys/stat.h>
+
 #include <ctime>
 
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
+#include "files/output_mode.h"
 #include "files/save/held_list.h"
 #include "files/save/safe_save.h"
 #include "gradelist/gradelist.h"
@@ -51,6 +54,17 @@ FixedString<8> today() {
                     static_cast<std::uint16_t>(local.tm_year + 1900));
 }
 
+// What the command writes from the list's grades is no more open than the
+// list (files/output_mode.h).
+void followListMode(const std::string& name) {
+    HostPath path;
+    struct stat st;
+    if (hostPathOf(name, PathLookup::open, path) == 0 && ::stat(path.host(), &st) == 0)
+        rememberOutputSource(st);
+    else
+        forgetOutputSource();
+}
+
 } // namespace
 
 int loadListHere(const std::string& name, const std::string& path, bool hold, bool allowEmpty) {
@@ -86,6 +100,7 @@ int loadListHere(const std::string& name, const std::string& path, bool hold, bo
         tell(path + ": " + loadFailure(read));
         return read.error == listError::incomplete || read.error == listError::tooLarge ? 1 : 2;
     }
+    followListMode(name);
     return 0;
 }
 

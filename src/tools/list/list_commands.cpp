@@ -13,7 +13,7 @@
 #include "files/charset.h"
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
-#include "files/save/file_copy.h"
+#include "files/output_mode.h"
 #include "files/save/file_replacement.h"
 #include "files/save/held_list.h"
 #include "files/text/text_reading.h"
@@ -243,8 +243,9 @@ int runExport(const ListCommand& c) {
         return 0;
     }
     // Written beside the old export and renamed over it when whole, so an old
-    // export stays as it was when the new one fails.
-    ReplaceResult r = replaceWholeFile(c.output.c_str(), bytes, plainCreateMode());
+    // export stays as it was when the new one fails. A new export is no more
+    // open than the list.
+    ReplaceResult r = replaceWholeFile(c.output.c_str(), bytes, newOutputMode());
     if (r.failed != ReplaceStep::none) {
         tell(c.output + ": " + std::strerror(r.err));
         return 2;
