@@ -5,6 +5,7 @@
 #include <xlsxwriter.h>
 
 #include "files/charset.h"
+#include "i18n/messages.h"
 #include "tools/list/text_encoding.h"
 
 namespace {
@@ -75,7 +76,7 @@ std::string sheetName(const ClassSheet& sheet) {
 std::string writeXlsx(const ClassSheet& sheet, const std::string& path) {
     lxw_workbook* book = workbook_new(path.c_str());
     if (book == nullptr)
-        return "libxlsxwriter cannot start the workbook";
+        return _("libxlsxwriter cannot start the workbook");
     std::string name = sheetName(sheet);
     lxw_worksheet* ws = workbook_add_worksheet(book, name.c_str());
 
