@@ -277,6 +277,7 @@ int runShow(const ListCommand& c) {
     bool utf8 = codeset == "UTF-8";
     style.boxDrawing = utf8;
     style.charset = utf8 ? "UTF-8" : codeset;
+    style.decimalMark = decimalMark();
     const char* term = std::getenv("TERM");
     const char* noColour = std::getenv("NO_COLOR");
     style.colour = ::isatty(1) && term != nullptr && std::strcmp(term, "dumb") != 0 &&
