@@ -16,6 +16,7 @@
 #include "files/dos_errors.h"
 #include "files/host_calls.h"
 #include "files/output_guard.h"
+#include "files/output_mode.h"
 #include "files/devices/print_command.h"
 
 namespace {
@@ -75,7 +76,8 @@ std::uint8_t openPath(std::string_view text, int& fd, Sink& sink) {
     int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
     if (!node)
         flags |= O_CREAT | O_TRUNC;
-    int f = open(path, flags, 0666);
+    // A report holds grades: a new file is no more open than their list.
+    int f = open(path, flags, newOutputMode());
     if (f < 0)
         return node ? deviceErrorFromErrno(errno) : dosErrorFromErrno(errno, true);
     if (isatty(f)) {
