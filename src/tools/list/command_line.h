@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-enum class Subcommand { none, newList, add, exportList, show, check };
+#include "tools/list/import_plan.h"
+
+enum class Subcommand { none, newList, add, exportList, show, check, importList };
 
 struct ListCommand {
     Subcommand command = Subcommand::none;
@@ -21,6 +23,11 @@ struct ListCommand {
     // export
     std::string output; // -o FILE, "" for standard output
     std::string format; // "csv", "csv-nl", "xlsx"; "" until known
+    // import
+    ResultsOptions results; // --work, --weight, --date, --points, --n-term, the columns
+    std::string sheet;      // --sheet NAME
+    bool dryRun = false;    // --dry-run
+    bool force = false;     // --force
     // A wrong command line: the one line to print (exit status 2).
     std::string error;
 };
