@@ -29,8 +29,56 @@ struct Reason {
     char text[200];
 };
 
+// Where the list would not have read back as it is in memory.
+const char* partOfList(const ListDifference& d) {
+    static char text[80];
+    const char* kinds[] = {"",          "",          "",         "",        "",
+                           "label",     "name",      "extra",    "title",   "weight",
+                           "date",      ""};
+    switch (d.part) {
+    case ListPart::none: return "";
+    case ListPart::unreadable:
+        std::snprintf(text, sizeof text, "the file would not load (error %u)", d.index);
+        break;
+    case ListPart::students:
+        std::snprintf(text, sizeof text, "it would load with %u students, not %u", d.index,
+                      studentCount());
+        break;
+    case ListPart::works:
+        std::snprintf(text, sizeof text, "it would load with %u works, not %u", d.index,
+                      workCount());
+        break;
+    case ListPart::header:
+        std::snprintf(text, sizeof text, "the %s text would load otherwise",
+                      d.index == 1 ? "SCHOOL" : d.index == 2 ? "CURSUS" : "DOCENT");
+        break;
+    case ListPart::label:
+    case ListPart::name:
+    case ListPart::extra:
+        std::snprintf(text, sizeof text, "the %s of student %u would load otherwise",
+                      kinds[static_cast<int>(d.part)], d.index);
+        break;
+    case ListPart::title:
+    case ListPart::weight:
+    case ListPart::date:
+        std::snprintf(text, sizeof text, "the %s of work %c would load otherwise",
+                      kinds[static_cast<int>(d.part)], static_cast<char>(64 + d.index));
+        break;
+    case ListPart::grade:
+        std::snprintf(text, sizeof text, "grade %c of student %u would load otherwise",
+                      static_cast<char>(64 + d.work), d.index);
+        break;
+    }
+    return text;
+}
+
 Reason reasonOf(std::uint8_t dos, int hostError) {
     Reason r{};
+    if (dos == listError::notAsMeant) {
+        std::snprintf(r.text, sizeof r.text, "FOUTMELDING %u: the file written would not load as "
+                      "the list is: %s", dos, partOfList(lastListDifference()));
+        return r;
+    }
     const char* why = hostError != 0 ? std::strerror(hostError)
                       : dos == dosError::sharingViolation
                           ? "the file was changed or replaced since it was loaded"

@@ -66,5 +66,10 @@ if [[ " $KWANTO_PROGRAMS " == *" kwanto-list "* ]]; then
         >/dev/null 2>&1) || fail "unpacked kwanto-list new failed"
     "$KWANTO_BUILD_DIR/kwanto-list" check "$tmp/KLNE3B_.SDF" >/dev/null ||
         fail "the list of the unpacked kwanto-list does not check clean"
+    [ -x "$tmp/root/usr/libexec/kwanto/kwanto-list-full" ] || fail "usr/libexec/kwanto/kwanto-list-full missing"
+    "$tmp/root/usr/bin/kwanto-list" export "$tmp/KLNE3B_.SDF" -o "$tmp/class.xlsx" ||
+        fail "unpacked kwanto-list export to XLSX failed"
+    unzip -p "$tmp/class.xlsx" xl/sharedStrings.xml | grep -q 'Daan de Boer' ||
+        fail "the unpacked command's workbook lacks the student"
     echo "ok: kwanto-list"
 fi

@@ -16,6 +16,10 @@ fail() { echo "FAIL: $*"; exit 1; }
 # What the source tree says must be there.
 expected=()
 for program in $KWANTO_PROGRAMS; do expected+=("bin/$program"); done
+# kwanto-list's full executable, which the one in bin/ runs for workbooks.
+if [[ " $KWANTO_PROGRAMS " == *" kwanto-list "* ]]; then
+    expected+=("libexec/kwanto/kwanto-list-full")
+fi
 for page in "$KWANTO_SOURCE_DIR"/man/*.1; do
     expected+=("share/man/man1/$(basename "$page").gz")
 done
@@ -59,5 +63,12 @@ if [[ " $KWANTO_PROGRAMS " == *" kwanto-list "* ]]; then
         cmp -s "$tmp/help" <("$KWANTO_BUILD_DIR/kwanto-list" $command --help) ||
             fail "installed kwanto-list $command --help differs from the built one"
     done
+    # A workbook is written by the installed full executable, found from bin/.
+    (cd "$tmp" && printf 'Daan de Boer\n' | "$prefix/bin/kwanto-list" new ne 3b - >/dev/null 2>&1) ||
+        fail "installed kwanto-list new failed"
+    "$prefix/bin/kwanto-list" export "$tmp/KLNE3B_.SDF" -o "$tmp/class.xlsx" ||
+        fail "installed kwanto-list export to XLSX failed"
+    unzip -p "$tmp/class.xlsx" xl/sharedStrings.xml | grep -q 'Daan de Boer' ||
+        fail "the installed command's workbook lacks the student"
 fi
 echo "ok: ${#expected[@]} files installed under the prefix"

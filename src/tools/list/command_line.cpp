@@ -80,13 +80,21 @@ const char* const addHelp =
     "The list is saved the safe way: the old file stays whole until the new one\n"
     "is written.\n"
     "\n"
+    "Where the list holds something that kwanto would not write back (what\n"
+    "'kwanto-list check' reports as lost: a text longer than its field, more\n"
+    "than 30 works, notes after the closing line...), nothing is changed and\n"
+    "each such thing is told, unless --force is given; the list as it was is\n"
+    "then its .BAK, which later adds that lose nothing leave as it is.\n"
+    "\n"
     "  --roster FILE  the students of a roster; with a class column the rows of\n"
     "                 the list's class\n"
+    "  --force        write the list even where it loses what it holds now\n"
     "  --help         show this help and exit\n"
     "\n"
     "Exit status: 0 when the students are added, 1 when nothing was changed: the\n"
-    "list is open in kwanto, would hold more than 40 students, or kwanto refuses\n"
-    "it; 2 for a wrong command line or a file that cannot be read.\n";
+    "list is open in kwanto or another kwanto-list, would hold more than 40\n"
+    "students, would lose what it holds, or kwanto refuses it; 2 for a wrong\n"
+    "command line or a file that cannot be read.\n";
 
 const char* const exportHelp =
     "Usage: kwanto-list export [OPTION]... LIST\n"
@@ -200,8 +208,8 @@ const char* const importHelp = N_(
     "command line or a file that cannot be read.\n");
 
 // An option of a subcommand; field: 0..2 the header texts, 3 --dir,
-// 4 --roster, 5 --output, 6 --format, 7 --cp437 (which takes no value),
-// 8 and on the options of import (--dry-run and --force take no value).
+// 4 --roster, 5 --output, 6 --format; 7 --cp437 and 8 --force take no value;
+// 9 and on the options of import, of which 19 --dry-run takes no value.
 struct OptionSpec {
     const char* name;
     Subcommand command;
@@ -213,14 +221,15 @@ constexpr OptionSpec options[] = {
     {"--teacher", Subcommand::newList, 2}, {"--dir", Subcommand::newList, 3},
     {"--roster", Subcommand::add, 4},      {"--output", Subcommand::exportList, 5},
     {"-o", Subcommand::exportList, 5},     {"--format", Subcommand::exportList, 6},
-    {"--cp437", Subcommand::newList, 7},
-    {"--work", Subcommand::importList, 8},  {"--weight", Subcommand::importList, 9},
-    {"--date", Subcommand::importList, 10}, {"--points", Subcommand::importList, 11},
-    {"--n-term", Subcommand::importList, 12}, {"--grade-column", Subcommand::importList, 13},
-    {"--name-column", Subcommand::importList, 14},
-    {"--number-column", Subcommand::importList, 15},
-    {"--class-column", Subcommand::importList, 16}, {"--sheet", Subcommand::importList, 17},
-    {"--dry-run", Subcommand::importList, 18}, {"--force", Subcommand::importList, 19},
+    {"--cp437", Subcommand::newList, 7},   {"--force", Subcommand::add, 8},
+    {"--force", Subcommand::importList, 8}, {"--work", Subcommand::importList, 9},
+    {"--weight", Subcommand::importList, 10}, {"--date", Subcommand::importList, 11},
+    {"--points", Subcommand::importList, 12}, {"--n-term", Subcommand::importList, 13},
+    {"--grade-column", Subcommand::importList, 14},
+    {"--name-column", Subcommand::importList, 15},
+    {"--number-column", Subcommand::importList, 16},
+    {"--class-column", Subcommand::importList, 17}, {"--sheet", Subcommand::importList, 18},
+    {"--dry-run", Subcommand::importList, 19},
 };
 
 // The values of import's options, checked: "" or why not.
@@ -228,46 +237,46 @@ std::string importValue(int field, const std::string& v, ListCommand& c) {
     ResultsOptions& r = c.results;
     long n = 0;
     switch (field) {
-    case 8:
+    case 9:
         if (v.find_first_not_of(' ') == std::string::npos)
             return _("--work needs a title or a letter");
         r.work = v;
         break;
-    case 9:
+    case 10:
         if (!parseHundredths(v, n) || n < 0 || n > 10000 || n % 100 != 0)
             return fill(_("--weight must be a whole number from 0 to 100, not {1}"), {v});
         r.weight = static_cast<int>(n / 100);
         break;
-    case 10: {
+    case 11: {
         SheetDate d = parseSheetDate(v);
         if (d.year == 0)
             return fill(_("--date must be a date from 1980 to 2079 as dd-mm-yyyy, not {1}"), {v});
         r.date = listDateText(d);
         break;
     }
-    case 11:
+    case 12:
         if (!parseHundredths(v, n) || n <= 0)
             return fill(_("--points must be the most points of the test, above 0, not {1}"), {v});
         r.maxPoints = n;
         break;
-    case 12:
+    case 13:
         if (!parseHundredths(v, n) || n < -1000 || n > 1000)
             return fill(_("--n-term must be a number from -10 to 10, not {1}"), {v});
         r.nTerm = n;
         break;
-    case 13:
+    case 14:
         r.gradeColumn = v;
         break;
-    case 14:
+    case 15:
         r.nameColumn = v;
         break;
-    case 15:
+    case 16:
         r.numberColumn = v;
         break;
-    case 16:
+    case 17:
         r.classColumn = v;
         break;
-    case 17:
+    case 18:
         c.sheet = v;
         break;
     }
@@ -382,12 +391,10 @@ ListCommand parseListCommand(int argc, char** argv) {
                  "' (try 'kwanto-list " + std::string(name) + " --help')");
             continue;
         }
-        if (option->field == 7 || option->field >= 18) {
+        if (option->field == 7 || option->field == 8 || option->field == 19) {
             if (hasValue)
                 fail(std::string(option->name) + " takes no value");
-            c.cp437 = c.cp437 || option->field == 7;
-            c.dryRun = c.dryRun || option->field == 18;
-            c.force = c.force || option->field == 19;
+            (option->field == 7 ? c.cp437 : option->field == 8 ? c.force : c.dryRun) = true;
             continue;
         }
         if (!hasValue) {

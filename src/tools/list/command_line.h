@@ -20,6 +20,8 @@ struct ListCommand {
     bool cp437 = false;
     // add
     std::string roster; // --roster FILE
+    bool force = false; // --force: write even what loses part of the list; import: also
+                        // take what conflicts with a change made in the list since
     // export
     std::string output; // -o FILE, "" for standard output
     std::string format; // "csv", "csv-nl", "xlsx"; "" until known
@@ -27,7 +29,6 @@ struct ListCommand {
     ResultsOptions results; // --work, --weight, --date, --points, --n-term, the columns
     std::string sheet;      // --sheet NAME
     bool dryRun = false;    // --dry-run
-    bool force = false;     // --force
     // A wrong command line: the one line to print (exit status 2).
     std::string error;
 };

@@ -59,7 +59,9 @@ int carryOut(const ListCommand& c, const ImportPlan& plan, const std::string& pa
     }
     std::cout.flush();
     applyPlan(plan, shownFile);
-    if (int status = saveList(path))
+    SaveChoice choice;
+    choice.force = c.force;
+    if (int status = saveList(path, choice))
         return status;
     std::cout << fill(_("{1}: {2} grades and {3} works changed, {4} works added"),
                       {path, std::to_string(plan.cells.size()), std::to_string(plan.works.size()),

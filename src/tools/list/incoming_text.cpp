@@ -40,6 +40,21 @@ std::string listText(std::string_view utf8, std::size_t width, const std::string
     return plain;
 }
 
+std::string listLabel(std::string_view utf8, const std::string& where) {
+    std::string label = listText(utf8, 20, where, "label");
+    if (label.compare(0, 3, "---") != 0)
+        return label;
+    std::string mended = label.substr(label.find_first_not_of('-') == std::string::npos
+                                          ? label.size()
+                                          : label.find_first_not_of('-'));
+    while (!mended.empty() && mended.front() == ' ')
+        mended.erase(0, 1);
+    tell(where + ": the label \"" + label + "\" starts with three dashes, which end the "
+         "students of a list: " + (mended.empty() ? std::string("written with no label")
+                                                  : "written as \"" + mended + "\""));
+    return mended;
+}
+
 void storeText(std::string_view utf8, FixedString<20>& held, SourceText<20>& source,
                const std::string& where, const char* what) {
     if (!storeListText(utf8, gradeList.charset, held, source))

@@ -1,9 +1,11 @@
 #include "tools/list/list_access.h"
 
 #include <ctime>
+#include <vector>
 
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
+#include "files/save/backup_file.h"
 #include "files/save/held_list.h"
 #include "files/save/safe_save.h"
 #include "gradelist/gradelist.h"
@@ -11,6 +13,7 @@
 #include "gradelist/text.h"
 #include "tools/list/command_files.h"
 #include "tools/list/list_check.h"
+#include "tools/list/list_texts.h"
 #include "tools/list/messages.h"
 
 namespace {
@@ -106,8 +109,115 @@ int loadList(const std::string& path) {
     return loadListHere(place.name, path);
 }
 
-int saveList(const std::string& shownPath) {
-    std::uint8_t e = writeGradeListFile(gradeList.fileName, today());
+namespace {
+
+// A list text as a message quotes it.
+template <std::size_t N>
+std::string quotedText(const FixedString<N>& text, const SourceText<N>& source) {
+    return "\"" + fromListText(text, source) + "\"";
+}
+
+// Where the list would not read back as it is, in words.
+std::string differenceText(const ListDifference& d) {
+    std::string n = std::to_string(d.index);
+    switch (d.part) {
+    case ListPart::none: break;
+    case ListPart::unreadable:
+        return "kwanto would refuse the file (FOUT NUMMER " + n + ")";
+    case ListPart::students:
+        return "kwanto would read " + n + " of its " + std::to_string(studentCount()) +
+               " students";
+    case ListPart::works:
+        return "kwanto would read " + n + " works, not " + std::to_string(workCount());
+    case ListPart::header:
+        return std::string("the ") + std::string(headerTag(d.index).view()) + " text " +
+               quotedText(headerText(d.index), headerSource(d.index)) + " would read otherwise";
+    case ListPart::label:
+        return "the label " + quotedText(student(d.index).label, student(d.index).labelSource) +
+               " of student " + n + " would read otherwise";
+    case ListPart::name:
+        return "the name " + quotedText(student(d.index).name, student(d.index).nameSource) +
+               " of student " + n + " would read otherwise";
+    case ListPart::extra:
+        return "the extra " + quotedText(student(d.index).extra, student(d.index).extraSource) +
+               " of student " + n + " would read otherwise";
+    case ListPart::title:
+        return "the title " + quotedText(work(d.index).title, work(d.index).titleSource) +
+               " of work " + n + " would read otherwise";
+    case ListPart::weight:
+        return "the weight of work " + n + " would read otherwise";
+    case ListPart::date:
+        return "the date " + quotedText(work(d.index).date, work(d.index).dateSource) +
+               " of work " + n + " would read otherwise";
+    case ListPart::grade:
+        return "grade " + std::to_string(d.work) + " of student " + n + " would read otherwise";
+    }
+    return "";
+}
+
+// What a save of the list would lose of the file `bytes` (what check calls
+// a loss). A list that has no students yet, with both separators, loses
+// nothing by getting some.
+std::vector<CheckFinding> lossesOf(const std::string& bytes) {
+    CheckReport report = checkList(bytes);
+    bool empty = report.refusal == listError::incomplete && report.closed && report.students == 0;
+    std::vector<CheckFinding> losses;
+    for (const CheckFinding& f : report.findings)
+        if (f.loss && !(empty && f.kind == "refused"))
+            losses.push_back(f);
+    return losses;
+}
+
+std::string findingPlace(const std::string& shownPath, const CheckFinding& f) {
+    return f.line > 0 ? shownPath + ":" + std::to_string(f.line) : shownPath;
+}
+
+} // namespace
+
+int saveList(const std::string& shownPath, SaveChoice choice) {
+    FixedString<8> date = today();
+    std::uint8_t gate = checkListWrite(date);
+    if (gate == listError::notAsMeant) {
+        tell(shownPath + ": the list is not written, since kwanto would not read it back as it "
+             "is: " + differenceText(lastListDifference()) + ". Nothing is changed");
+        return 1;
+    }
+    if (gate != 0) {
+        tell(shownPath + ": the list cannot be written (DOS error " + std::to_string(gate) +
+             "); the old file is as it was");
+        return 2;
+    }
+    // What the list holds now and the save would lose: refused unless forced.
+    std::string now, why;
+    bool exists = !choice.newFile && readListBytes(std::string(gradeList.fileName.view()), now, why);
+    std::vector<CheckFinding> losses = exists ? lossesOf(now) : std::vector<CheckFinding>{};
+    if (!losses.empty() && !choice.force) {
+        tell(shownPath + ": writing the list would lose what it holds now, so nothing is "
+             "changed (--force writes it all the same and keeps the list as it was as its .BAK):");
+        for (const CheckFinding& f : losses)
+            tell(findingPlace(shownPath, f) + ": " + f.text);
+        return 1;
+    }
+    for (const CheckFinding& f : losses)
+        tell(findingPlace(shownPath, f) + ": lost with --force: " + f.text);
+    // A .BAK that still holds what an earlier write lost is not written over
+    // by a write that loses nothing.
+    char backup[256];
+    std::string old;
+    bool keepOldBackup =
+        exists && losses.empty() &&
+        backupNameOf(gradeList.fileName.view(), backup, sizeof backup) &&
+        readListBytes(backup, old, why) && old != now && !lossesOf(old).empty();
+    if (keepOldBackup)
+        leaveBackupAtNextSave();
+    if (choice.newFile)
+        createOnlyAtNextSave();
+    std::uint8_t e = writeGradeListFile(gradeList.fileName, date);
+    if (e == dosError::fileExists && choice.newFile) {
+        tell(shownPath + ": a file of that name was made meanwhile; it is left as it is and "
+             "nothing is written");
+        return 1;
+    }
     if (e != 0) {
         tell(shownPath + ": the list cannot be written (DOS error " + std::to_string(e) +
              "); the old file is as it was");
@@ -115,7 +225,11 @@ int saveList(const std::string& shownPath) {
     }
     // The save keeps the list as it was as its .BAK, one generation.
     const SaveNotes& notes = lastSaveNotes();
-    if (notes.backupName[0] != '\0' && notes.backupError != 0)
+    if (notes.backupLeft)
+        tell(shownPath + ": " + notes.backupName +
+             " still holds what an earlier write of the list lost: it is kept as it is, and "
+             "no new .BAK is made");
+    else if (notes.backupName[0] != '\0' && notes.backupError != 0)
         tell(shownPath + ": the previous version could not be kept as " + notes.backupName +
              " (DOS error " + std::to_string(notes.backupError) + ")");
     if (notes.inPlace)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "files/charset.h"
 #include "gradelist/gradelist.h"
@@ -145,10 +146,12 @@ class Scanner {
 
     void add(const std::string& kind, std::size_t at, bool loss, std::string text) {
         std::size_t& n = counts[kind];
+        if (loss)
+            lossKinds.insert(kind);
         if (++n == 1)
             firstLine[kind] = at;
         if (n <= perKind)
-            report.findings.push_back({at, loss, std::move(text)});
+            report.findings.push_back({at, loss, std::move(text), kind});
         else if (n == perKind + 1)
             moreOf.push_back(kind);
     }
@@ -453,9 +456,10 @@ class Scanner {
 
     CheckReport finish() {
         for (const std::string& kind : moreOf)
-            report.findings.push_back({0, false,
+            report.findings.push_back({0, lossKinds.count(kind) > 0,
                                        "and " + std::to_string(counts[kind] - perKind) +
-                                           " more like line " + std::to_string(firstLine[kind])});
+                                           " more like line " + std::to_string(firstLine[kind]),
+                                       kind});
         return report;
     }
 
@@ -465,6 +469,7 @@ class Scanner {
     CheckReport report;
     std::map<std::string, std::size_t> counts, firstLine;
     std::vector<std::string> moreOf;
+    std::set<std::string> lossKinds; // kinds of finding that lose something
     std::map<std::string, std::size_t> headerLine;
     std::map<std::string, std::size_t> names;
     bool weightGiven[maxWorks] = {};

@@ -72,7 +72,7 @@ int addStudents(const ListCommand& c, const std::string& rosterBytes, const std:
     } else {
         for (std::size_t i = 1; i < c.args.size(); ++i) {
             std::string where = "name " + std::to_string(i);
-            students.push_back({listText(std::to_string(first + i - 1), 20, where, "label"),
+            students.push_back({listLabel(std::to_string(first + i - 1), where),
                                 listText(c.args[i], 20, where, "name"), where});
         }
     }
@@ -89,7 +89,9 @@ int addStudents(const ListCommand& c, const std::string& rosterBytes, const std:
     if (gradeList.charset == Charset::cp437 && anyBeyondAscii(students) && listIsAscii())
         gradeList.charset = Charset::utf8;
     appendStudents(students);
-    if (int status = saveList(path))
+    SaveChoice choice;
+    choice.force = c.force;
+    if (int status = saveList(path, choice))
         return status;
     std::cout << path << ": " << counted(students.size(), "student") << " added to the "
               << unsigned{before} << " there were\n";
@@ -178,7 +180,9 @@ int runNew(const ListCommand& c) {
             source.shown = headerText(i);
     }
     appendStudents(students);
-    if (int status = saveList(shown))
+    SaveChoice choice;
+    choice.newFile = true;
+    if (int status = saveList(shown, choice))
         return status;
     std::cout << shown << ": " << counted(students.size(), "student") << ", class " << classCode
               << ", subject " << subject << "\n";

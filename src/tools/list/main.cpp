@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tools/list/command_line.h"
+#include "tools/list/hand_off.h"
 #include "tools/list/list_commands.h"
 #include "tools/list/messages.h"
 
@@ -29,6 +30,7 @@ std::string absolute(const std::string& path) {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    rememberCommandLine(argc, argv);
     ListCommand c = parseListCommand(argc, argv);
     if (!c.error.empty()) {
         tell(c.error);
@@ -41,6 +43,10 @@ int main(int argc, char** argv) {
     if (c.help) {
         std::cout << helpText(c.command);
         return 0;
+    }
+    if (needsFullCommand(c)) {
+        handOff();
+        return 1;
     }
     c.roster = absolute(c.roster);
     c.output = absolute(c.output);

@@ -63,7 +63,7 @@ std::vector<NewStudent> rosterStudents(const Roster& roster, const std::string& 
         std::string label = s.number.empty() ? std::to_string(number) : s.number;
         ++number;
         out.push_back(
-            {listText(label, 20, where, "label"), listText(s.name, 20, where, "name"), where});
+            {listLabel(label, where), listText(s.name, 20, where, "name"), where});
     }
     return out;
 }
