@@ -498,7 +498,6 @@ ImportPlan planResults(const Table& table, const ResultsOptions& options,
         grades += r == Role::grade;
     }
     bool header = std::any_of(std::begin(role) + 1, std::end(role), [](long c) { return c >= 0; });
-    const TableRow* head = header ? &rows[0] : nullptr;
     struct Given {
         const std::string& text;
         Role role;
@@ -506,6 +505,12 @@ ImportPlan planResults(const Table& table, const ResultsOptions& options,
                  {options.nameColumn, Role::name},
                  {options.classColumn, Role::cls},
                  {options.gradeColumn, Role::grade}};
+    // A column named by its header makes the first row the header.
+    for (const Given& g : given)
+        for (const std::string& cell : rows[0].cells)
+            header = header || (!g.text.empty() && headerKey(cell) == headerKey(g.text) &&
+                                g.text.find_first_not_of("0123456789") != std::string::npos);
+    const TableRow* head = header ? &rows[0] : nullptr;
     for (const Given& g : given) {
         std::string why;
         long c = namedColumn(g.text, head, columns, why);
