@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "files/dos_paths.h"
+#include "i18n/messages.h"
 
 namespace {
 
@@ -85,9 +86,9 @@ KeptFile keptFileByName(std::string_view name) {
 
 std::string_view keptFileReason(KeptFile kind) {
     switch (kind) {
-    case KeptFile::gradeList: return "a grade list";
-    case KeptFile::previousVersion: return "the previous version of a grade list";
-    case KeptFile::settingsFile: return "the printer settings file";
+    case KeptFile::gradeList: return N_("a grade list");
+    case KeptFile::previousVersion: return N_("the previous version of a grade list");
+    case KeptFile::settingsFile: return N_("the printer settings file");
     case KeptFile::none: break;
     }
     return "";

@@ -20,7 +20,8 @@ enum class KeptFile { none, gradeList, previousVersion, settingsFile };
 KeptFile keptFileByName(std::string_view name);
 
 // Why a report may not go there, for messages: "a grade list", "the previous
-// version of a grade list", "the printer settings file"; "" for none.
+// version of a grade list", "the printer settings file"; "" for none. In
+// English, marked for the message catalogue: gettext() translates it.
 std::string_view keptFileReason(KeptFile kind);
 
 // The file layer remembers the DOS names of the list it read last and of the

@@ -17,8 +17,9 @@
 #define N_(text) text
 
 // Binds the catalogue of the commands and the program to the locale folder
-// of the installation (KWANTO_LOCALEDIR overrides it, for the tests of a
-// build tree) and takes the locale of the environment for messages.
+// of the installation (PREFIX/share/locale beside the program's PREFIX/bin,
+// or the locale/ folder of a build tree; KWANTO_LOCALEDIR overrides both)
+// and takes the locale of the environment for messages.
 void startMessages();
 
 // The pattern with "{1}", "{2}", ... replaced by the arguments, so that a

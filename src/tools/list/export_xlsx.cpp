@@ -6,6 +6,7 @@
 
 #include "files/charset.h"
 #include "gradelist/gradelist.h"
+#include "i18n/messages.h"
 #include "tools/list/import_plan.h"
 #include "tools/list/text_encoding.h"
 
@@ -115,7 +116,7 @@ std::string sheetName(const ClassSheet& sheet) {
 std::string writeXlsx(const ClassSheet& sheet, const std::string& path) {
     lxw_workbook* book = workbook_new(path.c_str());
     if (book == nullptr)
-        return "libxlsxwriter cannot start the workbook";
+        return _("libxlsxwriter cannot start the workbook");
     std::string name = sheetName(sheet);
     lxw_worksheet* ws = workbook_add_worksheet(book, name.c_str());
 

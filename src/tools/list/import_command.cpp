@@ -63,9 +63,10 @@ int carryOut(const ListCommand& c, const ImportPlan& plan, const std::string& pa
     choice.force = c.force;
     if (int status = saveList(path, choice))
         return status;
-    std::cout << fill(_("{1}: {2} grades and {3} works changed, {4} works added"),
-                      {path, std::to_string(plan.cells.size()), std::to_string(plan.works.size()),
-                       std::to_string(plan.newWorks.size())})
+    std::size_t changes = plan.cells.size() + plan.works.size() + plan.newWorks.size();
+    std::cout << (changes == 1 ? fill(_("{1}: 1 change made"), {path})
+                               : fill(_("{1}: {2} changes made"),
+                                      {path, std::to_string(changes)}))
               << "\n";
     return 0;
 }

@@ -250,6 +250,7 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record,
     // column that the spreadsheet added, wherever it stands.
     std::vector<SheetColumn> works;
     std::vector<std::size_t> columnOfWork(exportedWorks + 1, 0);
+    std::vector<std::size_t> pending; // columns that are no work of the export
     for (std::size_t c = 3; c < columns; ++c) {
         std::string head = cellText(cellOf(rows[3], c));
         if (head == "Gemiddelde" || head == "Afgerond")
@@ -279,9 +280,35 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record,
             works.push_back({c, static_cast<std::uint8_t>(letter), 0});
             continue;
         }
+        pending.push_back(c);
+    }
+    // A column without a work's letter is a new work, unless the list has
+    // a work of its title that no column stands for: one that an earlier
+    // import of this sheet made, or the program since. That one it is, so
+    // that the same sheet brought in twice makes no second work.
+    for (std::size_t c : pending) {
+        std::string where = fill(_("column {1}"), {columnName(c)});
+        std::string title = cellText(cellOf(rows[0], c));
+        std::vector<std::uint8_t> same;
+        for (std::uint8_t w = 1; w <= workCount(); ++w)
+            if ((w > exportedWorks || columnOfWork[w] == 0) && !title.empty() &&
+                nameKey(listTitle(w)) == nameKey(title))
+                same.push_back(w);
+        if (same.size() > 1) {
+            plan.problems.push_back(fill(_("{1}: the list has more than one work {2} that the "
+                                           "sheet has no column for: it is not known which"),
+                                         {where, title}));
+            continue;
+        }
+        if (same.size() == 1) {
+            if (same[0] <= exportedWorks)
+                columnOfWork[same[0]] = c;
+            works.push_back({c, same[0], 0});
+            continue;
+        }
         // A new work: its title, weight and date in the head rows.
         NewWork n;
-        n.title = cellText(cellOf(rows[0], c));
+        n.title = title;
         if (n.title.empty()) {
             plan.problems.push_back(fill(
                 _("{1} holds values but no title in the row Werk: a new work needs its title"),
@@ -312,7 +339,9 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record,
         if (col.work == 0)
             continue;
         std::string where = fill(_("column {1}"), {columnName(col.column)});
-        const ExportRecord::Work* was = record != nullptr ? &record->works[col.work - 1] : nullptr;
+        const ExportRecord::Work* was = record != nullptr && col.work <= record->works.size()
+                                            ? &record->works[col.work - 1]
+                                            : nullptr;
         auto change = [&](WorkChange::Field field, std::string to, const std::string& now,
                           const std::string* exported, auto same) {
             bool conflict = false;

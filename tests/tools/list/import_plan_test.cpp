@@ -113,6 +113,29 @@ TEST_F(ImportPlanTest, ChangedGradesAndANewWorkAreTakenTheAveragesNot) {
     EXPECT_EQ(3, work(3).weight);
 }
 
+TEST_F(ImportPlanTest, TheSameSheetTwiceMakesNoSecondWork) {
+    Rows rows = exported();
+    for (auto& r : rows)
+        r.push_back("");
+    rows[0][7] = "Praktikum";
+    rows[4][7] = "8";
+    ExportRecord r = record();
+    for (const ExportRecord* with : {static_cast<const ExportRecord*>(nullptr), &r}) {
+        ImportPlan plan = planOwnExport(tableOf(rows), with, "25/12/26");
+        ASSERT_EQ(1u, plan.newWorks.size());
+        applyPlan(plan, "x");
+        ASSERT_EQ(3, workCount());
+        plan = planOwnExport(tableOf(rows), with, "25/12/26");
+        EXPECT_TRUE(plan.problems.empty());
+        EXPECT_TRUE(plan.empty());
+        rows[4][7] = "9";
+        plan = planOwnExport(tableOf(rows), with, "25/12/26");
+        EXPECT_EQ(std::vector<std::string>{"Leerling Aa  C  8,0 → 9,0"}, planLines(plan));
+        rows[4][7] = "8";
+        workCount() = 2;
+    }
+}
+
 TEST_F(ImportPlanTest, TitlesWeightsAndDatesChangedInTheSheet) {
     Rows rows = exported();
     rows[0][3] = "Proefwerk 1";
