@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gradelist/text.h"
+#include "i18n/messages.h"
 #include "tools/list/text_encoding.h"
 
 namespace {
@@ -116,15 +117,15 @@ bool parseGradeText(std::string_view text, GradeCell& cell, std::string& why) {
     }
     long value = 0;
     if (!parseHundredths(text, value)) {
-        why = "is no grade";
+        why = _("is no grade");
         return false;
     }
     if (value < 100 || value > 1000) {
-        why = "is no grade from 1 to 10";
+        why = _("is no grade from 1 to 10");
         return false;
     }
     if (value % 10 != 0) {
-        why = "has more decimals than the one a grade has";
+        why = _("has more decimals than the one a grade has");
         return false;
     }
     cell = static_cast<GradeCell>(value / 10);

@@ -120,7 +120,8 @@ TEST_F(ImportPlanTest, TheSameSheetTwiceMakesNoSecondWork) {
     rows[0][7] = "Praktikum";
     rows[4][7] = "8";
     ExportRecord r = record();
-    for (const ExportRecord* with : {static_cast<const ExportRecord*>(nullptr), &r}) {
+    const ExportRecord* records[] = {nullptr, &r};
+    for (const ExportRecord* with : records) {
         ImportPlan plan = planOwnExport(tableOf(rows), with, "25/12/26");
         ASSERT_EQ(1u, plan.newWorks.size());
         applyPlan(plan, "x");
