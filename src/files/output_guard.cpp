@@ -149,3 +149,12 @@ KeptFile keptFileAt(const char* hostPath) {
     }
     return kind != KeptFile::none ? kind : keptLinkIn(".", target);
 }
+
+KeptFile keptFileAtBeside(const char* hostPath, const char* dir) {
+    if (KeptFile kind = keptFileAt(hostPath); kind != KeptFile::none)
+        return kind;
+    struct stat target;
+    if (::stat(hostPath, &target) != 0 || !S_ISREG(target.st_mode))
+        return KeptFile::none;
+    return keptLinkIn(dir, target);
+}

@@ -30,3 +30,8 @@ void rememberKeptFile(KeptFile kind, std::string_view dosName);
 
 // What a report written to this host path would overwrite.
 KeptFile keptFileAt(const char* hostPath);
+
+// keptFileAt, and also a grade list or previous version in the folder `dir`
+// (a host path) that the path leads to by a link: for an output of a
+// command whose list is in another folder than the output.
+KeptFile keptFileAtBeside(const char* hostPath, const char* dir);

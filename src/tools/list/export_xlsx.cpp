@@ -114,7 +114,14 @@ std::string sheetName(const ClassSheet& sheet) {
 }
 
 std::string writeXlsx(const ClassSheet& sheet, const std::string& path) {
-    lxw_workbook* book = workbook_new(path.c_str());
+    // The library's own temporary files go to the folder of the workbook,
+    // not to the system's temporary folder.
+    std::string dir = path.substr(0, path.rfind('/') == std::string::npos ? 0 : path.rfind('/'));
+    if (dir.empty())
+        dir = path.rfind('/') == 0 ? "/" : ".";
+    lxw_workbook_options options{};
+    options.tmpdir = dir.data();
+    lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
     if (book == nullptr)
         return _("libxlsxwriter cannot start the workbook");
     std::string name = sheetName(sheet);

@@ -13,7 +13,6 @@
 #include "files/charset.h"
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
-#include "files/save/file_copy.h"
 #include "files/save/file_replacement.h"
 #include "files/save/held_list.h"
 #include "files/text/text_reading.h"
@@ -32,6 +31,7 @@
 #include "tools/list/list_check.h"
 #include "tools/list/messages.h"
 #include "tools/list/new_students.h"
+#include "tools/list/output_file.h"
 #include "tools/list/roster.h"
 
 namespace {
@@ -45,21 +45,24 @@ std::string worksText(std::size_t n) {
 }
 
 // The bytes of the class as a workbook. libxlsxwriter writes a named file:
-// a new one in the temporary folder, read back and removed. "" or the reason,
-// with tempFailed when the temporary file could not be made.
-std::string workbookBytes(const ClassSheet& sheet, std::string& bytes, bool& tempFailed) {
-    const char* tmpdir = std::getenv("TMPDIR");
-    std::string temp = std::string(tmpdir != nullptr && *tmpdir ? tmpdir : "/tmp") +
-                       "/.kwanto-list.xlsx.XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    tempFailed = fd < 0;
-    if (fd < 0)
-        return std::strerror(errno);
-    ::close(fd);
-    std::string why = writeXlsx(sheet, temp);
+// a new hidden one in the output's folder (the temporary folder for standard
+// output), read back and removed, also when a stop signal ends the command
+// meanwhile. "" or the reason, with tempFailed when the temporary file could
+// not be made.
+std::string workbookBytes(const ClassSheet& sheet, const std::string& output, std::string& bytes,
+                          bool& tempFailed) {
+    std::string near = output;
+    if (near.empty()) {
+        const char* tmpdir = std::getenv("TMPDIR");
+        near = std::string(tmpdir != nullptr && *tmpdir ? tmpdir : "/tmp") + "/kwanto-list.xlsx";
+    }
+    OutputTemp temp(near);
+    tempFailed = !temp.made();
+    if (!temp.made())
+        return std::strerror(temp.error());
+    std::string why = writeXlsx(sheet, temp.path());
     if (why.empty())
-        readWhole(temp, bytes, why);
-    ::unlink(temp.c_str());
+        readWhole(temp.path(), bytes, why);
     return why;
 }
 
@@ -228,10 +231,18 @@ int runAdd(const ListCommand& c) {
 // ---- export -----------------------------------------------------------------
 
 int runExport(const ListCommand& c) {
+    bool toStdout = c.output.empty() || c.output == "-";
+    if (!toStdout) {
+        ListPlace place = placeOf(c.args[0]);
+        std::string refusal = outputRefusal(c.output, place.dir);
+        if (!refusal.empty()) {
+            tell(c.output + ": an export never goes over " + refusal + "; nothing is written");
+            return 1;
+        }
+    }
     if (int status = loadList(c.args[0]))
         return status;
     ClassSheet sheet = classSheet();
-    bool toStdout = c.output.empty() || c.output == "-";
     std::string bytes;
     if (c.format != "xlsx") {
         bytes = csvText(sheet, c.format == "csv-nl" ? CsvStyle::dutch : CsvStyle::rfc4180);
@@ -241,7 +252,7 @@ int runExport(const ListCommand& c) {
             return 2;
         }
         bool tempFailed = false;
-        std::string why = workbookBytes(sheet, bytes, tempFailed);
+        std::string why = workbookBytes(sheet, toStdout ? "" : c.output, bytes, tempFailed);
         if (!why.empty()) {
             tell(fill(_("{1}: {2}"), {tempFailed ? std::string(_("a temporary file"))
                                       : toStdout ? std::string(_("standard output"))
@@ -257,11 +268,17 @@ int runExport(const ListCommand& c) {
         }
         return 0;
     }
+    // The list as loaded is known now, by its name and as a file: the
+    // output is looked at again, as it may have become a link meanwhile.
+    ListPlace place = placeOf(c.args[0]);
+    if (std::string refusal = outputRefusal(c.output, place.dir); !refusal.empty()) {
+        tell(c.output + ": an export never goes over " + refusal + "; nothing is written");
+        return 1;
+    }
     // Written beside the old export and renamed over it when whole, so an old
     // export stays as it was when the new one fails.
-    ReplaceResult r = replaceWholeFile(c.output.c_str(), bytes, plainCreateMode());
-    if (r.failed != ReplaceStep::none) {
-        tell(c.output + ": " + std::strerror(r.err));
+    if (std::string why = writeOutputFile(c.output, bytes); !why.empty()) {
+        tell(c.output + ": " + why);
         return 2;
     }
     return 0;
@@ -277,6 +294,7 @@ int runShow(const ListCommand& c) {
     bool utf8 = codeset == "UTF-8";
     style.boxDrawing = utf8;
     style.charset = utf8 ? "UTF-8" : codeset;
+    style.decimalMark = decimalMark();
     const char* term = std::getenv("TERM");
     const char* noColour = std::getenv("NO_COLOR");
     style.colour = ::isatty(1) && term != nullptr && std::strcmp(term, "dumb") != 0 &&
