@@ -3,9 +3,12 @@
 #include <cstring>
 #include <string_view>
 
+#include "i18n/messages.h"
+#include "tools/list/import_values.h"
+
 namespace {
 
-const char* const overview =
+const char* const overview = N_(
     "Usage: kwanto-list COMMAND [ARGUMENT]...\n"
     "Make, fill, export, show and check the grade lists of kwanto.\n"
     "\n"
@@ -27,9 +30,9 @@ const char* const overview =
     "Exit status: 0 when the command did its work, 1 when it refused (the list\n"
     "exists, is open in kwanto, would become too large, or would lose\n"
     "something), 2 for a wrong command line or a file that cannot be read.\n"
-    "See kwanto-list(1).\n";
+    "See kwanto-list(1).\n");
 
-const char* const newHelp =
+const char* const newHelp = N_(
     "Usage: kwanto-list new [OPTION]... SUBJECT CLASS [ROSTER]\n"
     "Write the grade list that kwanto opens for SUBJECT and CLASS, with no works\n"
     "and the students of ROSTER. The file is named as kwanto's list choice names\n"
@@ -66,9 +69,9 @@ const char* const newHelp =
     "\n"
     "Exit status: 0 when the list is written, 1 when it exists already or the\n"
     "roster cannot make a list (nothing is written), 2 for a wrong command line\n"
-    "or a roster that cannot be read.\n";
+    "or a roster that cannot be read.\n");
 
-const char* const addHelp =
+const char* const addHelp = N_(
     "Usage: kwanto-list add LIST NAME...\n"
     "  or:  kwanto-list add LIST --roster FILE\n"
     "Add students with no grades to the end of LIST. A NAME gets the label after\n"
@@ -77,15 +80,23 @@ const char* const addHelp =
     "The list is saved the safe way: the old file stays whole until the new one\n"
     "is written.\n"
     "\n"
+    "Where the list holds something that kwanto would not write back (what\n"
+    "'kwanto-list check' reports as lost: a text longer than its field, more\n"
+    "than 30 works, notes after the closing line...), nothing is changed and\n"
+    "each such thing is told, unless --force is given; the list as it was is\n"
+    "then its .BAK, which later adds that lose nothing leave as it is.\n"
+    "\n"
     "  --roster FILE  the students of a roster; with a class column the rows of\n"
     "                 the list's class\n"
+    "  --force        write the list even where it loses what it holds now\n"
     "  --help         show this help and exit\n"
     "\n"
     "Exit status: 0 when the students are added, 1 when nothing was changed: the\n"
-    "list is open in kwanto, would hold more than 40 students, or kwanto refuses\n"
-    "it; 2 for a wrong command line or a file that cannot be read.\n";
+    "list is open in kwanto or another kwanto-list, would hold more than 40\n"
+    "students, would lose what it holds, or kwanto refuses it; 2 for a wrong\n"
+    "command line or a file that cannot be read.\n");
 
-const char* const exportHelp =
+const char* const exportHelp = N_(
     "Usage: kwanto-list export [OPTION]... LIST\n"
     "Write the grades of LIST as a table: a row per student with the label, the\n"
     "name, the extra, the grade of each work (7.5; empty for no grade; ? for the\n"
@@ -104,9 +115,9 @@ const char* const exportHelp =
     "  --help             show this help and exit\n"
     "\n"
     "Exit status: 0 when the table is written, 1 when kwanto refuses the list,\n"
-    "2 for a wrong command line or a file that cannot be read or written.\n";
+    "2 for a wrong command line or a file that cannot be read or written.\n");
 
-const char* const showHelp =
+const char* const showHelp = N_(
     "Usage: kwanto-list show LIST\n"
     "Show the whole class of LIST as one table: a row per student with every\n"
     "grade, the average and the number of grades below 5.5, a column per work\n"
@@ -118,9 +129,9 @@ const char* const showHelp =
     "  --help  show this help and exit\n"
     "\n"
     "Exit status: 0 when the table is shown, 1 when kwanto refuses the list,\n"
-    "2 for a wrong command line or a file that cannot be read.\n";
+    "2 for a wrong command line or a file that cannot be read.\n");
 
-const char* const checkHelp =
+const char* const checkHelp = N_(
     "Usage: kwanto-list check LIST...\n"
     "Tell what kwanto will do with each LIST, in plain words with line numbers:\n"
     "a field longer than the list holds, more than 30 works or grades on a line,\n"
@@ -133,10 +144,72 @@ const char* const checkHelp =
     "\n"
     "Exit status: 0 when kwanto loads every LIST without loss, 1 when it would\n"
     "refuse one or lose something of it at the next save, 2 when a LIST cannot\n"
-    "be read.\n";
+    "be read.\n");
+
+const char* const importHelp = N_(
+    "Usage: kwanto-list import [OPTION]... LIST FILE\n"
+    "Bring grades back into LIST from FILE (- is standard input): CSV, TSV or an\n"
+    ".xlsx workbook, as 'new' reads a roster. Every change is shown, one line\n"
+    "per grade ('Daan de Boer  B  6,8 → 7,2'), and then made; nothing is\n"
+    "changed when anything is refused. Students are never added or removed.\n"
+    "\n"
+    "FILE is either:\n"
+    "  - an export of LIST (csv, csv-nl or xlsx) edited in a spreadsheet: every\n"
+    "    grade that differs from the list is taken, and changed titles, weights\n"
+    "    and dates (the rows Werk, Weging, Datum); a column added with a title\n"
+    "    in the row Werk (and its weight and date below it, else 1 and today)\n"
+    "    and no letter of a work in the row Nummer is a new work; the averages\n"
+    "    are left aside, formulas or not. An xlsx export records the list as it\n"
+    "    was exported: a value changed in the spreadsheet that was changed in\n"
+    "    kwanto too since then is a conflict, and nothing is changed without\n"
+    "    --force. A CSV export keeps no such record, which the output says.\n"
+    "  - a results file (a digital test's, a colleague's) with --work: a column\n"
+    "    that names the student (Stamnummer, Leerlingnummer, Nummer, Naam,\n"
+    "    Roepnaam, Tussenvoegsel, Achternaam, student number, name, first and\n"
+    "    last name ...) and one of grades or points (Cijfer, Punten, Grade,\n"
+    "    Score ..., or the only other column). With a class column only the\n"
+    "    rows of the list's class are taken.\n"
+    "A row is matched to a student by the student number (the label) first,\n"
+    "then by the name, without regard to case, accents and the order\n"
+    "'Achternaam, Roepnaam tussenvoegsel'. A row that matches no student or\n"
+    "several is refused with its line, never guessed.\n"
+    "Grades are written 7,5  7.5  7  10  10,0; ? is the open grade and an empty\n"
+    "cell no grade. A value that is no grade (11, -1, ab) is refused with its\n"
+    "line.\n"
+    "\n"
+    "  --work TITLE         the work of a results file: an existing work by its\n"
+    "                       title or letter, else a new work of that title\n"
+    "  --weight N           the new work's weight, 0 to 100 (default 1)\n"
+    "  --date DATE          the new work's date, dd-mm-yyyy (default today)\n"
+    "  --points MAX         the column holds points out of MAX: the grade is\n"
+    "                       9 x points / MAX + N, rounded to tenths\n"
+    "  --n-term N           the norm term N of the central exams (default 1.0);\n"
+    "                       where N is not 1 the grade stays between the lines\n"
+    "                       1 + 9 x S/L x 2 and 10 - 9 x (L-S)/L x 0.5 (N > 1),\n"
+    "                       or 1 + 9 x S/L x 0.5 and 10 - 9 x (L-S)/L x 2\n"
+    "                       (N < 1), and within 1.0 to 10.0\n"
+    "  --grade-column COL   the column of the grades or points: its header or\n"
+    "                       its number, counted from 1\n"
+    "  --name-column COL    the column of the names\n"
+    "  --number-column COL  the column of the student numbers\n"
+    "  --class-column COL   the column of the classes\n"
+    "  --sheet NAME         the sheet of a workbook (default: the first)\n"
+    "  --dry-run            only show what would change\n"
+    "  --force              take the spreadsheet's value also where the list was\n"
+    "                       changed since the export\n"
+    "  --help               show this help and exit\n"
+    "\n"
+    "The list is held while it changes, and saved the safe way, with the old\n"
+    "list kept as its .BAK; every limit of a list holds (30 works).\n"
+    "\n"
+    "Exit status: 0 when the changes are made (or there are none, or only\n"
+    "shown), 1 when they are refused: a row or a value, a conflict, the list\n"
+    "open in kwanto, more than 30 works; nothing is changed then. 2 for a wrong\n"
+    "command line or a file that cannot be read.\n");
 
 // An option of a subcommand; field: 0..2 the header texts, 3 --dir,
-// 4 --roster, 5 --output, 6 --format, 7 --cp437 (which takes no value).
+// 4 --roster, 5 --output, 6 --format; 7 --cp437 and 8 --force take no value;
+// 9 and on the options of import, of which 19 --dry-run takes no value.
 struct OptionSpec {
     const char* name;
     Subcommand command;
@@ -148,8 +221,67 @@ constexpr OptionSpec options[] = {
     {"--teacher", Subcommand::newList, 2}, {"--dir", Subcommand::newList, 3},
     {"--roster", Subcommand::add, 4},      {"--output", Subcommand::exportList, 5},
     {"-o", Subcommand::exportList, 5},     {"--format", Subcommand::exportList, 6},
-    {"--cp437", Subcommand::newList, 7},
+    {"--cp437", Subcommand::newList, 7},   {"--force", Subcommand::add, 8},
+    {"--force", Subcommand::importList, 8}, {"--work", Subcommand::importList, 9},
+    {"--weight", Subcommand::importList, 10}, {"--date", Subcommand::importList, 11},
+    {"--points", Subcommand::importList, 12}, {"--n-term", Subcommand::importList, 13},
+    {"--grade-column", Subcommand::importList, 14},
+    {"--name-column", Subcommand::importList, 15},
+    {"--number-column", Subcommand::importList, 16},
+    {"--class-column", Subcommand::importList, 17}, {"--sheet", Subcommand::importList, 18},
+    {"--dry-run", Subcommand::importList, 19},
 };
+
+// The values of import's options, checked: "" or why not.
+std::string importValue(int field, const std::string& v, ListCommand& c) {
+    ResultsOptions& r = c.results;
+    long n = 0;
+    switch (field) {
+    case 9:
+        if (v.find_first_not_of(' ') == std::string::npos)
+            return _("--work needs a title or a letter");
+        r.work = v;
+        break;
+    case 10:
+        if (!parseHundredths(v, n) || n < 0 || n > 10000 || n % 100 != 0)
+            return fill(_("--weight must be a whole number from 0 to 100, not {1}"), {v});
+        r.weight = static_cast<int>(n / 100);
+        break;
+    case 11: {
+        SheetDate d = parseSheetDate(v);
+        if (d.year == 0)
+            return fill(_("--date must be a date from 1980 to 2079 as dd-mm-yyyy, not {1}"), {v});
+        r.date = listDateText(d);
+        break;
+    }
+    case 12:
+        if (!parseHundredths(v, n) || n <= 0)
+            return fill(_("--points must be the most points of the test, above 0, not {1}"), {v});
+        r.maxPoints = n;
+        break;
+    case 13:
+        if (!parseHundredths(v, n) || n < -1000 || n > 1000)
+            return fill(_("--n-term must be a number from -10 to 10, not {1}"), {v});
+        r.nTerm = n;
+        break;
+    case 14:
+        r.gradeColumn = v;
+        break;
+    case 15:
+        r.nameColumn = v;
+        break;
+    case 16:
+        r.numberColumn = v;
+        break;
+    case 17:
+        r.classColumn = v;
+        break;
+    case 18:
+        c.sheet = v;
+        break;
+    }
+    return "";
+}
 
 bool isValidCode(std::string_view code, std::size_t width) {
     if (code.empty() || code.size() > width)
@@ -173,19 +305,21 @@ std::string quoted(std::string_view text) {
 const char* helpText(Subcommand command) {
     switch (command) {
     case Subcommand::newList:
-        return newHelp;
+        return _(newHelp);
     case Subcommand::add:
-        return addHelp;
+        return _(addHelp);
     case Subcommand::exportList:
-        return exportHelp;
+        return _(exportHelp);
     case Subcommand::show:
-        return showHelp;
+        return _(showHelp);
     case Subcommand::check:
-        return checkHelp;
+        return _(checkHelp);
+    case Subcommand::importList:
+        return _(importHelp);
     case Subcommand::none:
         break;
     }
-    return overview;
+    return _(overview);
 }
 
 ListCommand parseListCommand(int argc, char** argv) {
@@ -203,11 +337,12 @@ ListCommand parseListCommand(int argc, char** argv) {
         else if (a == "--version")
             c.version = true;
         else
-            fail("unknown option " + quoted(a) + " (try 'kwanto-list --help')");
+            fail(fill(_("unknown option {1} (try 'kwanto-list --help')"), {quoted(a)}));
         return c;
     }
     if (i >= argc) {
-        fail("a command is needed: new, add, export, show or check (try 'kwanto-list --help')");
+        fail(_("a command is needed: new, add, export, show, check or import (try 'kwanto-list "
+               "--help')"));
         return c;
     }
     std::string_view name = argv[i++];
@@ -216,12 +351,12 @@ ListCommand parseListCommand(int argc, char** argv) {
         Subcommand command;
     } commands[] = {{"new", Subcommand::newList}, {"add", Subcommand::add},
                     {"export", Subcommand::exportList}, {"show", Subcommand::show},
-                    {"check", Subcommand::check}};
+                    {"check", Subcommand::check}, {"import", Subcommand::importList}};
     for (const auto& known : commands)
         if (name == known.name)
             c.command = known.command;
     if (c.command == Subcommand::none) {
-        fail("unknown command " + quoted(name) + " (try 'kwanto-list --help')");
+        fail(fill(_("unknown command {1} (try 'kwanto-list --help')"), {quoted(name)}));
         return c;
     }
 
@@ -252,19 +387,19 @@ ListCommand parseListCommand(int argc, char** argv) {
             if (key == o.name && o.command == c.command)
                 option = &o;
         if (option == nullptr) {
-            fail("unknown option " + quoted(a) + " for '" + std::string(name) +
-                 "' (try 'kwanto-list " + std::string(name) + " --help')");
+            fail(fill(_("unknown option {1} for '{2}' (try 'kwanto-list {2} --help')"),
+                      {quoted(a), name}));
             continue;
         }
-        if (option->field == 7) {
+        if (option->field == 7 || option->field == 8 || option->field == 19) {
             if (hasValue)
-                fail(std::string(option->name) + " takes no value");
-            c.cp437 = true;
+                fail(fill(_("{1} takes no value"), {option->name}));
+            (option->field == 7 ? c.cp437 : option->field == 8 ? c.force : c.dryRun) = true;
             continue;
         }
         if (!hasValue) {
             if (i + 1 >= argc) {
-                fail(std::string(option->name) + " needs a value");
+                fail(fill(_("{1} needs a value"), {option->name}));
                 continue;
             }
             value = argv[++i];
@@ -288,6 +423,10 @@ ListCommand parseListCommand(int argc, char** argv) {
         case 6:
             c.format = v;
             break;
+        default:
+            if (std::string why = importValue(option->field, v, c); !why.empty())
+                fail(why);
+            break;
         }
     }
     if (c.help || !c.error.empty())
@@ -297,35 +436,37 @@ ListCommand parseListCommand(int argc, char** argv) {
     switch (c.command) {
     case Subcommand::newList:
         if (n < 2 || n > 3)
-            fail("new needs SUBJECT and CLASS and at most a ROSTER (try 'kwanto-list new --help')");
+            fail(_("new needs SUBJECT and CLASS and at most a ROSTER (try 'kwanto-list new --help')"));
         else if (!isValidCode(c.args[0], 2))
-            fail("the subject " + quoted(c.args[0]) +
-                 " must be 1 or 2 letters or digits, as typed in kwanto's list choice");
+            fail(fill(_("the subject {1} must be 1 or 2 letters or digits, as typed in kwanto's "
+                        "list choice"),
+                      {quoted(c.args[0])}));
         else if (!isValidCode(c.args[1], 3))
-            fail("the class " + quoted(c.args[1]) +
-                 " must be 1 to 3 letters or digits, as typed in kwanto's list choice");
+            fail(fill(_("the class {1} must be 1 to 3 letters or digits, as typed in kwanto's "
+                        "list choice"),
+                      {quoted(c.args[1])}));
         for (int k = 0; k < 3; ++k)
             if (c.headerTexts[k].find(',') != std::string::npos)
-                fail(std::string(k == 0 ? "--school" : k == 1 ? "--course" : "--teacher") +
-                     ": a list's text cannot hold a comma");
+                fail(fill(_("{1}: a list's text cannot hold a comma"),
+                          {k == 0 ? "--school" : k == 1 ? "--course" : "--teacher"}));
         if (c.dir.empty())
-            fail("--dir needs a directory");
+            fail(_("--dir needs a directory"));
         break;
     case Subcommand::add:
         if (n < 1)
-            fail("add needs a LIST (try 'kwanto-list add --help')");
+            fail(_("add needs a LIST (try 'kwanto-list add --help')"));
         else if (n == 1 && c.roster.empty())
-            fail("add needs NAMEs or --roster FILE (try 'kwanto-list add --help')");
+            fail(_("add needs NAMEs or --roster FILE (try 'kwanto-list add --help')"));
         else if (n > 1 && !c.roster.empty())
-            fail("add takes NAMEs or --roster FILE, not both");
+            fail(_("add takes NAMEs or --roster FILE, not both"));
         break;
     case Subcommand::exportList:
         if (n != 1) {
-            fail("export needs one LIST (try 'kwanto-list export --help')");
+            fail(_("export needs one LIST (try 'kwanto-list export --help')"));
             break;
         }
         if (!c.format.empty() && c.format != "csv" && c.format != "csv-nl" && c.format != "xlsx") {
-            fail("--format must be csv, csv-nl or xlsx, not " + quoted(c.format));
+            fail(fill(_("--format must be csv, csv-nl or xlsx, not {1}"), {quoted(c.format)}));
             break;
         }
         if (c.format.empty()) {
@@ -341,18 +482,33 @@ ListCommand parseListCommand(int argc, char** argv) {
             else if (endsWith(".xlsx"))
                 c.format = "xlsx";
             else
-                fail("the format of " + quoted(c.output) +
-                     " is not known from its name: give --format csv, csv-nl or xlsx");
+                fail(fill(_("the format of {1} is not known from its name: give --format csv, "
+                            "csv-nl or xlsx"),
+                          {quoted(c.output)}));
         }
         break;
     case Subcommand::show:
         if (n != 1)
-            fail("show needs one LIST (try 'kwanto-list show --help')");
+            fail(_("show needs one LIST (try 'kwanto-list show --help')"));
         break;
     case Subcommand::check:
         if (n < 1)
-            fail("check needs a LIST (try 'kwanto-list check --help')");
+            fail(_("check needs a LIST (try 'kwanto-list check --help')"));
         break;
+    case Subcommand::importList: {
+        const ResultsOptions& r = c.results;
+        if (n != 2)
+            fail(_("import needs a LIST and a FILE (try 'kwanto-list import --help')"));
+        else if (r.work.empty() && (r.weight >= 0 || !r.date.empty() || r.maxPoints > 0 ||
+                                    r.nTerm != 100 || !r.gradeColumn.empty() ||
+                                    !r.nameColumn.empty() || !r.numberColumn.empty() ||
+                                    !r.classColumn.empty()))
+            fail(_("--weight, --date, --points, --n-term and the column options are for a "
+                   "results file, with --work TITLE"));
+        else if (r.nTerm != 100 && r.maxPoints == 0)
+            fail(_("--n-term needs --points MAX"));
+        break;
+    }
     case Subcommand::none:
         break;
     }

@@ -9,6 +9,7 @@
 
 #include "tools/list/export_xlsx.h"
 #include "tools/list/hand_off.h"
+#include "tools/list/xlsx_reader.h"
 
 namespace {
 
@@ -25,4 +26,12 @@ bool isFullCommand() {
 
 std::string writeXlsx(const ClassSheet&, const std::string&) {
     fullCommandOnly();
+}
+
+XlsxSheet readXlsx(std::string_view, const std::string&, std::size_t, std::size_t, std::size_t) {
+    fullCommandOnly();
+}
+
+bool xlsxReaderLinked() {
+    return false;
 }
