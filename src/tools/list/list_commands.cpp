@@ -13,7 +13,6 @@
 #include "files/charset.h"
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
-#include "files/save/file_copy.h"
 #include "files/save/file_replacement.h"
 #include "files/save/held_list.h"
 #include "files/text/text_reading.h"
