@@ -265,7 +265,7 @@ std::uint8_t printerStatus(std::string_view queue) {
     return biosStatus(queryQueue(queue));
 }
 
-void openJob(std::string_view queue, std::string_view title) {
+void openJob(std::string_view queue, std::string_view title, const char* format) {
     if (job.open)
         closeJob();
     job = Job{};
@@ -294,7 +294,7 @@ void openJob(std::string_view queue, std::string_view title) {
     job.id = api.cupsCreateJob(job.connection.http, job.queue, name, 0, nullptr);
     if (job.id == 0)
         return failJob(sendError());
-    if (api.cupsStartDocument(job.connection.http, job.queue, job.id, name, CUPS_FORMAT_TEXT, 1) !=
+    if (api.cupsStartDocument(job.connection.http, job.queue, job.id, name, format, 1) !=
         HTTP_STATUS_CONTINUE)
         return failJob(sendError());
 }

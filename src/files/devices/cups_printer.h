@@ -61,7 +61,9 @@ std::uint8_t printerStatus(std::string_view queue);
 // job would only wait without a word, is remembered, what is written is then
 // dropped, and closeJob gives the error. So a failed print is reported at its
 // end, as a print command that fails.
-void openJob(std::string_view queue, std::string_view title);
+// The document is plain text unless `format` names another MIME type
+// ("application/pdf").
+void openJob(std::string_view queue, std::string_view title, const char* format = "text/plain");
 bool jobOpen();
 // Sends the bytes on as part of the job's one document.
 void writeJob(const char* bytes, std::size_t count);

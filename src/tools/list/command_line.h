@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-enum class Subcommand { none, newList, add, exportList, show, check };
+enum class Subcommand { none, newList, add, exportList, show, check, report };
 
 struct ListCommand {
     Subcommand command = Subcommand::none;
@@ -21,6 +21,11 @@ struct ListCommand {
     // export
     std::string output; // -o FILE, "" for standard output
     std::string format; // "csv", "csv-nl", "xlsx"; "" until known
+    // report (with -o as export's)
+    std::string paper = "a4"; // --paper: "a4" or "letter"
+    bool print = false;       // --print [QUEUE]
+    std::string queue;        // its QUEUE, "" for the default destination
+    std::string listName;     // --name: the list's file name when LIST is -
     // A wrong command line: the one line to print (exit status 2).
     std::string error;
 };

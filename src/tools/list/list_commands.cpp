@@ -91,8 +91,9 @@ int addStudents(const ListCommand& c, const std::string& rosterBytes, const std:
     appendStudents(students);
     if (int status = saveList(path))
         return status;
-    std::cout << path << ": " << counted(students.size(), "student") << " added to the "
-              << unsigned{before} << " there were\n";
+    std::cout << clean(path + ": " + counted(students.size(), "student") + " added to the " +
+                       std::to_string(unsigned{before}) + " there were")
+              << "\n";
     return 0;
 }
 
@@ -180,8 +181,9 @@ int runNew(const ListCommand& c) {
     appendStudents(students);
     if (int status = saveList(shown))
         return status;
-    std::cout << shown << ": " << counted(students.size(), "student") << ", class " << classCode
-              << ", subject " << subject << "\n";
+    std::cout << clean(shown + ": " + counted(students.size(), "student") + ", class " +
+                       classCode + ", subject " + subject)
+              << "\n";
     if (students.empty())
         tell(shown + ": the list has no students yet: add them with 'kwanto-list add " + shown +
              " NAME...'; kwanto opens a list once it has a student");
@@ -311,24 +313,26 @@ int runCheck(const ListCommand& c) {
             continue;
         }
         CheckReport report = checkList(bytes);
+        // Every line as the terminal is to show it: the path is the user's,
+        // the findings quote the file.
         std::string out;
         for (const CheckFinding& f : report.findings) {
-            out += path;
+            std::string line = path;
             if (f.line > 0) {
-                out += ':';
-                out += std::to_string(f.line);
+                line += ':';
+                line += std::to_string(f.line);
             }
-            out += ": ";
-            out += clean(f.text);
-            out += '\n';
+            out += clean(line + ": " + f.text) + '\n';
         }
         if (refusal != 0 && report.refusal == 0)
-            out += path + ": the program refuses the list (FOUT NUMMER " + std::to_string(refusal) +
-                   ")\n";
+            out += clean(path + ": the program refuses the list (FOUT NUMMER " +
+                         std::to_string(refusal) + ")") +
+                   "\n";
         bool loss = report.loss() || refusal != 0;
         if (!loss)
-            out += path + ": kwanto loads the list without loss: " +
-                   counted(report.students, "student") + ", " + counted(report.works, "work") +
+            out += clean(path + ": kwanto loads the list without loss: " +
+                         counted(report.students, "student") + ", " +
+                         counted(report.works, "work")) +
                    "\n";
         std::cout << out;
         if (loss && worst == 0)

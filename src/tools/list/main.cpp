@@ -12,6 +12,7 @@
 #include "tools/list/command_line.h"
 #include "tools/list/list_commands.h"
 #include "tools/list/messages.h"
+#include "tools/list/report_command.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
         return runShow(c);
     case Subcommand::check:
         return runCheck(c);
+    case Subcommand::report:
+        return runReport(c);
     case Subcommand::none:
         break;
     }
