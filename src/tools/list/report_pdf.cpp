@@ -15,7 +15,7 @@ constexpr double margin = 36;
 constexpr double footHeight = 18; // the page's foot, inside the bottom margin's line
 constexpr double rowHeight = 12;
 constexpr double cellPad = 3;
-constexpr double titleHeight = 64; // the head row of the works' titles, set upwards
+constexpr double titleHeight = 84; // the head row of the works' titles, set upwards
 constexpr int footRows = 4;        // class average, lowest, highest, below 5,5
 constexpr double chartWidth = 118, chartHeight = 78, chartGap = 10;
 
@@ -303,7 +303,7 @@ class Report {
                 cairo_translate(cr, cx + (workWidth - rowHeight) / 2, titleTop + titleHeight - 2);
                 cairo_rotate(cr, -M_PI / 2);
                 pango_cairo_update_layout(cr, layout);
-                text(0, 0, titleHeight - 4, w.title, bodyFont);
+                text(0, 0, titleHeight - 4, w.title, smallFont);
                 cairo_restore(cr);
                 pango_cairo_update_layout(cr, layout);
             }
