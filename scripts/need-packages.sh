@@ -6,12 +6,13 @@
 # needed and fails. Nothing is done where dpkg-query is missing (not Debian).
 set -eu
 
-build="cmake g++ make libncurses-dev libcups2-dev libxlsxwriter-dev pkg-config libcairo2-dev libpango1.0-dev fonts-dejavu-core"
+build="cmake g++ make pkg-config gettext libncurses-dev libcups2-dev libxlsxwriter-dev libzip-dev libexpat1-dev
+       libcairo2-dev libpango1.0-dev fonts-dejavu-core"
 case "${1:-run}" in
 run) want="$build" ;;
 test) want="$build libgtest-dev tmux clang libclang-rt-14-dev mandoc dpkg-dev gzip
            cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
-           python3 python3-openpyxl libreoffice-calc-nogui util-linux" ;;
+           python3 python3-openpyxl libreoffice-calc-nogui util-linux unzip" ;;
 bench) want="$build libbenchmark-dev valgrind" ;;
 package) want="$build dpkg-dev" ;;
 *) echo "usage: $0 run|test|bench|package" >&2; exit 2 ;;

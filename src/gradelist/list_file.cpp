@@ -53,14 +53,9 @@ void readStudentSection(ListRead& read) {
     }
 }
 
-} // namespace
-
-ListRead readGradeListFile(std::string_view name) {
-    clearGradeList();
-    ListRead read = {openTextRead(name), ListOverflow::none};
-    if (read.error != 0)
-        return read;
-    read.error = readHeaderSection();
+// The list from the open text, which it closes.
+ListRead readOpenList() {
+    ListRead read = {readHeaderSection(), ListOverflow::none};
     while (read.error == 0 && !textEoln())
         readField();
     if (read.error == 0 && textReadError() != 0)
@@ -80,11 +75,159 @@ ListRead readGradeListFile(std::string_view name) {
     return read;
 }
 
+// ---- the gate ---------------------------------------------------------------
+//
+// A list is written only when the bytes that would be written read back, by
+// the reader above, as the list that is meant. The list is rendered into
+// memory, read back into gradeList with the list that is meant kept aside,
+// compared, and put back; the bytes that were compared are the bytes that
+// are written.
+
+// The largest list takes some 17 000 bytes: 40 student lines of three texts
+// of up to four bytes a character and 30 grades, three work lines of 30.
+char rendered[32 * 1024];
+std::size_t renderedSize = 0;
+GradeList meant;
+ListDifference difference;
+
+// A text as its file holds it once written and read again, in the file's
+// character set: the bytes it was read from where they stand for it, then
+// the padding the load gave it; else its characters, in UTF-8 for a UTF-8
+// file. Without the double quotes the reader drops and the trailing blanks
+// the writer drops.
+struct FileForm {
+    char bytes[4 * 50];
+    std::size_t size = 0;
+    void add(char c) {
+        if (c != '"' && size < sizeof bytes)
+            bytes[size++] = c;
+    }
+    std::string_view view() const { return {bytes, size}; }
+};
+
+template <std::size_t N>
+void formOf(const FixedString<N>& text, const SourceText<N>& source, Charset set,
+            FileForm& form) {
+    form.size = 0;
+    std::string_view rest = text.view();
+    if (set == Charset::utf8 && standsFor(sourceView(source), text.view())) {
+        for (char c : source.view())
+            form.add(c);
+        rest.remove_prefix(source.covers);
+    }
+    if (set == Charset::utf8) {
+        char utf8[3 * N];
+        std::size_t n = charset::cp437ToUtf8(rest, utf8, sizeof utf8);
+        for (std::size_t i = 0; i < n; ++i)
+            form.add(utf8[i]);
+    } else {
+        for (char c : rest)
+            form.add(c);
+    }
+    while (form.size > 0 && static_cast<unsigned char>(form.bytes[form.size - 1]) <= 32)
+        --form.size;
+}
+
+// Whether a text read back is the text meant: the same in the file.
+template <std::size_t N>
+bool sameText(const FixedString<N>& want, const SourceText<N>& wantSource,
+              const FixedString<N>& got, const SourceText<N>& gotSource) {
+    static FileForm a, b;
+    formOf(want, wantSource, meant.charset, a);
+    formOf(got, gotSource, gradeList.charset, b);
+    return a.view() == b.view();
+}
+
+// The first difference between `meant` and the list read back into
+// gradeList; part none when there is none.
+ListDifference firstDifference(const ListRead& read) {
+    // A list without students reads as incomplete; that is all it may say.
+    bool emptyList = meant.counts[0] == 0 && read.error == listError::incomplete;
+    if (read.error != 0 && !emptyList)
+        return {ListPart::unreadable, read.error, 0};
+    if (studentCount() != meant.counts[0])
+        return {ListPart::students, studentCount(), 0};
+    if (workCount() != meant.counts[1])
+        return {ListPart::works, workCount(), 0};
+    for (std::uint8_t i = 1; i <= 3; ++i)
+        if (!sameText(meant.headerTexts[i - 1], meant.headerSources[i - 1], headerText(i),
+                      headerSource(i)))
+            return {ListPart::header, i, 0};
+    for (std::uint8_t w = 1; w <= workCount(); ++w) {
+        const WorkRecord& m = meant.works[w - 1];
+        if (!sameText(m.title, m.titleSource, work(w).title, work(w).titleSource))
+            return {ListPart::title, w, 0};
+        if (m.weight != work(w).weight)
+            return {ListPart::weight, w, 0};
+        if (!sameText(m.date, m.dateSource, work(w).date, work(w).dateSource))
+            return {ListPart::date, w, 0};
+    }
+    for (std::uint8_t s = 1; s <= studentCount(); ++s) {
+        const StudentRecord& m = meant.students[s - 1];
+        const StudentRecord& g = student(s);
+        if (!sameText(m.label, m.labelSource, g.label, g.labelSource))
+            return {ListPart::label, s, 0};
+        if (!sameText(m.name, m.nameSource, g.name, g.nameSource))
+            return {ListPart::name, s, 0};
+        if (!sameText(m.extra, m.extraSource, g.extra, g.extraSource))
+            return {ListPart::extra, s, 0};
+        for (std::uint8_t w = 1; w <= workCount(); ++w)
+            if (m.grades[w - 1] != g.grades[w - 1])
+                return {ListPart::grade, s, w};
+    }
+    return {ListPart::none, 0, 0};
+}
+
+// Renders the list dated `today` into `rendered` and reads it back: 0 when it
+// reads back as the list, else listError::notAsMeant (with `difference`) or
+// the error of the rendering.
+std::uint8_t renderAndReadBack(std::string_view today) {
+    difference = {};
+    renderedSize = 0;
+    openMemoryOutput(rendered, sizeof rendered);
+    writeGradeListText(today);
+    if (std::uint8_t e = closeTextWrite())
+        return e;
+    renderedSize = memoryOutputSize();
+    meant = gradeList;
+    clearGradeList();
+    openTextReadBytes({rendered, renderedSize});
+    ListRead read = readOpenList();
+    difference = firstDifference(read);
+    gradeList = meant;
+    return difference.part == ListPart::none ? 0 : listError::notAsMeant;
+}
+
+// The bytes that were read back to the file just created for them.
+std::uint8_t writeRendered() {
+    writeOutBytes({rendered, renderedSize});
+    return closeTextWrite();
+}
+
+
+} // namespace
+
+ListRead readGradeListFile(std::string_view name) {
+    clearGradeList();
+    if (std::uint8_t e = openTextRead(name))
+        return {e, ListOverflow::none};
+    return readOpenList();
+}
+
+std::uint8_t checkListWrite(std::string_view today) {
+    return renderAndReadBack(today);
+}
+
+const ListDifference& lastListDifference() {
+    return difference;
+}
+
 std::uint8_t writeGradeListFile(std::string_view name, std::string_view today) {
+    if (std::uint8_t e = renderAndReadBack(today))
+        return e;
     if (std::uint8_t e = createTextFile(name))
         return e;
-    writeGradeListText(today);
-    return closeTextWrite();
+    return writeRendered();
 }
 
 std::uint8_t writeGradeListRescue(std::string_view name, std::string_view today) {

@@ -15,6 +15,7 @@
 #include "files/save/held_list.h"
 #include "files/host_calls.h"
 #include "gradelist/gradelist.h"
+#include "gradelist/list_file.h"
 #include "support/fault_errors.h"
 #include "support/sample_list.h"
 #include "support/temp_dir.h"
@@ -216,6 +217,37 @@ TEST_F(Save, AFullDiskKeepsTheOldFileAndTheChanges) {
               "(FOUTMELDING 39: File too large), and so did a rescue copy in " +
                   rescueDir() + " (FOUTMELDING 39: File too large)",
               script::endNotes()[0]);
+}
+
+// A list that would not read back as it is in memory is not written: the
+// file stays as it was, the changes go to a rescue file and the line after
+// the end says which text it was.
+TEST_F(Save, AListThatWouldNotLoadAsItIsIsNotWritten) {
+    exampleList();
+    ASSERT_EQ("returned", save(""));
+    const std::string old = readFile("KLNE3B_.SDF");
+    student(2).label = "---";
+    grade(1, 1) = 60;
+    ui.modified = true;
+    EXPECT_EQ("returned", save("{Enter}"));
+    EXPECT_EQ(listError::notAsMeant, ui.errorCode);
+    EXPECT_EQ("FOUTMELDING :107", messageOf(lastScreen()));
+    EXPECT_TRUE(ui.modified);
+    EXPECT_TRUE(readFile("KLNE3B_.SDF") == old);
+    EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir)); // no .BAK
+    ASSERT_EQ(1u, dirEntries(rescueDir()).size());
+    EXPECT_NE(std::string::npos,
+              readFile(rescueDir() + "/" + dirEntries(rescueDir())[0]).find("\r\n---,Leerling Twee"));
+    ASSERT_EQ(1u, script::endNotes().size());
+    EXPECT_EQ(0u, script::endNotes()[0].find(
+                      "kwanto: KLNE3B_.SDF could not be saved (FOUTMELDING 107: the file written "
+                      "would not load as the list is: it would load with 1 students, not 2); the "
+                      "changes are kept in " + rescueDir() + "/"));
+    // Mended, it is saved.
+    student(2).label = "2";
+    EXPECT_EQ("returned", save(""));
+    EXPECT_FALSE(ui.modified);
+    EXPECT_NE(std::string::npos, readFile("KLNE3B_.SDF").find("1,Leerling Een,,60,80"));
 }
 
 TEST_F(Save, AnUnsafeNameIsNotWritten) {

@@ -42,6 +42,10 @@ for page in "$KWANTO_SOURCE_DIR"/man/*.1; do
     [ -f "$tmp/root/usr/share/man/man1/$(basename "$page").gz" ] || fail "man page $(basename "$page")"
 done
 [ -f "$tmp/root/usr/share/doc/kwanto/README.md" ] || fail "README missing"
+for po in "$KWANTO_SOURCE_DIR"/po/*.po; do
+    mo=usr/share/locale/$(basename "$po" .po)/LC_MESSAGES/kwanto.mo
+    [ -f "$tmp/root/$mo" ] || fail "$mo missing"
+done
 if [ -d "$KWANTO_SOURCE_DIR/examples" ]; then
     while read -r file; do
         [ -f "$tmp/root/usr/share/doc/kwanto/examples/$file" ] || fail "examples/$file missing"
@@ -66,5 +70,10 @@ if [[ " $KWANTO_PROGRAMS " == *" kwanto-list "* ]]; then
         >/dev/null 2>&1) || fail "unpacked kwanto-list new failed"
     "$KWANTO_BUILD_DIR/kwanto-list" check "$tmp/KLNE3B_.SDF" >/dev/null ||
         fail "the list of the unpacked kwanto-list does not check clean"
+    [ -x "$tmp/root/usr/libexec/kwanto/kwanto-list-full" ] || fail "usr/libexec/kwanto/kwanto-list-full missing"
+    "$tmp/root/usr/bin/kwanto-list" export "$tmp/KLNE3B_.SDF" -o "$tmp/class.xlsx" ||
+        fail "unpacked kwanto-list export to XLSX failed"
+    unzip -p "$tmp/class.xlsx" xl/sharedStrings.xml | grep -q 'Daan de Boer' ||
+        fail "the unpacked command's workbook lacks the student"
     echo "ok: kwanto-list"
 fi

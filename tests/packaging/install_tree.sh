@@ -16,10 +16,18 @@ fail() { echo "FAIL: $*"; exit 1; }
 # What the source tree says must be there.
 expected=()
 for program in $KWANTO_PROGRAMS; do expected+=("bin/$program"); done
+# kwanto-list's full executable, which the one in bin/ runs for workbooks.
+if [[ " $KWANTO_PROGRAMS " == *" kwanto-list "* ]]; then
+    expected+=("libexec/kwanto/kwanto-list-full")
+fi
 for page in "$KWANTO_SOURCE_DIR"/man/*.1; do
     expected+=("share/man/man1/$(basename "$page").gz")
 done
 expected+=("share/doc/kwanto/README.md")
+# The message catalogue of each po/LANG.po.
+for po in "$KWANTO_SOURCE_DIR"/po/*.po; do
+    expected+=("share/locale/$(basename "$po" .po)/LC_MESSAGES/kwanto.mo")
+done
 # The demo: every file under examples/, at the same place below the doc folder.
 examples=()
 if [ -d "$KWANTO_SOURCE_DIR/examples" ]; then
@@ -39,6 +47,12 @@ for page in "$KWANTO_SOURCE_DIR"/man/*.1; do
         fail "installed $(basename "$page") is not the source page"
 done
 cmp -s "$KWANTO_SOURCE_DIR/README.md" "$prefix/share/doc/kwanto/README.md" || fail "README differs"
+for po in "$KWANTO_SOURCE_DIR"/po/*.po; do
+    language=$(basename "$po" .po)
+    cmp -s "$KWANTO_BUILD_DIR/locale/$language/LC_MESSAGES/kwanto.mo" \
+        "$prefix/share/locale/$language/LC_MESSAGES/kwanto.mo" ||
+        fail "installed catalogue $language differs from the built one"
+done
 for file in "${examples[@]}"; do
     cmp -s "$KWANTO_SOURCE_DIR/examples/$file" "$prefix/share/doc/kwanto/examples/$file" ||
         fail "installed examples/$file differs from the source"
@@ -59,5 +73,12 @@ if [[ " $KWANTO_PROGRAMS " == *" kwanto-list "* ]]; then
         cmp -s "$tmp/help" <("$KWANTO_BUILD_DIR/kwanto-list" $command --help) ||
             fail "installed kwanto-list $command --help differs from the built one"
     done
+    # A workbook is written by the installed full executable, found from bin/.
+    (cd "$tmp" && printf 'Daan de Boer\n' | "$prefix/bin/kwanto-list" new ne 3b - >/dev/null 2>&1) ||
+        fail "installed kwanto-list new failed"
+    "$prefix/bin/kwanto-list" export "$tmp/KLNE3B_.SDF" -o "$tmp/class.xlsx" ||
+        fail "installed kwanto-list export to XLSX failed"
+    unzip -p "$tmp/class.xlsx" xl/sharedStrings.xml | grep -q 'Daan de Boer' ||
+        fail "the installed command's workbook lacks the student"
 fi
 echo "ok: ${#expected[@]} files installed under the prefix"

@@ -33,6 +33,8 @@ struct SafeSave {
 
 SafeSave save;
 SaveNotes notes;
+bool leaveBackupNext = false;
+bool newFileNext = false, newFileOnly = false;
 
 std::string_view savedName() {
     return {save.name, save.nameLength};
@@ -51,6 +53,7 @@ void resetNotes() {
     notes.backupError = 0;
     notes.backupHostError = 0;
     notes.inPlace = false;
+    notes.backupLeft = false;
     notes.oldCopy.clear();
     notes.written.clear();
 }
@@ -79,9 +82,38 @@ const SaveNotes& lastSaveNotes() {
     return notes;
 }
 
+namespace {
+// Renames `from` to `to` only where `to` does not exist: the rename that
+// never replaces, or where the file system lacks it a hard link, which
+// fails as well when the name is taken, and the old name removed. 0 or the
+// errno (EEXIST: taken).
+int renameToNewName(const char* from, const char* to) {
+    if (retried([&] { return hostCalls::renameNoReplace(from, to); }) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (retried([&] { return ::link(from, to); }) < 0)
+        return errno;
+    ::unlink(from);
+    return 0;
+}
+} // namespace
+
+void createOnlyAtNextSave() {
+    newFileNext = true;
+}
+
+void leaveBackupAtNextSave() {
+    leaveBackupNext = true;
+}
+
 std::uint8_t startSafeSave(std::string_view name, int& fd) {
     fd = -1;
     resetNotes();
+    bool leaveBackup = leaveBackupNext;
+    leaveBackupNext = false;
+    newFileOnly = newFileNext;
+    newFileNext = false;
     save.mode = Mode::replace;
     save.temp.clear();
     rememberName(name);
@@ -98,6 +130,8 @@ std::uint8_t startSafeSave(std::string_view name, int& fd) {
             return dosErrorFromErrno(errno, true);
         exists = false;
         save.target.append(given.view());
+    } else if (newFileOnly) {
+        return dosError::fileExists; // whatever it is, a link too
     } else if (S_ISLNK(old.st_mode)) {
         char real[PATH_MAX];
         if (::realpath(given.text, real) == nullptr)
@@ -132,7 +166,9 @@ std::uint8_t startSafeSave(std::string_view name, int& fd) {
     bool ownSource = false;
     if (exists) {
         source = openOldFile(name, save.target.text, ownSource);
-        if (source >= 0) {
+        if (source >= 0 && leaveBackup) {
+            notes.backupLeft = backupNameOf(base, notes.backupName, sizeof notes.backupName);
+        } else if (source >= 0) {
             if (int err = keepBackup(source, old, save.dir, base, notes.backupName)) {
                 notes.backupError = dosErrorFromErrno(err, true);
                 notes.backupHostError = err;
@@ -152,7 +188,10 @@ std::uint8_t startSafeSave(std::string_view name, int& fd) {
         source = -1;
     };
 
-    int f = makeHiddenFile(save.dir, base, save.temp);
+    // A new list is made with the mode a plain create gives it, which the
+    // umask or the folder's default ACL decide; an existing one's hidden file
+    // is the owner's alone until it has the old file's owner and mode.
+    int f = makeHiddenFile(save.dir, base, save.temp, exists ? 0600 : 0666);
     if (f < 0 && exists && (errno == EACCES || errno == EPERM)) {
         // The folder takes no new file, but the file may be written: in
         // place, once the old text is safe in the rescue folder. An old file
@@ -179,14 +218,12 @@ std::uint8_t startSafeSave(std::string_view name, int& fd) {
     }
 
     // The new file gets the old one's owner, permissions and extended
-    // attributes; a new list gets what a plain create would give it.
-    bool ok;
+    // attributes (its ACL among them).
+    bool ok = true;
     if (exists) {
         ok = takeOwnerAndMode(f, old);
         if (ok)
             copyExtendedAttributes(source, f);
-    } else {
-        ok = retried([&] { return hostCalls::fchmod(f, plainCreateMode()); }) == 0;
     }
     int err = errno;
     closeSource();
@@ -244,8 +281,12 @@ std::uint8_t commitSafeSave(int fd) {
             return failSave(-1, err);
         return syncDirectory(save.dir);
     }
-    if (retried([&] { return hostCalls::rename(save.temp.text, save.target.text); }) < 0)
+    if (newFileOnly) {
+        if (int err = renameToNewName(save.temp.text, save.target.text))
+            return failSave(-1, err);
+    } else if (retried([&] { return hostCalls::rename(save.temp.text, save.target.text); }) < 0) {
         return failSave(-1, errno);
+    }
     save.temp.clear();
     notes.written.clear();
     notes.written.append(save.target.view());

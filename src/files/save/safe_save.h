@@ -37,6 +37,15 @@
 // DOS error number; on an error nothing is left behind.
 std::uint8_t startSafeSave(std::string_view name, int& fd);
 
+// The next save (only that one) makes a new file and replaces nothing: it
+// fails with fileExists when a file of that name is there at its start, or
+// was put there while the new file was written.
+void createOnlyAtNextSave();
+
+// The next save (only that one) leaves the .BAK as it is and keeps no new
+// one: for a .BAK that still holds what a later version lost.
+void leaveBackupAtNextSave();
+
 // Starts a rescue save of the list `listName` (a DOS name): a new file in the
 // rescue folder, made with its folders where they are missing, readable by
 // the user only. 0 or a DOS error number.
@@ -61,6 +70,8 @@ struct SaveNotes {
     char backupName[256];
     std::uint8_t backupError;
     int backupHostError;
+    // The .BAK was left as it was, as asked (leaveBackupAtNextSave).
+    bool backupLeft;
     // The folder refused a new file: the text went over the file in place,
     // after a rescue copy of the old one at `oldCopy`.
     bool inPlace;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
@@ -29,9 +30,34 @@ struct TextReader {
     bool started = false; // the first bytes were read
     off_t offset = 0;     // where the next read starts in the file
     charset::FileScan scan;
+    // A text in memory (openTextReadBytes) instead of a file: its bytes, and
+    // where the next read starts in them.
+    bool inMemory = false;
+    const char* memory = nullptr;
+    std::size_t memorySize = 0, memoryAt = 0;
 };
 
 TextReader reader;
+
+// The next bytes of the open text: read(2) on its file, or a copy from its
+// bytes in memory.
+ssize_t readSource(void* into, std::size_t size) {
+    if (!reader.inMemory)
+        return retried([&] { return hostCalls::read(reader.fd, into, size); });
+    std::size_t left = reader.memorySize - reader.memoryAt;
+    std::size_t n = left < size ? left : size;
+    if (n > 0)
+        std::memcpy(into, reader.memory + reader.memoryAt, n);
+    reader.memoryAt += n;
+    return static_cast<ssize_t>(n);
+}
+
+off_t seekSource(off_t offset) {
+    if (!reader.inMemory)
+        return retried([&] { return hostCalls::lseek(reader.fd, offset, SEEK_SET); });
+    reader.memoryAt = static_cast<std::size_t>(offset);
+    return offset;
+}
 
 // A read or seek that failed: the text's read error, and the text reads as
 // ended from here, without what is left in the buffer.
@@ -63,7 +89,7 @@ void scanAhead() {
     off_t ahead = 0;
     while (!reader.scan.settled()) {
         unsigned char piece[512];
-        ssize_t r = retried([&] { return hostCalls::read(reader.fd, piece, sizeof piece); });
+        ssize_t r = readSource(piece, sizeof piece);
         if (r < 0) {
             failText(errno);
             break;
@@ -74,8 +100,7 @@ void scanAhead() {
         if (scanPiece(piece, static_cast<std::size_t>(r)))
             break;
     }
-    if (ahead > 0 && !reader.atEnd &&
-        retried([] { return hostCalls::lseek(reader.fd, reader.offset, SEEK_SET); }) < 0)
+    if (ahead > 0 && !reader.atEnd && seekSource(reader.offset) < 0)
         failText(errno);
     settleCharset();
 }
@@ -113,10 +138,8 @@ int refillText() {
         bool first = !reader.started;
         reader.started = true;
         do {
-            ssize_t r = retried([] {
-                return hostCalls::read(reader.fd, reader.buffer + reader.filled,
-                                       sizeof reader.buffer - reader.filled);
-            });
+            ssize_t r =
+                readSource(reader.buffer + reader.filled, sizeof reader.buffer - reader.filled);
             if (r < 0) {
                 failText(errno);
                 if (!reader.told)
@@ -160,6 +183,9 @@ void tellCharsetNow() {
     }
 }
 
+// Sets the reading up at the start of a file (fd) or of bytes in memory.
+void startText(int fd, std::string_view bytes);
+
 } // namespace
 
 std::uint8_t openTextRead(std::string_view name) {
@@ -180,7 +206,23 @@ std::uint8_t openTextRead(std::string_view name) {
     }
     // What is read as text is a grade list: no report may go over it.
     rememberKeptFile(KeptFile::gradeList, name);
+    startText(fd, {});
+    return 0;
+}
+
+std::uint8_t openTextReadBytes(std::string_view bytes) {
+    closeTextRead();
+    startText(-1, bytes);
+    return 0;
+}
+
+namespace {
+void startText(int fd, std::string_view bytes) {
     reader.fd = fd;
+    reader.inMemory = fd < 0;
+    reader.memory = bytes.data();
+    reader.memorySize = bytes.size();
+    reader.memoryAt = 0;
     reader.position = reader.filled = 0;
     reader.atEnd = false;
     reader.error = 0;
@@ -191,8 +233,8 @@ std::uint8_t openTextRead(std::string_view name) {
     reader.started = false;
     reader.offset = 0;
     reader.scan = charset::FileScan{};
-    return 0;
 }
+} // namespace
 
 Charset textCharset() {
     tellCharsetNow();
@@ -239,6 +281,7 @@ void closeTextRead() {
     if (reader.fd >= 0)
         hostCalls::close(reader.fd);
     reader.fd = -1;
+    reader.inMemory = false;
     reader.position = reader.filled = 0;
     reader.atEnd = true;
     reader.told = true;

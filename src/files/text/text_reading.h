@@ -18,6 +18,10 @@
 // Opens an existing regular file: 0 or a DOS error number. The list that the
 // program holds (files/save/held_list.h) is read from the file it locked.
 std::uint8_t openTextRead(std::string_view name);
+// Opens bytes in memory as a text, read as a file's bytes are read: a text
+// looked at before it is written. The bytes must stay until closeTextRead.
+// Always 0.
+std::uint8_t openTextReadBytes(std::string_view bytes);
 // The character set of the open text, and whether it began with the UTF-8
 // byte order mark (which reads do not give). Asked before the reads have
 // told it, the rest of the text is scanned then (a read error there is the

@@ -4,17 +4,19 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "files/devices/devices.h"
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
 #include "files/host_calls.h"
 #include "files/output_guard.h"
+#include "files/output_mode.h"
 #include "files/save/safe_save.h"
 
 namespace {
 
-enum class Output { none, listFile, reportFile, device };
+enum class Output { none, listFile, reportFile, device, memory };
 
 struct TextWriter {
     Output kind = Output::none;
@@ -23,6 +25,8 @@ struct TextWriter {
     char buffer[4096];
     std::size_t used = 0;
     std::uint8_t error = 0;
+    char* memory = nullptr; // a memory output's place, its size and what it holds
+    std::size_t memoryCapacity = 0, memorySize = 0;
 };
 
 TextWriter writer;
@@ -41,6 +45,15 @@ std::uint8_t writeErrorFromErrno(int err) {
 // bytes that are left. A device waits in the device layer, which gives up
 // when the program is told to stop.
 void flushText() {
+    if (writer.kind == Output::memory) {
+        if (writer.memoryCapacity - writer.memorySize < writer.used)
+            failWrite(dosError::insufficientMemory);
+        else
+            std::memcpy(writer.memory + writer.memorySize, writer.buffer, writer.used);
+        writer.memorySize += writer.error == 0 ? writer.used : 0;
+        writer.used = 0;
+        return;
+    }
     if (writer.kind == Output::device) {
         if (std::uint8_t e = writeDeviceOutput(writer.fd, writer.buffer, writer.used))
             failWrite(e);
@@ -122,11 +135,23 @@ std::uint8_t openTextOutput(std::string_view name) {
         return dosError::accessDenied;
     int fd = retried([&] {
         return hostCalls::open(path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY,
-                               0666);
+                               newOutputMode());
     });
     if (fd < 0)
         return dosErrorFromErrno(errno, true);
     return startTextWrite(Output::reportFile, fd, reportCharset(Sink::file));
+}
+
+std::uint8_t openMemoryOutput(char* buffer, std::size_t capacity) {
+    endOpenOutput();
+    writer.memory = buffer;
+    writer.memoryCapacity = capacity;
+    writer.memorySize = 0;
+    return startTextWrite(Output::memory, -1, Charset::cp437);
+}
+
+std::size_t memoryOutputSize() {
+    return writer.memorySize;
 }
 
 void setOutputCharset(Charset charset) {
@@ -214,6 +239,9 @@ std::uint8_t closeTextWrite() {
     case Output::reportFile:
         if (hostCalls::close(writer.fd) != 0 && errno != EINTR)
             failWrite(dosErrorFromErrno(errno, true));
+        result = writer.error;
+        break;
+    case Output::memory:
         result = writer.error;
         break;
     case Output::device: {

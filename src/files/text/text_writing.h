@@ -3,6 +3,7 @@
 // the safe way, or the report output, a device or a file. One text output is
 // open at a time; opening one ends one that a caller left open.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -19,6 +20,13 @@ std::uint8_t createRescueFile(std::string_view listName);
 // created or emptied now, in the character set that its sink takes
 // (reportCharset in files/devices/devices.h). 0 or a DOS error number.
 std::uint8_t openTextOutput(std::string_view name);
+
+// A text output into memory, for a text that is looked at before it goes
+// anywhere: at most `capacity` bytes into `buffer`; a longer text fails the
+// output with insufficientMemory. closeTextWrite ends it, and
+// memoryOutputSize then tells how many bytes it holds.
+std::uint8_t openMemoryOutput(char* buffer, std::size_t capacity);
+std::size_t memoryOutputSize();
 
 // The character set of the open output. Texts handed to writeOut are code
 // page 437 and reach a UTF-8 output converted; ASCII goes as it is. A list

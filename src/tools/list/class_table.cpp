@@ -125,7 +125,8 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
         for (const SheetStudent& s : sheet.students) {
             const SheetGrade& g = s.grades[k];
             if (g.kind == SheetGrade::Kind::grade)
-                grades.push_back(numberCell(tenthsText(g.tenths, '.'), isBelowPass(g.tenths)));
+                grades.push_back(
+                    numberCell(tenthsText(g.tenths, style.decimalMark), isBelowPass(g.tenths)));
             else
                 grades.push_back(numberCell(g.kind == SheetGrade::Kind::open ? "?" : ""));
         }
@@ -135,7 +136,7 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
                    numberCell(w.weight == 0 ? "0" : std::to_string(w.weight)),
                    numberCell(t.shown(day))},
                   grades,
-                  {numberCell(hundredthsText(w.classAverage, '.'),
+                  {numberCell(hundredthsText(w.classAverage, style.decimalMark),
                               averageBelowPass(w.classAverage)),
                    numberCell(std::to_string(w.below))},
                   colWidth);
@@ -144,8 +145,8 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
     std::size_t allBelow = 0;
     for (const SheetStudent& s : sheet.students) {
         int h = s.averaged ? s.average.hundredths : -1;
-        averages.push_back(
-            numberCell(s.averaged ? hundredthsText(h, '.') : "x", averageBelowPass(h)));
+        averages.push_back(numberCell(s.averaged ? hundredthsText(h, style.decimalMark) : "x",
+                                      averageBelowPass(h)));
         int whole = s.averaged ? s.average.whole : -1;
         wholes.push_back(numberCell(whole >= 0 ? std::to_string(whole) : (s.averaged ? "" : "x"),
                                     wholeBelowPass(whole)));
@@ -226,7 +227,7 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
     int all = studentsAverage(sheet, &averaged);
     if (all >= 0) {
         out += "Klasgemiddelde over " + std::to_string(averaged) +
-               (averaged == 1 ? " leerling: " : " leerlingen: ") + hundredthsText(all, '.') +
+               (averaged == 1 ? " leerling: " : " leerlingen: ") + hundredthsText(all, style.decimalMark) +
                (averageBelowPass(all) ? "*" : "") + "\n";
         GradeCounts counts = wholeGradeCounts(sheet);
         std::string grades = "Afgerond", numbers = "Aantal  ";

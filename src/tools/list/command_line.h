@@ -18,6 +18,7 @@ struct ListCommand {
     bool cp437 = false;
     // add
     std::string roster; // --roster FILE
+    bool force = false; // --force: write even what loses part of the list
     // export
     std::string output; // -o FILE, "" for standard output
     std::string format; // "csv", "csv-nl", "xlsx"; "" until known

@@ -2,6 +2,7 @@
 
 #include "files/charset.h"
 #include "gradelist/gradelist.h"
+#include "i18n/messages.h"
 #include "tools/list/list_texts.h"
 #include "tools/list/messages.h"
 #include "tools/list/text_encoding.h"
@@ -25,27 +26,43 @@ std::string listText(std::string_view utf8, std::size_t width, const std::string
     while (!plain.empty() && plain.back() == ' ')
         plain.pop_back();
     if (unfit)
-        tell(where + ": the " + what + " \"" + std::string(utf8) +
-             "\" holds characters a list cannot (a comma, quotes or control characters): "
-             "written as \"" + plain + "\"");
+        tell(fill(_("{1}: {2} \"{3}\" holds characters a list cannot (a comma, quotes or "
+                    "control characters): written as \"{4}\""),
+                  {where, what, utf8, plain}));
     if (charset::charCount(plain) > width) {
         std::string cut(utf8Prefix(plain, width));
         while (!cut.empty() && cut.back() == ' ')
             cut.pop_back();
-        tell(where + ": the " + what + " \"" + plain + "\" has " +
-             std::to_string(charset::charCount(plain)) + " characters, the list holds " +
-             std::to_string(width) + ": shortened to \"" + cut + "\"");
+        tell(fill(_("{1}: {2} \"{3}\" has {4} characters, the list holds {5}: shortened to "
+                    "\"{6}\""),
+                  {where, what, plain, std::to_string(charset::charCount(plain)),
+                   std::to_string(width), cut}));
         plain = cut;
     }
     return plain;
 }
 
+std::string listLabel(std::string_view utf8, const std::string& where) {
+    std::string label = listText(utf8, 20, where, "label");
+    if (label.compare(0, 3, "---") != 0)
+        return label;
+    std::string mended = label.substr(label.find_first_not_of('-') == std::string::npos
+                                          ? label.size()
+                                          : label.find_first_not_of('-'));
+    while (!mended.empty() && mended.front() == ' ')
+        mended.erase(0, 1);
+    tell(where + ": the label \"" + label + "\" starts with three dashes, which end the "
+         "students of a list: " + (mended.empty() ? std::string("written with no label")
+                                                  : "written as \"" + mended + "\""));
+    return mended;
+}
+
 void storeText(std::string_view utf8, FixedString<20>& held, SourceText<20>& source,
                const std::string& where, const char* what) {
     if (!storeListText(utf8, gradeList.charset, held, source))
-        tell(where + ": the " + what + " \"" + std::string(utf8) +
-             "\" has letters that code page 437 lacks: written as \"" + nearestInCp437(utf8) +
-             "\"");
+        tell(fill(_("{1}: {2} \"{3}\" has letters that code page 437 lacks: written as "
+                    "\"{4}\""),
+                  {where, what, utf8, nearestInCp437(utf8)}));
 }
 
 bool listIsAscii() {

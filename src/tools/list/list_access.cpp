@@ -1,16 +1,23 @@
 #include "tools/list/list_access.h"
 
+#include <sys/stat.h>
+
 #include <ctime>
+#include <vector>
 
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
+#include "files/output_mode.h"
+#include "files/save/backup_file.h"
 #include "files/save/held_list.h"
 #include "files/save/safe_save.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/list_file.h"
 #include "gradelist/text.h"
+#include "i18n/messages.h"
 #include "tools/list/command_files.h"
 #include "tools/list/list_check.h"
+#include "tools/list/list_texts.h"
 #include "tools/list/messages.h"
 
 namespace {
@@ -18,15 +25,16 @@ namespace {
 // The words for a load that failed.
 std::string loadFailure(const ListRead& read) {
     if (read.error == listError::incomplete)
-        return "kwanto refuses the list (FOUT NUMMER 3): it has no students, or no separator "
-               "line after its header";
+        return _("kwanto refuses the list (FOUT NUMMER 3): it has no students, or no separator "
+                 "line after its header");
     if (read.error == listError::tooLarge)
-        return std::string("kwanto refuses the list (FOUT NUMMER 106): more than ") +
-               (read.overflow == ListOverflow::grades ? "30 grades on a student line"
-                                                      : "40 students");
+        return read.overflow == ListOverflow::grades
+                   ? _("kwanto refuses the list (FOUT NUMMER 106): more than 30 grades on a "
+                       "student line")
+                   : _("kwanto refuses the list (FOUT NUMMER 106): more than 40 students");
     if (read.error == dosError::fileNotFound)
-        return "there is no such list";
-    return "it cannot be read (DOS error " + std::to_string(read.error) + ")";
+        return _("there is no such list");
+    return fill(_("it cannot be read (DOS error {1})"), {std::to_string(read.error)});
 }
 
 // Subject and class as the list choice gave them, from the name "KL" +
@@ -50,6 +58,17 @@ FixedString<8> today() {
                     static_cast<std::uint16_t>(local.tm_year + 1900));
 }
 
+// What the command writes from the list's grades is no more open than the
+// list (files/output_mode.h).
+void followListMode(const std::string& name) {
+    HostPath path;
+    struct stat st;
+    if (hostPathOf(name, PathLookup::open, path) == 0 && ::stat(path.host(), &st) == 0)
+        rememberOutputSource(st);
+    else
+        forgetOutputSource();
+}
+
 } // namespace
 
 int loadListHere(const std::string& name, const std::string& path, bool hold, bool allowEmpty) {
@@ -59,7 +78,16 @@ int loadListHere(const std::string& name, const std::string& path, bool hold, bo
     if (hold)
         read.error = holdListFile(name);
     if (read.error == dosError::sharingViolation) {
-        tell(path + ": the list is open in kwanto; leave it there first. Nothing is changed");
+        if (const HolderNote* holder = refusedListHolder()) {
+            char since[32];
+            holderSince(*holder, since, sizeof since);
+            tell(fill(_("{1}: the list is open by {2} since {3} on {4}; leave it there first. "
+                        "Nothing is changed"),
+                      {path, holder->user, since, holder->host}));
+        } else {
+            tell(fill(_("{1}: the list is open in kwanto; leave it there first. Nothing is changed"),
+                      {path}));
+        }
         return 1;
     }
     if (read.error == 0)
@@ -74,9 +102,10 @@ int loadListHere(const std::string& name, const std::string& path, bool hold, bo
     if (read.error != 0) {
         if (hold)
             forgetListFile();
-        tell(path + ": " + loadFailure(read));
+        tell(fill(_("{1}: {2}"), {path, loadFailure(read)}));
         return read.error == listError::incomplete || read.error == listError::tooLarge ? 1 : 2;
     }
+    followListMode(name);
     return 0;
 }
 
@@ -92,7 +121,7 @@ int listPlaceOf(const std::string& path, ListPlace& place) {
     place = placeOf(path);
     if (isPlainFileName(place.name))
         return 0;
-    tell(path + ": not a list file name");
+    tell(fill(_("{1}: not a list file name"), {path}));
     return 2;
 }
 
@@ -106,20 +135,132 @@ int loadList(const std::string& path) {
     return loadListHere(place.name, path);
 }
 
-int saveList(const std::string& shownPath) {
-    std::uint8_t e = writeGradeListFile(gradeList.fileName, today());
-    if (e != 0) {
-        tell(shownPath + ": the list cannot be written (DOS error " + std::to_string(e) +
+namespace {
+
+// A list text as a message quotes it.
+template <std::size_t N>
+std::string quotedText(const FixedString<N>& text, const SourceText<N>& source) {
+    return "\"" + fromListText(text, source) + "\"";
+}
+
+// Where the list would not read back as it is, in words.
+std::string differenceText(const ListDifference& d) {
+    std::string n = std::to_string(d.index);
+    switch (d.part) {
+    case ListPart::none: break;
+    case ListPart::unreadable:
+        return "kwanto would refuse the file (FOUT NUMMER " + n + ")";
+    case ListPart::students:
+        return "kwanto would read " + n + " of its " + std::to_string(studentCount()) +
+               " students";
+    case ListPart::works:
+        return "kwanto would read " + n + " works, not " + std::to_string(workCount());
+    case ListPart::header:
+        return std::string("the ") + std::string(headerTag(d.index).view()) + " text " +
+               quotedText(headerText(d.index), headerSource(d.index)) + " would read otherwise";
+    case ListPart::label:
+        return "the label " + quotedText(student(d.index).label, student(d.index).labelSource) +
+               " of student " + n + " would read otherwise";
+    case ListPart::name:
+        return "the name " + quotedText(student(d.index).name, student(d.index).nameSource) +
+               " of student " + n + " would read otherwise";
+    case ListPart::extra:
+        return "the extra " + quotedText(student(d.index).extra, student(d.index).extraSource) +
+               " of student " + n + " would read otherwise";
+    case ListPart::title:
+        return "the title " + quotedText(work(d.index).title, work(d.index).titleSource) +
+               " of work " + n + " would read otherwise";
+    case ListPart::weight:
+        return "the weight of work " + n + " would read otherwise";
+    case ListPart::date:
+        return "the date " + quotedText(work(d.index).date, work(d.index).dateSource) +
+               " of work " + n + " would read otherwise";
+    case ListPart::grade:
+        return "grade " + std::to_string(d.work) + " of student " + n + " would read otherwise";
+    }
+    return "";
+}
+
+// What a save of the list would lose of the file `bytes` (what check calls
+// a loss). A list that has no students yet, with both separators, loses
+// nothing by getting some.
+std::vector<CheckFinding> lossesOf(const std::string& bytes) {
+    CheckReport report = checkList(bytes);
+    bool empty = report.refusal == listError::incomplete && report.closed && report.students == 0;
+    std::vector<CheckFinding> losses;
+    for (const CheckFinding& f : report.findings)
+        if (f.loss && !(empty && f.kind == "refused"))
+            losses.push_back(f);
+    return losses;
+}
+
+std::string findingPlace(const std::string& shownPath, const CheckFinding& f) {
+    return f.line > 0 ? shownPath + ":" + std::to_string(f.line) : shownPath;
+}
+
+} // namespace
+
+int saveList(const std::string& shownPath, SaveChoice choice) {
+    FixedString<8> date = today();
+    std::uint8_t gate = checkListWrite(date);
+    if (gate == listError::notAsMeant) {
+        tell(shownPath + ": the list is not written, since kwanto would not read it back as it "
+             "is: " + differenceText(lastListDifference()) + ". Nothing is changed");
+        return 1;
+    }
+    if (gate != 0) {
+        tell(shownPath + ": the list cannot be written (DOS error " + std::to_string(gate) +
              "); the old file is as it was");
+        return 2;
+    }
+    // What the list holds now and the save would lose: refused unless forced.
+    std::string now, why;
+    bool exists = !choice.newFile && readListBytes(std::string(gradeList.fileName.view()), now, why);
+    std::vector<CheckFinding> losses = exists ? lossesOf(now) : std::vector<CheckFinding>{};
+    if (!losses.empty() && !choice.force) {
+        tell(shownPath + ": writing the list would lose what it holds now, so nothing is "
+             "changed (--force writes it all the same and keeps the list as it was as its .BAK):");
+        for (const CheckFinding& f : losses)
+            tell(findingPlace(shownPath, f) + ": " + f.text);
+        return 1;
+    }
+    for (const CheckFinding& f : losses)
+        tell(findingPlace(shownPath, f) + ": lost with --force: " + f.text);
+    // A .BAK that still holds what an earlier write lost is not written over
+    // by a write that loses nothing.
+    char backup[256];
+    std::string old;
+    bool keepOldBackup =
+        exists && losses.empty() &&
+        backupNameOf(gradeList.fileName.view(), backup, sizeof backup) &&
+        readListBytes(backup, old, why) && old != now && !lossesOf(old).empty();
+    if (keepOldBackup)
+        leaveBackupAtNextSave();
+    if (choice.newFile)
+        createOnlyAtNextSave();
+    std::uint8_t e = writeGradeListFile(gradeList.fileName, date);
+    if (e == dosError::fileExists && choice.newFile) {
+        tell(shownPath + ": a file of that name was made meanwhile; it is left as it is and "
+             "nothing is written");
+        return 1;
+    }
+    if (e != 0) {
+        tell(fill(_("{1}: the list cannot be written (DOS error {2}); the old file is as it was"),
+                  {shownPath, std::to_string(e)}));
         return 2;
     }
     // The save keeps the list as it was as its .BAK, one generation.
     const SaveNotes& notes = lastSaveNotes();
-    if (notes.backupName[0] != '\0' && notes.backupError != 0)
-        tell(shownPath + ": the previous version could not be kept as " + notes.backupName +
-             " (DOS error " + std::to_string(notes.backupError) + ")");
+    if (notes.backupLeft)
+        tell(fill(_("{1}: {2} still holds what an earlier write of the list lost: it is kept as "
+                    "it is, and no new .BAK is made"),
+                  {shownPath, notes.backupName}));
+    else if (notes.backupName[0] != '\0' && notes.backupError != 0)
+        tell(fill(_("{1}: the previous version could not be kept as {2} (DOS error {3})"),
+                  {shownPath, notes.backupName, std::to_string(notes.backupError)}));
     if (notes.inPlace)
-        tell(shownPath + ": the folder takes no new file, so the list was written in place, "
-             "after a copy of the old one in " + std::string(notes.oldCopy.view()));
+        tell(fill(_("{1}: the folder takes no new file, so the list was written in place, after a "
+                    "copy of the old one in {2}"),
+                  {shownPath, notes.oldCopy.view()}));
     return 0;
 }

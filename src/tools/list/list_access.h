@@ -30,7 +30,23 @@ bool readListBytes(const std::string& name, std::string& bytes, std::string& why
 // entered for the load and left again.
 int loadList(const std::string& path);
 
-// Writes gradeList to its file in the current folder, dated today. 0 or 2
-// after the reason was told; a .BAK that could not be kept and a save in
-// place are told too.
-int saveList(const std::string& shownPath);
+// How a command writes its list.
+struct SaveChoice {
+    // Write even where the list file holds now what the list would lose
+    // (what 'check' reports as a loss); each loss is told.
+    bool force = false;
+    // A new list: a file of its name, there already or made meanwhile, is
+    // never replaced.
+    bool newFile = false;
+};
+
+// The one save of the commands: writes gradeList to its file in the current
+// folder, dated today, through the list file layer's gate (nothing is
+// written that the program would read back otherwise). Refused with 1, and
+// nothing touched, when the gate finds a difference, when the file holds
+// something that the write would lose (each one told) unless forced, or for
+// a new list when a file of its name is there. A .BAK that holds what the
+// file lost at an earlier write is kept as it is by a write that loses
+// nothing. 0, 1, or 2 after the reason was told when the write fails; a .BAK
+// that could not be kept and a save in place are told too.
+int saveList(const std::string& shownPath, SaveChoice choice = {});

@@ -14,6 +14,7 @@ struct CheckFinding {
     std::size_t line;  // 1-based line of the file
     bool loss;         // refused, or something is lost or changed at the next save
     std::string text;  // plain words, English; texts of the file in UTF-8
+    std::string kind;  // what kind of finding: "refused", "cut", "after", ...
 };
 
 struct CheckReport {

@@ -4,12 +4,13 @@
 // the program's own reader, writer and averages (list_commands.h); this is
 // the command line.
 
-#include <clocale>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
+#include "i18n/messages.h"
 #include "tools/list/command_line.h"
+#include "tools/list/hand_off.h"
 #include "tools/list/list_commands.h"
 #include "tools/list/messages.h"
 #include "tools/list/report_command.h"
@@ -29,7 +30,8 @@ std::string absolute(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::setlocale(LC_ALL, "");
+    startMessages();
+    rememberCommandLine(argc, argv);
     ListCommand c = parseListCommand(argc, argv);
     if (!c.error.empty()) {
         tell(c.error);
@@ -42,6 +44,10 @@ int main(int argc, char** argv) {
     if (c.help) {
         std::cout << helpText(c.command);
         return 0;
+    }
+    if (needsFullCommand(c)) {
+        handOff();
+        return 1;
     }
     c.roster = absolute(c.roster);
     c.output = absolute(c.output);

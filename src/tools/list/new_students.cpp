@@ -5,6 +5,7 @@
 #include "files/charset.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/text.h"
+#include "i18n/messages.h"
 #include "tools/list/command_files.h"
 #include "tools/list/incoming_text.h"
 #include "tools/list/list_texts.h"
@@ -13,8 +14,8 @@
 namespace {
 
 std::string rosterPlace(const std::string& path, std::size_t line) {
-    return (path == "-" ? std::string("roster") : placeOf(path).name) + " line " +
-           std::to_string(line);
+    return path == "-" ? fill(_("roster line {1}"), {std::to_string(line)})
+                       : fill(_("{1} line {2}"), {placeOf(path).name, std::to_string(line)});
 }
 
 } // namespace
@@ -23,7 +24,7 @@ bool readRosterBytes(const std::string& path, std::string& bytes) {
     std::string why;
     if (readWhole(path, bytes, why))
         return true;
-    tell((path == "-" ? std::string("standard input") : path) + ": " + why);
+    tell(fill(_("{1}: {2}"), {path == "-" ? std::string(_("standard input")) : path, why}));
     return false;
 }
 
@@ -31,12 +32,15 @@ bool takeRoster(const std::string& bytes, const std::string& path, std::string_v
                 Roster& roster) {
     roster = readRoster(bytes, classCode);
     if (!roster.error.empty()) {
-        tell((path == "-" ? std::string("the roster") : path) + ": " + roster.error);
+        tell(fill(_("{1}: {2}"), {path == "-" ? std::string(_("the roster")) : path, roster.error}));
         return false;
     }
     if (roster.classColumn)
-        tell("took " + std::to_string(roster.students.size()) + " of the roster's " +
-             std::to_string(roster.rows) + " students: the rows of class " + classKey(classCode));
+        tell(fill(ngettext("took {1} of the roster's {2} student: the rows of class {3}",
+                           "took {1} of the roster's {2} students: the rows of class {3}",
+                           roster.rows),
+                  {std::to_string(roster.students.size()), std::to_string(roster.rows),
+                   classKey(classCode)}));
     return true;
 }
 
@@ -63,7 +67,7 @@ std::vector<NewStudent> rosterStudents(const Roster& roster, const std::string& 
         std::string label = s.number.empty() ? std::to_string(number) : s.number;
         ++number;
         out.push_back(
-            {listText(label, 20, where, "label"), listText(s.name, 20, where, "name"), where});
+            {listLabel(label, where), listText(s.name, 20, where, _("the name")), where});
     }
     return out;
 }
@@ -78,8 +82,8 @@ void appendStudents(const std::vector<NewStudent>& students) {
     for (const NewStudent& s : students) {
         StudentRecord& r = student(++studentCount());
         r = StudentRecord{};
-        storeText(s.label, r.label, r.labelSource, s.where, "label");
-        storeText(s.name, r.name, r.nameSource, s.where, "name");
+        storeText(s.label, r.label, r.labelSource, s.where, _("the label"));
+        storeText(s.name, r.name, r.nameSource, s.where, _("the name"));
         r.extra = fill(7, ' ');
     }
 }

@@ -9,15 +9,13 @@
 #include <unistd.h>
 
 #include "files/devices/cups_printer.h"
-#include "files/output_guard.h"
-#include "files/save/file_copy.h"
-#include "files/save/file_replacement.h"
 #include "gradelist/gradelist.h"
 #include "i18n/messages.h"
 #include "tools/list/class_sheet.h"
 #include "tools/list/command_files.h"
 #include "tools/list/list_access.h"
 #include "tools/list/messages.h"
+#include "tools/list/output_file.h"
 #include "tools/list/report_pdf.h"
 
 namespace {
@@ -111,7 +109,8 @@ std::string notReady(const std::string& queue) {
 int printPdf(const std::string& queue, const std::string& pdf) {
     std::string why = notReady(queue);
     if (why.empty()) {
-        cupsPrinter::openJob(queue, std::string(gradeList.fileName.view()), "application/pdf");
+        cupsPrinter::openJob(queue, std::string(gradeList.fileName.view()),
+                             cupsPrinter::Document::pdf);
         cupsPrinter::writeJob(pdf.data(), pdf.size());
         std::uint8_t error = cupsPrinter::closeJob();
         if (error == 0)
@@ -132,12 +131,14 @@ int runReport(const ListCommand& c) {
         return 2;
     }
     // The output is never a list, its .BAK or the settings, whatever name
-    // or link leads there.
-    if (!c.output.empty() && !toStdout) {
-        KeptFile kept = keptFileAt(c.output.c_str());
-        if (kept != KeptFile::none) {
-            tell(fill(_("{1}: the PDF would overwrite {2}; nothing is written"),
-                      {c.output, keptFileReason(kept)}));
+    // or link leads there: asked before the list is read and again before
+    // the PDF is written, as the export does.
+    std::string listDir = list == "-" ? std::string(".") : placeOf(list).dir;
+    bool toFile = !c.output.empty() && !toStdout;
+    if (toFile) {
+        if (std::string refusal = outputRefusal(c.output, listDir); !refusal.empty()) {
+            tell(fill(_("{1}: a report never goes over {2}; nothing is written"),
+                      {c.output, refusal}));
             return 1;
         }
     }
@@ -160,11 +161,16 @@ int runReport(const ListCommand& c) {
             tell(fill(_("standard output: {1}"), {std::strerror(errno)}));
             return 2;
         }
-    } else if (!c.output.empty()) {
-        // Written beside the old file and renamed over it when whole.
-        ReplaceResult r = replaceWholeFile(c.output.c_str(), pdf, plainCreateMode());
-        if (r.failed != ReplaceStep::none) {
-            tell(fill("{1}: {2}", {c.output, std::strerror(r.err)}));
+    } else if (toFile) {
+        if (std::string refusal = outputRefusal(c.output, listDir); !refusal.empty()) {
+            tell(fill(_("{1}: a report never goes over {2}; nothing is written"),
+                      {c.output, refusal}));
+            return 1;
+        }
+        // Written beside the old file and renamed over it when whole, as the
+        // export writes its file.
+        if (std::string failure = writeOutputFile(c.output, pdf); !failure.empty()) {
+            tell(fill("{1}: {2}", {c.output, failure}));
             return 2;
         }
     }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "files/charset.h"
+#include "i18n/messages.h"
 #include "tools/list/text_encoding.h"
 
 namespace {
@@ -224,7 +225,7 @@ Roster readRoster(std::string_view bytes, std::string_view classCode) {
     std::vector<Record> records = parse(text, roster.separator, static_cast<std::size_t>(-1));
     records.erase(std::remove_if(records.begin(), records.end(), blank), records.end());
     if (records.empty()) {
-        roster.error = "the roster holds no student";
+        roster.error = _("the roster holds no student");
         return roster;
     }
 
@@ -250,8 +251,8 @@ Roster readRoster(std::string_view bytes, std::string_view classCode) {
     if (roster.header) {
         firstRow = 1;
         if (at[first] == static_cast<std::size_t>(-1) && at[last] == static_cast<std::size_t>(-1)) {
-            roster.error = "the roster's header names no name column (Roepnaam, Voornaam, "
-                           "First name, Achternaam, Last name, Naam or Name)";
+            roster.error = _("the roster's header names no name column (Roepnaam, Voornaam, "
+                             "First name, Achternaam, Last name, Naam or Name)");
             return roster;
         }
         for (Column c : {first, prefix, last})
@@ -304,13 +305,13 @@ Roster readRoster(std::string_view bytes, std::string_view classCode) {
                                    name, r.line});
     }
     if (roster.rows == 0) {
-        roster.error = "the roster holds no student";
+        roster.error = _("the roster holds no student");
     } else if (roster.students.empty()) {
         std::string found;
         for (const std::string& c : roster.classes)
-            found += (found.empty() ? "" : ", ") + (c.empty() ? std::string("(none)") : c);
-        roster.error = "the roster has no student of class " + wanted + " (classes in it: " +
-                       found + ")";
+            found += (found.empty() ? "" : ", ") + (c.empty() ? std::string(_("(none)")) : c);
+        roster.error = fill(_("the roster has no student of class {1} (classes in it: {2})"),
+                            {wanted, found});
     }
     return roster;
 }

@@ -6,10 +6,25 @@
 // .xlsx workbook (or the sheet named). The roster of 'new' and 'add' and the
 // file of 'import' are both read through here; what the columns mean is
 // decided above it.
+//
+// Every cell comes out trimmed of blanks at either end, with tabs and line
+// ends inside it as blanks, and without the characters that could act on a
+// terminal or turn text around: C0 and C1 control characters and the bidi
+// controls U+202A-U+202E and U+2066-U+2069 (each taken out is a note). A file
+// that is no table (an .xls, an .ods, a PDF, a ZIP that holds no workbook, a
+// file with NUL bytes) is an error that says to save it as CSV (UTF-8); a file
+// larger than maxTableBytes, or a line longer than maxLineBytes, is refused
+// before its rows are taken.
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// What a roster or results file may hold. A class of 40 in a school's whole
+// roster of some thousands of students stays far below them.
+inline constexpr std::size_t maxTableBytes = 4u << 20;
+inline constexpr std::size_t maxLineBytes = 8u << 10;
 
 struct TableRow {
     std::vector<std::string> cells; // UTF-8; a workbook's number as its shortest text ("123", "7.5")
@@ -37,3 +52,20 @@ Table readTableFile(const std::string& path, const TableOptions& options);
 // The same for bytes already read (a file's name only serves its kind).
 Table readTableBytes(const std::string& bytes, const std::string& name,
                      const TableOptions& options);
+
+// A text of a file for a message: at most `most` characters, the rest as
+// "…", so that a name of megabytes is never echoed whole.
+std::string quotedPart(std::string_view utf8, std::size_t most = 60);
+
+// The cell as an incoming text may be: the controls named above taken out,
+// tabs and line ends as blanks, trimmed. `removed` tells whether anything but
+// blanks was taken out.
+std::string cleanCell(std::string_view utf8, bool& removed);
+
+// Whether the bytes start as a ZIP archive (a workbook, or what must be
+// refused as none) does.
+bool looksLikeZip(std::string_view bytes);
+
+// Whether the file at `path` starts as a ZIP archive; false for "-" and for
+// a file that cannot be read. Only the first bytes are read.
+bool isZipFile(const std::string& path);
