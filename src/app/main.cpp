@@ -7,6 +7,7 @@
 
 #include "app/command_line.h"
 #include "app/flow.h"
+#include "files/platform_settings.h"
 #include "host/host.h"
 #include "i18n/messages.h"
 
@@ -18,6 +19,13 @@ int main(int argc, char** argv) {
     startMessages();
     int done = handleCommandLine(kwantoCommand, argc, argv, stdout, stderr);
     if (done >= 0) return done;
+    // The platform layer's settings may come from the configuration files;
+    // one that is wrong is told with its file and line before anything is
+    // drawn.
+    if (std::string why; !loadPlatformSettings(why)) {
+        std::fprintf(stderr, "kwanto: %s\n", why.c_str());
+        return usageExitCode;
+    }
     if (!checkTerminal(kwantoCommand, STDIN_FILENO, STDOUT_FILENO, stderr)) return usageExitCode;
     // A terminal type it cannot use is refused before anything is drawn, in
     // one line, as a missing terminal is.
