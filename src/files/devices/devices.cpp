@@ -42,6 +42,9 @@ struct {
     std::size_t length;
 } jobTitle = {};
 
+// The lines of the report's page, for a CUPS job's page.
+std::uint8_t jobPageLength = 0;
+
 void setRawSerial(int fd) {
     termios t;
     if (tcgetattr(fd, &t) != 0)
@@ -122,7 +125,8 @@ std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
         // A job that CUPS refuses is told at its end (closeDeviceOutput).
         char title[sizeof jobTitle.text * 3];
         std::size_t n = charset::cp437ToUtf8({jobTitle.text, jobTitle.length}, title, sizeof title);
-        cupsPrinter::openJob(queue, {title, n});
+        cupsPrinter::openJob(queue, {title, n}, cupsPrinter::Document::text,
+                             reportCharset(Sink::cups) == Charset::utf8, jobPageLength);
         openDevice.sink = Sink::cups;
         openDevice.fd = fd = cupsHandle;
         return 0;
@@ -157,6 +161,10 @@ std::uint8_t writeDeviceOutput(int fd, const char* bytes, std::size_t count) {
         cupsPrinter::writeJob(bytes, count);
         return 0;
     }
+    return writeWaiting(fd, bytes, count);
+}
+
+std::uint8_t writeWaiting(int fd, const char* bytes, std::size_t count) {
     bool refusedWhenReady = false;
     while (count > 0) {
         // Told to stop: the rest of the report is abandoned.
@@ -217,6 +225,10 @@ std::uint8_t closeDeviceOutput(int fd) {
     sigaction(SIGPIPE, &openDevice.oldPipe, nullptr);
     openDevice = OpenDevice{};
     return result;
+}
+
+void setPrintJobPageLength(std::uint8_t lines) {
+    jobPageLength = lines;
 }
 
 void setPrintJobTitle(std::string_view title) {
