@@ -14,6 +14,7 @@
 #include "tools/list/hand_off.h"
 #include "tools/list/list_commands.h"
 #include "tools/list/messages.h"
+#include "tools/list/report_command.h"
 
 namespace {
 
@@ -72,6 +73,8 @@ int main(int argc, char** argv) {
         return runShow(c);
     case Subcommand::check:
         return runCheck(c);
+    case Subcommand::report:
+        return runReport(c);
     case Subcommand::importList:
         return runImport(c);
     case Subcommand::none:
