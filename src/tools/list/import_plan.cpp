@@ -97,7 +97,7 @@ void tooManyWorks(ImportPlan& plan) {
     std::size_t total = workCount() + plan.newWorks.size();
     if (total > maxWorks)
         plan.problems.push_back(
-            fill(_("the list has {1} works; {2} new ones make {3}, more than the 30 a list holds"),
+            fill(_("the list has {1} works; {2} more make {3}, more than the 30 a list holds"),
                  {std::to_string(workCount()), std::to_string(plan.newWorks.size()),
                   std::to_string(total)}));
 }
@@ -503,6 +503,16 @@ long namedColumn(const std::string& given, const TableRow* header, std::size_t c
     return -2;
 }
 
+// Points as a teacher writes them: 40, 27,5.
+std::string pointsText(long hundredths) {
+    std::string text = hundredthsText(static_cast<int>(hundredths), ',');
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == ',')
+        text.pop_back();
+    return text;
+}
+
 } // namespace
 
 ImportPlan planResults(const Table& table, const ResultsOptions& options,
@@ -678,7 +688,7 @@ ImportPlan planResults(const Table& table, const ResultsOptions& options,
             if (!parseHundredths(text, points) || points < 0 || points > options.maxPoints) {
                 plan.problems.push_back(fill(_("{1}: {2} is no number of points from 0 to {3}"),
                                              {lineOf(row.line), text,
-                                              hundredthsText(static_cast<int>(options.maxPoints), ',')}));
+                                              pointsText(options.maxPoints)}));
                 continue;
             }
             g = pointsGrade(points, options.maxPoints, options.nTerm);
@@ -739,9 +749,9 @@ void applyPlan(const ImportPlan& plan, const std::string& where) {
 
 std::vector<std::string> planLines(const ImportPlan& plan) {
     std::vector<std::string> lines;
+    // A date without the blanks that stand for leading zeros: 1/2/24.
     auto trimmedDate = [](std::string d) {
-        while (!d.empty() && d.front() == ' ')
-            d.erase(d.begin());
+        d.erase(std::remove(d.begin(), d.end(), ' '), d.end());
         return d;
     };
     for (std::size_t k = 0; k < plan.newWorks.size(); ++k) {
