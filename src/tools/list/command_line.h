@@ -16,6 +16,9 @@ struct ListCommand {
     std::string headerTexts[3]; // --school, --course, --teacher
     std::string dir = ".";
     bool cp437 = false;
+    // new and add: how a roster is read
+    std::string nameColumn, numberColumn, classColumn; // --name-column ... (text or number)
+    std::string sheet;                                 // --sheet NAME of a workbook
     // add
     std::string roster; // --roster FILE
     bool force = false; // --force: write even what loses part of the list

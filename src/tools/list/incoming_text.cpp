@@ -4,12 +4,17 @@
 #include "gradelist/gradelist.h"
 #include "tools/list/list_texts.h"
 #include "tools/list/messages.h"
+#include "tools/list/table_file.h"
 #include "tools/list/text_encoding.h"
 
-std::string listText(std::string_view utf8, std::size_t width, const std::string& where,
+std::string listText(std::string_view text, std::size_t width, const std::string& where,
                      const char* what) {
+    // C1 controls and the bidi controls go as the reader of a table takes
+    // them out; the message never shows them.
+    bool removed = false;
+    std::string utf8 = cleanCell(text, removed);
     std::string plain;
-    bool unfit = false; // a comma, quotes or a control character: told
+    bool unfit = removed; // a comma, quotes or a control character: told
     for (char c : utf8) {
         bool control = static_cast<unsigned char>(c) < 32 || c == 127;
         unfit = unfit || c == ',' || c == '"' || control;
@@ -25,14 +30,14 @@ std::string listText(std::string_view utf8, std::size_t width, const std::string
     while (!plain.empty() && plain.back() == ' ')
         plain.pop_back();
     if (unfit)
-        tell(where + ": the " + what + " \"" + std::string(utf8) +
+        tell(where + ": the " + what + " \"" + quotedPart(utf8) +
              "\" holds characters a list cannot (a comma, quotes or control characters): "
              "written as \"" + plain + "\"");
     if (charset::charCount(plain) > width) {
         std::string cut(utf8Prefix(plain, width));
         while (!cut.empty() && cut.back() == ' ')
             cut.pop_back();
-        tell(where + ": the " + what + " \"" + plain + "\" has " +
+        tell(where + ": the " + what + " \"" + quotedPart(plain) + "\" has " +
              std::to_string(charset::charCount(plain)) + " characters, the list holds " +
              std::to_string(width) + ": shortened to \"" + cut + "\"");
         plain = cut;
