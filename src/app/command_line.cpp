@@ -1,10 +1,29 @@
 #include "app/command_line.h"
 
+#include <string>
 #include <unistd.h>
+
+#include "i18n/messages.h"
 
 namespace {
 
 void put(std::string_view text, std::FILE* to) { std::fwrite(text.data(), 1, text.size(), to); }
+
+// One line on `err`, as it is, and out at once.
+void say(const std::string& line, std::FILE* err) {
+    put(line, err);
+    put("\n", err);
+    std::fflush(err);
+}
+
+// A text from outside (an argument, TERM) in a message: control characters
+// as '?', so that a stray escape sequence cannot reach the terminal.
+std::string shown(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    return out;
+}
 
 bool isInfoOption(std::string_view arg) { return arg == "--help" || arg == "--version"; }
 
@@ -13,7 +32,7 @@ bool isInfoOption(std::string_view arg) { return arg == "--help" || arg == "--ve
 const CommandInfo kwantoCommand = {
     "kwanto",
     "KWANTO " KWANTO_VERSION,
-    R"(Usage: kwanto [--help | --version]
+    N_(R"(Usage: kwanto [--help | --version]
 
 KWANTO keeps the grade list of one class in one subject: works with their
 weightings and dates, and one grade per student and work. Grades are typed
@@ -72,7 +91,7 @@ Options:
 Exit status: 0 when the program ends, 2 for a wrong argument, when
 standard input or output is not a terminal, or when the terminal type
 (TERM) is not set, not known or cannot place the cursor. See kwanto(1).
-)",
+)"),
     "[--help | --version]",
 };
 
@@ -80,7 +99,7 @@ int handleInfoOption(const CommandInfo& command, int argc, const char* const* ar
                      std::FILE* out) {
     if (argc != 2 || !isInfoOption(argv[1])) return -1;
     if (std::string_view(argv[1]) == "--help") {
-        put(command.help, out);
+        put(gettext(command.help), out);
     } else {
         put(command.version, out);
         put("\n", out);
@@ -91,20 +110,9 @@ int handleInfoOption(const CommandInfo& command, int argc, const char* const* ar
 
 int usageError(const CommandInfo& command, std::string_view problem, std::string_view argument,
                std::FILE* err) {
-    put(command.name, err);
-    put(": ", err);
-    put(problem, err);
-    put(" '", err);
-    for (char c : argument) {
-        auto byte = static_cast<unsigned char>(c);
-        std::fputc(byte < 32 || byte == 127 ? '?' : c, err);
-    }
-    put("'; usage: ", err);
-    put(command.name, err);
-    put(" ", err);
-    put(command.synopsis, err);
-    put("\n", err);
-    std::fflush(err);
+    say(fill(_("{1}: {2} '{3}'; usage: {1} {4}"),
+             {command.name, problem, shown(argument), command.synopsis}),
+        err);
     return usageExitCode;
 }
 
@@ -118,53 +126,45 @@ int handleCommandLine(const CommandInfo& command, int argc, const char* const* a
     int bad = isInfoOption(argv[1]) ? 2 : 1;
     std::string_view arg = argv[bad];
     bool option = arg.size() > 1 && arg[0] == '-' && !isInfoOption(arg);
-    return usageError(command, option ? "unknown option" : "unexpected argument", arg, err);
+    return usageError(command, option ? _("unknown option") : _("unexpected argument"), arg, err);
 }
 
 bool checkTerminal(const CommandInfo& command, int inFd, int outFd, std::FILE* err) {
     bool inTty = isatty(inFd) == 1;
     bool outTty = isatty(outFd) == 1;
     if (inTty && outTty) return true;
-    put(command.name, err);
-    put(!inTty && !outTty ? ": standard input and output are not a terminal"
-        : !inTty          ? ": standard input is not a terminal"
-                          : ": standard output is not a terminal",
-        err);
-    put("; it runs full-screen in a terminal (see ", err);
-    put(command.name, err);
-    put(" --help)\n", err);
-    std::fflush(err);
+    const char* pattern =
+        !inTty && !outTty
+            ? _("{1}: standard input and output are not a terminal; it runs full-screen in a "
+                "terminal (see {1} --help)")
+        : !inTty ? _("{1}: standard input is not a terminal; it runs full-screen in a terminal "
+                     "(see {1} --help)")
+                 : _("{1}: standard output is not a terminal; it runs full-screen in a terminal "
+                     "(see {1} --help)");
+    say(fill(pattern, {command.name}), err);
     return false;
 }
 
 void refuseTerminalType(const CommandInfo& command, const char* term, TerminalTypeProblem problem,
                         std::FILE* err) {
     std::string_view type = term != nullptr ? term : "";
-    put(command.name, err);
-    if (type.empty()) {
-        put(": the terminal type is not set (TERM)", err);
-    } else {
-        put(": the terminal type '", err);
-        for (char c : type) {
-            auto byte = static_cast<unsigned char>(c);
-            std::fputc(byte < 32 || byte == 127 ? '?' : c, err);
-        }
-        put(problem == TerminalTypeProblem::unknown ? "' (TERM) is not known on this system"
-                                                    : "' (TERM) cannot place the cursor",
-            err);
-    }
-    put("; it runs full-screen in a terminal (see ", err);
-    put(command.name, err);
-    put(" --help)\n", err);
-    std::fflush(err);
+    const char* pattern =
+        type.empty() ? _("{1}: the terminal type is not set (TERM); it runs full-screen in a "
+                         "terminal: run it with TERM=xterm-256color (see {1} --help)")
+        : problem == TerminalTypeProblem::unknown
+            // A description of the type may be in ncurses-term (putty, for
+            // one); the common type that every terminal emulator follows is
+            // the way out without it.
+            ? _("{1}: the terminal type '{2}' (TERM) is not known on this system: install its "
+                "description (the Debian package ncurses-term), or run it with "
+                "TERM=xterm-256color (see {1} --help)")
+            : _("{1}: the terminal type '{2}' (TERM) cannot place the cursor; it runs "
+                "full-screen in a terminal: run it with TERM=xterm-256color (see {1} --help)");
+    say(fill(pattern, {command.name, shown(type)}), err);
 }
 
 void refuseTerminalOpen(const CommandInfo& command, std::string_view reason, std::FILE* err) {
-    put(command.name, err);
-    put(": the terminal cannot be opened: ", err);
-    put(reason, err);
-    put(" (see ", err);
-    put(command.name, err);
-    put(" --help)\n", err);
-    std::fflush(err);
+    say(fill(_("{1}: the terminal cannot be opened: {2} (see {1} --help)"),
+             {command.name, reason}),
+        err);
 }

@@ -11,7 +11,7 @@
 struct CommandInfo {
     std::string_view name;     // the command as it is typed, for messages
     std::string_view version;  // the line --version prints
-    std::string_view help;     // the text --help prints
+    const char* help;          // the text --help prints, in English (translated as printed)
     std::string_view synopsis; // the arguments it takes, for the usage line
 };
 
@@ -34,7 +34,7 @@ int handleInfoOption(const CommandInfo& command, int argc, const char* const* ar
                      std::FILE* out);
 
 // The one-line usage error for `argument`: "<name>: <problem> '<argument>'"
-// and a pointer to --help. Control characters of the argument are shown as
+// and the usage line; `problem` is in the language of the messages already. Control characters of the argument are shown as
 // '?', so that a stray escape sequence cannot reach the terminal. Gives
 // usageExitCode.
 int usageError(const CommandInfo& command, std::string_view problem, std::string_view argument,

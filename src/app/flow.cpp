@@ -95,7 +95,7 @@ void mainMenu() {
     writeLineEnd();
     writeLine("en veel succes in de klas!");
     writeLine("EINDE KWANTO");
-    exitProgram(0);
+    exitProgram(static_cast<std::uint8_t>(runExitStatus()));
 }
 
 } // namespace
@@ -135,4 +135,6 @@ void saveBeforeStop() {
     stopKeyboard();
     if (ui.modified && studentCount() > 0)
         saveGradeList();
+    // The program ends by the signal: its holder note goes with it.
+    releaseListFile();
 }

@@ -16,12 +16,21 @@
 #include "files/save/safe_save.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/list_file.h"
+#include "i18n/messages.h"
 
 namespace {
 
 // The list in memory is in a rescue file already (or could not be put in
 // one): a second failed save of it, on a stop, adds no second rescue.
 bool rescued = false;
+
+// The worst that became of the changes of this run (runExitStatus).
+int runOutcome = 0;
+
+void changesEndedIn(int status) {
+    if (status > runOutcome)
+        runOutcome = status;
+}
 
 // A failure as the teacher saw it, with what the host said:
 // "FOUTMELDING 39: File too large".
@@ -81,7 +90,7 @@ Reason reasonOf(std::uint8_t dos, int hostError) {
     }
     const char* why = hostError != 0 ? std::strerror(hostError)
                       : dos == dosError::sharingViolation
-                          ? "the file was changed or replaced since it was loaded"
+                          ? _("the file was changed or replaced since it was loaded")
                           : nullptr;
     if (why != nullptr)
         std::snprintf(r.text, sizeof r.text, "FOUTMELDING %u: %s", dos, why);
@@ -124,18 +133,19 @@ void keepUnsavedList(const Reason& failure, const char* oldCopy) {
     const char* name = listName();
     char asItWas[HostPath::capacity + 64] = "";
     if (oldCopy[0] != '\0')
-        std::snprintf(asItWas, sizeof asItWas, "; the list as it was is in %s", oldCopy);
+        std::snprintf(asItWas, sizeof asItWas, _("; the list as it was is in %s"), oldCopy);
+    changesEndedIn(e == 0 ? rescuedExitCode : lostExitCode);
     if (e == 0) {
-        noteForEnd("%s could not be saved (%s); the changes are kept in %s%s", name, failure.text,
+        noteForEnd(_("%s could not be saved (%s); the changes are kept in %s%s"), name, failure.text,
                    lastSaveNotes().written.text, asItWas);
         return;
     }
     Reason rescue = reasonOf(e, lastHostError());
     char folder[HostPath::capacity];
     if (!rescueFolder(folder, sizeof folder))
-        std::snprintf(folder, sizeof folder, "%s", "the rescue folder (no home folder is known)");
-    noteForEnd("the changes to %s could not be kept anywhere: the save failed (%s), and so did "
-               "a rescue copy in %s (%s)%s",
+        std::snprintf(folder, sizeof folder, "%s", _("the rescue folder (no home folder is known)"));
+    noteForEnd(_("the changes to %s could not be kept anywhere: the save failed (%s), and so "
+                 "did a rescue copy in %s (%s)%s"),
                name, failure.text, folder, rescue.text, asItWas);
 }
 
@@ -144,11 +154,11 @@ void noteGoodSave() {
     const SaveNotes& notes = lastSaveNotes();
     const char* name = listName();
     if (notes.inPlace)
-        noteForEnd("%s was saved in place, as its folder takes no new files; the version "
-                   "before is kept in %s",
+        noteForEnd(_("%s was saved in place, as its folder takes no new files; the version "
+                     "before is kept in %s"),
                    name, notes.oldCopy.text);
     else if (notes.backupError != 0)
-        noteForEnd("%s was saved, but the version before could not be kept as %s (%s)", name,
+        noteForEnd(_("%s was saved, but the version before could not be kept as %s (%s)"), name,
                    notes.backupName, reasonOf(notes.backupError, notes.backupHostError).text);
 }
 
@@ -156,6 +166,10 @@ void noteGoodSave() {
 
 void listLoaded() {
     rescued = false;
+}
+
+int runExitStatus() {
+    return runOutcome;
 }
 
 void saveGradeList() {

@@ -8,12 +8,14 @@
 #include "app/command_line.h"
 #include "app/flow.h"
 #include "host/host.h"
+#include "i18n/messages.h"
 
 int main(int argc, char** argv) {
     // A file-size limit (ulimit -f) makes a write fail with EFBIG, which the
     // save and the report tell as a full disk, instead of killing the
     // program with SIGXFSZ and the teacher's changes with it.
     std::signal(SIGXFSZ, SIG_IGN);
+    startMessages();
     int done = handleCommandLine(kwantoCommand, argc, argv, stdout, stderr);
     if (done >= 0) return done;
     if (!checkTerminal(kwantoCommand, STDIN_FILENO, STDOUT_FILENO, stderr)) return usageExitCode;
@@ -28,7 +30,7 @@ int main(int argc, char** argv) {
         refuseTerminalType(kwantoCommand, std::getenv("TERM"), TerminalTypeProblem::unknown, stderr);
         return usageExitCode;
     case HostTerminalProblem::tooManyOpenFiles:
-        refuseTerminalOpen(kwantoCommand, "too many open files", stderr);
+        refuseTerminalOpen(kwantoCommand, _("too many open files"), stderr);
         return usageExitCode;
     case HostTerminalProblem::cannotPlaceCursor:
         refuseTerminalType(kwantoCommand, std::getenv("TERM"), TerminalTypeProblem::noCursorAt,

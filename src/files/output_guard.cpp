@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "files/dos_paths.h"
+#include "i18n/messages.h"
 
 namespace {
 
@@ -85,9 +86,9 @@ KeptFile keptFileByName(std::string_view name) {
 
 std::string_view keptFileReason(KeptFile kind) {
     switch (kind) {
-    case KeptFile::gradeList: return "a grade list";
-    case KeptFile::previousVersion: return "the previous version of a grade list";
-    case KeptFile::settingsFile: return "the printer settings file";
+    case KeptFile::gradeList: return N_("a grade list");
+    case KeptFile::previousVersion: return N_("the previous version of a grade list");
+    case KeptFile::settingsFile: return N_("the printer settings file");
     case KeptFile::none: break;
     }
     return "";
@@ -147,4 +148,13 @@ KeptFile keptFileAt(const char* hostPath) {
         kind = keptLinkIn(resolved, target);
     }
     return kind != KeptFile::none ? kind : keptLinkIn(".", target);
+}
+
+KeptFile keptFileAtBeside(const char* hostPath, const char* dir) {
+    if (KeptFile kind = keptFileAt(hostPath); kind != KeptFile::none)
+        return kind;
+    struct stat target;
+    if (::stat(hostPath, &target) != 0 || !S_ISREG(target.st_mode))
+        return KeptFile::none;
+    return keptLinkIn(dir, target);
 }

@@ -20,7 +20,8 @@ enum class KeptFile { none, gradeList, previousVersion, settingsFile };
 KeptFile keptFileByName(std::string_view name);
 
 // Why a report may not go there, for messages: "a grade list", "the previous
-// version of a grade list", "the printer settings file"; "" for none.
+// version of a grade list", "the printer settings file"; "" for none. In
+// English, marked for the message catalogue: gettext() translates it.
 std::string_view keptFileReason(KeptFile kind);
 
 // The file layer remembers the DOS names of the list it read last and of the
@@ -29,3 +30,8 @@ void rememberKeptFile(KeptFile kind, std::string_view dosName);
 
 // What a report written to this host path would overwrite.
 KeptFile keptFileAt(const char* hostPath);
+
+// keptFileAt, and also a grade list or previous version in the folder `dir`
+// (a host path) that the path leads to by a link: for an output of a
+// command whose list is in another folder than the output.
+KeptFile keptFileAtBeside(const char* hostPath, const char* dir);

@@ -114,6 +114,11 @@ FixedString<50> readField() {
 }
 
 FieldPart lastFieldPart(std::size_t from, std::size_t width) {
+    // A field of characters that all show as nothing (a zero-width space,
+    // combining marks alone) is kept whole as its bytes, which stand for the
+    // empty text: else its first save would write it empty.
+    if (from == 0 && lastField.length == 0 && lastField.size > 0)
+        return {{lastField.bytes, lastField.size}, 0};
     // A field of ASCII, or one of a code page 437 list, has no length here.
     if (from >= lastField.length)
         return {};

@@ -21,7 +21,8 @@ FixedString<50> readField();
 // The file's bytes that made characters from..from+width-1 (counted from 0)
 // of the last field read, and how many characters they made. Nothing for a
 // code page 437 list, for ASCII, and for a range that starts or ends inside
-// a character that became several letters.
+// a character that became several letters. A field of a UTF-8 list whose
+// characters all show as nothing gives all its bytes, covering none, from 0.
 struct FieldPart {
     std::string_view bytes;
     std::uint8_t covers = 0;

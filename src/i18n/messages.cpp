@@ -2,15 +2,50 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #ifndef KWANTO_LOCALEDIR
 #define KWANTO_LOCALEDIR "/usr/share/locale"
 #endif
 
+namespace {
+
+bool isFolder(const char* path) {
+    struct stat st;
+    return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The folder of the catalogues. A program of an installation takes the one
+// of its own prefix, found from where it is (PREFIX/bin/kwanto, and a helper
+// in PREFIX/libexec/kwanto/: PREFIX/share/locale), so that a package
+// installed under another prefix than the build was told, or a copy
+// installed anywhere with cmake --install --prefix, finds its own; a program
+// of a build tree takes the build tree's locale/ folder. Only where none is
+// there, the folder of the configured prefix.
+const char* localeFolder() {
+    const char* given = std::getenv("KWANTO_LOCALEDIR");
+    if (given != nullptr && *given != '\0') return given;
+    static char path[4096];
+    constexpr std::size_t room = 32; // for the longest of the endings below
+    ssize_t n = ::readlink("/proc/self/exe", path, sizeof path - room);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof path - room) return KWANTO_LOCALEDIR;
+    path[n] = '\0';
+    char* slash = std::strrchr(path, '/');
+    if (slash == nullptr) return KWANTO_LOCALEDIR;
+    for (const char* ending : {"/locale", "/../share/locale", "/../../share/locale"}) {
+        std::strcpy(slash, ending);
+        if (isFolder(path)) return path;
+    }
+    return KWANTO_LOCALEDIR;
+}
+
+} // namespace
+
 void startMessages() {
     std::setlocale(LC_ALL, "");
-    const char* dir = std::getenv("KWANTO_LOCALEDIR");
-    bindtextdomain("kwanto", dir && *dir ? dir : KWANTO_LOCALEDIR);
+    bindtextdomain("kwanto", localeFolder());
     textdomain("kwanto");
 }
 
@@ -30,4 +65,13 @@ std::string fill(std::string_view pattern, std::initializer_list<std::string_vie
         out += pattern[i];
     }
     return out;
+}
+
+char decimalMark() {
+    // TRANSLATORS: the decimal mark of grades and averages that a person
+    // reads ("7.5", "5.50"): the one character after the colon, "," in a
+    // language that writes 7,5.
+    std::string_view text = _("decimal mark: .");
+    std::size_t colon = text.rfind(": ");
+    return colon != std::string_view::npos && colon + 3 == text.size() ? text.back() : '.';
 }

@@ -17,11 +17,18 @@
 #define N_(text) text
 
 // Binds the catalogue of the commands and the program to the locale folder
-// of the installation (KWANTO_LOCALEDIR overrides it, for the tests of a
-// build tree) and takes the locale of the environment for messages.
+// of the installation (PREFIX/share/locale beside the program's PREFIX/bin,
+// or the locale/ folder of a build tree; KWANTO_LOCALEDIR overrides both)
+// and takes the locale of the environment for messages.
 void startMessages();
 
 // The pattern with "{1}", "{2}", ... replaced by the arguments, so that a
 // translation can put them where its language wants them: fill(_("{1} has
 // {2} students"), {name, count}). A number without an argument stays as it is.
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> args);
+
+// The decimal mark of the numbers a person reads in what the commands write
+// (a grade 7.5, an average 5.50): the one the language of the messages uses
+// (',' in Dutch), '.' where no catalogue is used. Machine formats (CSV,
+// XLSX) keep their own.
+char decimalMark();

@@ -244,7 +244,9 @@ std::string runOnAFullDisk(std::string_view keys) {
 
 TEST_F(Flow, AFailedSaveIsShownAndTheQuestionFollows) {
     writeFile("KLNE3B_.SDF", twoWorks);
-    EXPECT_EQ("exit 0", runOnAFullDisk(changeAGrade + "5{Enter}j"));
+    // The rescue file meets the same full disk: the changes were kept
+    // nowhere, and the exit status says so.
+    EXPECT_EQ("exit 4", runOnAFullDisk(changeAGrade + "5{Enter}j"));
     EXPECT_TRUE(readFile("KLNE3B_.SDF") == twoWorks);
     EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
     const auto& shown = script::screens();

@@ -30,10 +30,11 @@ open_list() {
 }
 
 # At the stop question: j ends the program, and the shell around it
-# (start_in_shell) reports the status 0 and the terminal as it was.
+# (start_in_shell) reports the status (0 unless given: 3 when changes went to
+# a rescue file, 4 when they were kept nowhere) and the terminal as it was.
 confirm_stop() {
     send_keys j
-    wait_for_output "EXIT=0"
+    wait_for_output "EXIT=${1:-0}"
     wait_for_output "TTY=OK"
 }
 

@@ -321,3 +321,37 @@ TEST_F(Utf8List, ListTextsGoToAUtf8OutputAsInTheirFile) {
 }
 
 } // namespace
+
+namespace {
+
+// Texts of characters that show as nothing, alone or around others, and
+// blanks inside: an unchanged list goes back byte for byte.
+TEST_F(Utf8List, InvisibleTextsAreWrittenBackAsTheyWereRead) {
+    const std::string zwsp = "\u200b", acute = "\u0301", nbsp = "\u00a0";
+    const std::vector<std::string> texts = {
+        zwsp,                     // a zero-width space alone
+        acute,                    // a combining mark alone
+        acute + acute,            // several
+        zwsp + zwsp,              //
+        zwsp + "Jan",             // in front of a name
+        "Jan" + zwsp,             // behind it
+        "a " + zwsp + " b",       // between blanks
+        "\u00e9  " + nbsp + " x", // blanks inside, a no-break space among them
+        "e" + acute,              // a combining mark on a letter
+    };
+    for (const std::string& t : texts) {
+        SCOPED_TRACE(t);
+        const std::string file = "SCHOOL:A\r\nWERK:,,,T" + zwsp + "\r\nWEGING:,,,1\r\n"
+                                 "DATUM:14/11/23,,," + acute + "\r\n---\r\n1," + t + ",," +
+                                 "\r\n2,x,,\r\n" + t + "," + t + "," + t + ",5\r\n---\r\n";
+        ASSERT_EQ(0, load(file));
+        std::string saved = save();
+        EXPECT_NE(std::string::npos, saved.find("\r\n1," + t + ",,0\r\n")) << saved;
+        EXPECT_NE(std::string::npos, saved.find("\r\n" + t + "," + t + "," + t + ",5\r\n")) << saved;
+        EXPECT_NE(std::string::npos, saved.find("WERK:,,,T" + zwsp + "\r\n")) << saved;
+        ASSERT_EQ(0, load(saved));
+        EXPECT_EQ(saved, save());
+    }
+}
+
+} // namespace

@@ -42,6 +42,10 @@ for page in "$KWANTO_SOURCE_DIR"/man/*.1; do
     [ -f "$tmp/root/usr/share/man/man1/$(basename "$page").gz" ] || fail "man page $(basename "$page")"
 done
 [ -f "$tmp/root/usr/share/doc/kwanto/README.md" ] || fail "README missing"
+for po in "$KWANTO_SOURCE_DIR"/po/*.po; do
+    mo=usr/share/locale/$(basename "$po" .po)/LC_MESSAGES/kwanto.mo
+    [ -f "$tmp/root/$mo" ] || fail "$mo missing"
+done
 if [ -d "$KWANTO_SOURCE_DIR/examples" ]; then
     while read -r file; do
         [ -f "$tmp/root/usr/share/doc/kwanto/examples/$file" ] || fail "examples/$file missing"

@@ -24,6 +24,10 @@ for page in "$KWANTO_SOURCE_DIR"/man/*.1; do
     expected+=("share/man/man1/$(basename "$page").gz")
 done
 expected+=("share/doc/kwanto/README.md")
+# The message catalogue of each po/LANG.po.
+for po in "$KWANTO_SOURCE_DIR"/po/*.po; do
+    expected+=("share/locale/$(basename "$po" .po)/LC_MESSAGES/kwanto.mo")
+done
 # The demo: every file under examples/, at the same place below the doc folder.
 examples=()
 if [ -d "$KWANTO_SOURCE_DIR/examples" ]; then
@@ -43,6 +47,12 @@ for page in "$KWANTO_SOURCE_DIR"/man/*.1; do
         fail "installed $(basename "$page") is not the source page"
 done
 cmp -s "$KWANTO_SOURCE_DIR/README.md" "$prefix/share/doc/kwanto/README.md" || fail "README differs"
+for po in "$KWANTO_SOURCE_DIR"/po/*.po; do
+    language=$(basename "$po" .po)
+    cmp -s "$KWANTO_BUILD_DIR/locale/$language/LC_MESSAGES/kwanto.mo" \
+        "$prefix/share/locale/$language/LC_MESSAGES/kwanto.mo" ||
+        fail "installed catalogue $language differs from the built one"
+done
 for file in "${examples[@]}"; do
     cmp -s "$KWANTO_SOURCE_DIR/examples/$file" "$prefix/share/doc/kwanto/examples/$file" ||
         fail "installed examples/$file differs from the source"

@@ -58,5 +58,9 @@ std::uint8_t closeDeviceOutput(int fd);
 // file name, in the program's code page.
 void setPrintJobTitle(std::string_view title);
 
+// The lines of the report's page from now on (0: none), which a CUPS job's
+// page is fitted to (files/devices/page_fit.h).
+void setPrintJobPageLength(std::uint8_t lines);
+
 // The printer port's status, which the BIOS printer service returns, comes
 // from files/devices/printer_status.h.

@@ -11,6 +11,7 @@
 #include "files/dos_paths.h"
 #include "files/host_calls.h"
 #include "files/output_guard.h"
+#include "files/output_mode.h"
 #include "files/save/safe_save.h"
 
 namespace {
@@ -134,7 +135,7 @@ std::uint8_t openTextOutput(std::string_view name) {
         return dosError::accessDenied;
     int fd = retried([&] {
         return hostCalls::open(path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY,
-                               0666);
+                               newOutputMode());
     });
     if (fd < 0)
         return dosErrorFromErrno(errno, true);

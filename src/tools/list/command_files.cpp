@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "i18n/messages.h"
 #include "tools/list/messages.h"
 
 ListPlace placeOf(const std::string& path) {
@@ -28,14 +29,14 @@ InFolder::InFolder(const std::string& dir) {
 InFolder::~InFolder() {
     if (home >= 0) {
         if (entered && ::fchdir(home) != 0)
-            tell("cannot return to the folder it started in");
+            tell(_("cannot return to the folder it started in"));
         ::close(home);
     }
 }
 
 bool enteredOrTold(const InFolder& in, const std::string& dir) {
     if (!in.entered)
-        tell(dir + ": " + std::strerror(in.error));
+        tell(fill(_("{1}: {2}"), {dir, std::strerror(in.error)}));
     return in.entered;
 }
 
@@ -47,7 +48,7 @@ bool readWhole(const std::string& path, std::string& bytes, std::string& why) {
     }
     struct stat st;
     if (path != "-" && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
-        why = "not a regular file";
+        why = _("not a regular file");
         ::close(fd);
         return false;
     }

@@ -3,9 +3,11 @@
 #include <cstring>
 #include <string_view>
 
+#include "i18n/messages.h"
+
 namespace {
 
-const char* const overview =
+const char* const overview = N_(
     "Usage: kwanto-list COMMAND [ARGUMENT]...\n"
     "Make, fill, export, show and check the grade lists of kwanto.\n"
     "\n"
@@ -27,9 +29,9 @@ const char* const overview =
     "Exit status: 0 when the command did its work, 1 when it refused (the list\n"
     "exists, is open in kwanto, would become too large, or would lose\n"
     "something), 2 for a wrong command line or a file that cannot be read.\n"
-    "See kwanto-list(1).\n";
+    "See kwanto-list(1).\n");
 
-const char* const newHelp =
+const char* const newHelp = N_(
     "Usage: kwanto-list new [OPTION]... SUBJECT CLASS [ROSTER]\n"
     "Write the grade list that kwanto opens for SUBJECT and CLASS, with no works\n"
     "and the students of ROSTER. The file is named as kwanto's list choice names\n"
@@ -84,9 +86,9 @@ const char* const newHelp =
     "\n"
     "Exit status: 0 when the list is written, 1 when it exists already or the\n"
     "roster cannot make a list (nothing is written), 2 for a wrong command line\n"
-    "or a roster that cannot be read.\n";
+    "or a roster that cannot be read.\n");
 
-const char* const addHelp =
+const char* const addHelp = N_(
     "Usage: kwanto-list add LIST NAME...\n"
     "  or:  kwanto-list add LIST --roster FILE\n"
     "Add students with no grades to the end of LIST. A NAME gets the label after\n"
@@ -111,9 +113,9 @@ const char* const addHelp =
     "Exit status: 0 when the students are added, 1 when nothing was changed: the\n"
     "list is open in kwanto or another kwanto-list, would hold more than 40\n"
     "students, would lose what it holds, or kwanto refuses it; 2 for a wrong\n"
-    "command line or a file that cannot be read.\n";
+    "command line or a file that cannot be read.\n");
 
-const char* const exportHelp =
+const char* const exportHelp = N_(
     "Usage: kwanto-list export [OPTION]... LIST\n"
     "Write the grades of LIST as a table: a row per student with the label, the\n"
     "name, the extra, the grade of each work (7.5; empty for no grade; ? for the\n"
@@ -132,9 +134,9 @@ const char* const exportHelp =
     "  --help             show this help and exit\n"
     "\n"
     "Exit status: 0 when the table is written, 1 when kwanto refuses the list,\n"
-    "2 for a wrong command line or a file that cannot be read or written.\n";
+    "2 for a wrong command line or a file that cannot be read or written.\n");
 
-const char* const showHelp =
+const char* const showHelp = N_(
     "Usage: kwanto-list show LIST\n"
     "Show the whole class of LIST as one table: a row per student with every\n"
     "grade, the average and the number of grades below 5.5, a column per work\n"
@@ -146,9 +148,9 @@ const char* const showHelp =
     "  --help  show this help and exit\n"
     "\n"
     "Exit status: 0 when the table is shown, 1 when kwanto refuses the list,\n"
-    "2 for a wrong command line or a file that cannot be read.\n";
+    "2 for a wrong command line or a file that cannot be read.\n");
 
-const char* const checkHelp =
+const char* const checkHelp = N_(
     "Usage: kwanto-list check LIST...\n"
     "Tell what kwanto will do with each LIST, in plain words with line numbers:\n"
     "a field longer than the list holds, more than 30 works or grades on a line,\n"
@@ -161,7 +163,7 @@ const char* const checkHelp =
     "\n"
     "Exit status: 0 when kwanto loads every LIST without loss, 1 when it would\n"
     "refuse one or lose something of it at the next save, 2 when a LIST cannot\n"
-    "be read.\n";
+    "be read.\n");
 
 // An option of a subcommand; field: 0..2 the header texts, 3 --dir,
 // 4 --roster, 5 --output, 6 --format; 7 --cp437 and 8 --force take no value;
@@ -206,19 +208,19 @@ std::string quoted(std::string_view text) {
 const char* helpText(Subcommand command) {
     switch (command) {
     case Subcommand::newList:
-        return newHelp;
+        return _(newHelp);
     case Subcommand::add:
-        return addHelp;
+        return _(addHelp);
     case Subcommand::exportList:
-        return exportHelp;
+        return _(exportHelp);
     case Subcommand::show:
-        return showHelp;
+        return _(showHelp);
     case Subcommand::check:
-        return checkHelp;
+        return _(checkHelp);
     case Subcommand::none:
         break;
     }
-    return overview;
+    return _(overview);
 }
 
 ListCommand parseListCommand(int argc, char** argv) {
@@ -236,11 +238,11 @@ ListCommand parseListCommand(int argc, char** argv) {
         else if (a == "--version")
             c.version = true;
         else
-            fail("unknown option " + quoted(a) + " (try 'kwanto-list --help')");
+            fail(fill(_("unknown option {1} (try 'kwanto-list --help')"), {quoted(a)}));
         return c;
     }
     if (i >= argc) {
-        fail("a command is needed: new, add, export, show or check (try 'kwanto-list --help')");
+        fail(_("a command is needed: new, add, export, show or check (try 'kwanto-list --help')"));
         return c;
     }
     std::string_view name = argv[i++];
@@ -254,7 +256,7 @@ ListCommand parseListCommand(int argc, char** argv) {
         if (name == known.name)
             c.command = known.command;
     if (c.command == Subcommand::none) {
-        fail("unknown command " + quoted(name) + " (try 'kwanto-list --help')");
+        fail(fill(_("unknown command {1} (try 'kwanto-list --help')"), {quoted(name)}));
         return c;
     }
 
@@ -285,19 +287,19 @@ ListCommand parseListCommand(int argc, char** argv) {
             if (key == o.name && o.command == c.command)
                 option = &o;
         if (option == nullptr) {
-            fail("unknown option " + quoted(a) + " for '" + std::string(name) +
-                 "' (try 'kwanto-list " + std::string(name) + " --help')");
+            fail(fill(_("unknown option {1} for '{2}' (try 'kwanto-list {2} --help')"),
+                      {quoted(a), name}));
             continue;
         }
         if (option->field == 7 || option->field == 8) {
             if (hasValue)
-                fail(std::string(option->name) + " takes no value");
+                fail(fill(_("{1} takes no value"), {option->name}));
             (option->field == 7 ? c.cp437 : c.force) = true;
             continue;
         }
         if (!hasValue) {
             if (i + 1 >= argc) {
-                fail(std::string(option->name) + " needs a value");
+                fail(fill(_("{1} needs a value"), {option->name}));
                 continue;
             }
             value = argv[++i];
@@ -342,35 +344,37 @@ ListCommand parseListCommand(int argc, char** argv) {
     switch (c.command) {
     case Subcommand::newList:
         if (n < 2 || n > 3)
-            fail("new needs SUBJECT and CLASS and at most a ROSTER (try 'kwanto-list new --help')");
+            fail(_("new needs SUBJECT and CLASS and at most a ROSTER (try 'kwanto-list new --help')"));
         else if (!isValidCode(c.args[0], 2))
-            fail("the subject " + quoted(c.args[0]) +
-                 " must be 1 or 2 letters or digits, as typed in kwanto's list choice");
+            fail(fill(_("the subject {1} must be 1 or 2 letters or digits, as typed in kwanto's "
+                        "list choice"),
+                      {quoted(c.args[0])}));
         else if (!isValidCode(c.args[1], 3))
-            fail("the class " + quoted(c.args[1]) +
-                 " must be 1 to 3 letters or digits, as typed in kwanto's list choice");
+            fail(fill(_("the class {1} must be 1 to 3 letters or digits, as typed in kwanto's "
+                        "list choice"),
+                      {quoted(c.args[1])}));
         for (int k = 0; k < 3; ++k)
             if (c.headerTexts[k].find(',') != std::string::npos)
-                fail(std::string(k == 0 ? "--school" : k == 1 ? "--course" : "--teacher") +
-                     ": a list's text cannot hold a comma");
+                fail(fill(_("{1}: a list's text cannot hold a comma"),
+                          {k == 0 ? "--school" : k == 1 ? "--course" : "--teacher"}));
         if (c.dir.empty())
-            fail("--dir needs a directory");
+            fail(_("--dir needs a directory"));
         break;
     case Subcommand::add:
         if (n < 1)
-            fail("add needs a LIST (try 'kwanto-list add --help')");
+            fail(_("add needs a LIST (try 'kwanto-list add --help')"));
         else if (n == 1 && c.roster.empty())
-            fail("add needs NAMEs or --roster FILE (try 'kwanto-list add --help')");
+            fail(_("add needs NAMEs or --roster FILE (try 'kwanto-list add --help')"));
         else if (n > 1 && !c.roster.empty())
-            fail("add takes NAMEs or --roster FILE, not both");
+            fail(_("add takes NAMEs or --roster FILE, not both"));
         break;
     case Subcommand::exportList:
         if (n != 1) {
-            fail("export needs one LIST (try 'kwanto-list export --help')");
+            fail(_("export needs one LIST (try 'kwanto-list export --help')"));
             break;
         }
         if (!c.format.empty() && c.format != "csv" && c.format != "csv-nl" && c.format != "xlsx") {
-            fail("--format must be csv, csv-nl or xlsx, not " + quoted(c.format));
+            fail(fill(_("--format must be csv, csv-nl or xlsx, not {1}"), {quoted(c.format)}));
             break;
         }
         if (c.format.empty()) {
@@ -386,17 +390,18 @@ ListCommand parseListCommand(int argc, char** argv) {
             else if (endsWith(".xlsx"))
                 c.format = "xlsx";
             else
-                fail("the format of " + quoted(c.output) +
-                     " is not known from its name: give --format csv, csv-nl or xlsx");
+                fail(fill(_("the format of {1} is not known from its name: give --format csv, "
+                            "csv-nl or xlsx"),
+                          {quoted(c.output)}));
         }
         break;
     case Subcommand::show:
         if (n != 1)
-            fail("show needs one LIST (try 'kwanto-list show --help')");
+            fail(_("show needs one LIST (try 'kwanto-list show --help')"));
         break;
     case Subcommand::check:
         if (n < 1)
-            fail("check needs a LIST (try 'kwanto-list check --help')");
+            fail(_("check needs a LIST (try 'kwanto-list check --help')"));
         break;
     case Subcommand::none:
         break;

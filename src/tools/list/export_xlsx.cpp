@@ -5,6 +5,7 @@
 #include <xlsxwriter.h>
 
 #include "files/charset.h"
+#include "i18n/messages.h"
 #include "tools/list/text_encoding.h"
 
 namespace {
@@ -73,9 +74,16 @@ std::string sheetName(const ClassSheet& sheet) {
 }
 
 std::string writeXlsx(const ClassSheet& sheet, const std::string& path) {
-    lxw_workbook* book = workbook_new(path.c_str());
+    // The library's own temporary files go to the folder of the workbook,
+    // not to the system's temporary folder.
+    std::string dir = path.substr(0, path.rfind('/') == std::string::npos ? 0 : path.rfind('/'));
+    if (dir.empty())
+        dir = path.rfind('/') == 0 ? "/" : ".";
+    lxw_workbook_options options{};
+    options.tmpdir = dir.data();
+    lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
     if (book == nullptr)
-        return "libxlsxwriter cannot start the workbook";
+        return _("libxlsxwriter cannot start the workbook");
     std::string name = sheetName(sheet);
     lxw_worksheet* ws = workbook_add_worksheet(book, name.c_str());
 

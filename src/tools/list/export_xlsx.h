@@ -13,5 +13,6 @@
 // sheet name may not hold.
 std::string sheetName(const ClassSheet& sheet);
 
-// Writes the workbook to path. "" when it is written, else why not.
+// Writes the workbook to path, with the library's temporary files in the
+// same folder. "" when it is written, else why not.
 std::string writeXlsx(const ClassSheet& sheet, const std::string& path);

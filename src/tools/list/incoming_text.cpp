@@ -2,6 +2,7 @@
 
 #include "files/charset.h"
 #include "gradelist/gradelist.h"
+#include "i18n/messages.h"
 #include "tools/list/list_texts.h"
 #include "tools/list/messages.h"
 #include "tools/list/table_file.h"
@@ -30,16 +31,17 @@ std::string listText(std::string_view text, std::size_t width, const std::string
     while (!plain.empty() && plain.back() == ' ')
         plain.pop_back();
     if (unfit)
-        tell(where + ": the " + what + " \"" + quotedPart(utf8) +
-             "\" holds characters a list cannot (a comma, quotes or control characters): "
-             "written as \"" + plain + "\"");
+        tell(fill(_("{1}: {2} \"{3}\" holds characters a list cannot (a comma, quotes or "
+                    "control characters): written as \"{4}\""),
+                  {where, what, quotedPart(utf8), plain}));
     if (charset::charCount(plain) > width) {
         std::string cut(utf8Prefix(plain, width));
         while (!cut.empty() && cut.back() == ' ')
             cut.pop_back();
-        tell(where + ": the " + what + " \"" + quotedPart(plain) + "\" has " +
-             std::to_string(charset::charCount(plain)) + " characters, the list holds " +
-             std::to_string(width) + ": shortened to \"" + cut + "\"");
+        tell(fill(_("{1}: {2} \"{3}\" has {4} characters, the list holds {5}: shortened to "
+                    "\"{6}\""),
+                  {where, what, quotedPart(plain), std::to_string(charset::charCount(plain)),
+                   std::to_string(width), cut}));
         plain = cut;
     }
     return plain;
@@ -63,9 +65,9 @@ std::string listLabel(std::string_view utf8, const std::string& where) {
 void storeText(std::string_view utf8, FixedString<20>& held, SourceText<20>& source,
                const std::string& where, const char* what) {
     if (!storeListText(utf8, gradeList.charset, held, source))
-        tell(where + ": the " + what + " \"" + std::string(utf8) +
-             "\" has letters that code page 437 lacks: written as \"" + nearestInCp437(utf8) +
-             "\"");
+        tell(fill(_("{1}: {2} \"{3}\" has letters that code page 437 lacks: written as "
+                    "\"{4}\""),
+                  {where, what, utf8, nearestInCp437(utf8)}));
 }
 
 bool listIsAscii() {

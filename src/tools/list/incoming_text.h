@@ -13,7 +13,8 @@
 // A text from outside as a list can hold it, in UTF-8: without the
 // characters the list file cannot carry (a comma separates fields, the
 // reader drops double quotes and control characters), at most `width`
-// characters. `what` names the text in the messages ("name", "label").
+// characters. `what` names the text in the messages, in their language
+// ("the name", "the label").
 std::string listText(std::string_view utf8, std::size_t width, const std::string& where,
                      const char* what);
 

@@ -1,16 +1,20 @@
 #include "tools/list/list_access.h"
 
+#include <sys/stat.h>
+
 #include <ctime>
 #include <vector>
 
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
+#include "files/output_mode.h"
 #include "files/save/backup_file.h"
 #include "files/save/held_list.h"
 #include "files/save/safe_save.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/list_file.h"
 #include "gradelist/text.h"
+#include "i18n/messages.h"
 #include "tools/list/command_files.h"
 #include "tools/list/list_check.h"
 #include "tools/list/list_texts.h"
@@ -21,15 +25,16 @@ namespace {
 // The words for a load that failed.
 std::string loadFailure(const ListRead& read) {
     if (read.error == listError::incomplete)
-        return "kwanto refuses the list (FOUT NUMMER 3): it has no students, or no separator "
-               "line after its header";
+        return _("kwanto refuses the list (FOUT NUMMER 3): it has no students, or no separator "
+                 "line after its header");
     if (read.error == listError::tooLarge)
-        return std::string("kwanto refuses the list (FOUT NUMMER 106): more than ") +
-               (read.overflow == ListOverflow::grades ? "30 grades on a student line"
-                                                      : "40 students");
+        return read.overflow == ListOverflow::grades
+                   ? _("kwanto refuses the list (FOUT NUMMER 106): more than 30 grades on a "
+                       "student line")
+                   : _("kwanto refuses the list (FOUT NUMMER 106): more than 40 students");
     if (read.error == dosError::fileNotFound)
-        return "there is no such list";
-    return "it cannot be read (DOS error " + std::to_string(read.error) + ")";
+        return _("there is no such list");
+    return fill(_("it cannot be read (DOS error {1})"), {std::to_string(read.error)});
 }
 
 // Subject and class as the list choice gave them, from the name "KL" +
@@ -53,6 +58,17 @@ FixedString<8> today() {
                     static_cast<std::uint16_t>(local.tm_year + 1900));
 }
 
+// What the command writes from the list's grades is no more open than the
+// list (files/output_mode.h).
+void followListMode(const std::string& name) {
+    HostPath path;
+    struct stat st;
+    if (hostPathOf(name, PathLookup::open, path) == 0 && ::stat(path.host(), &st) == 0)
+        rememberOutputSource(st);
+    else
+        forgetOutputSource();
+}
+
 } // namespace
 
 int loadListHere(const std::string& name, const std::string& path, bool hold, bool allowEmpty) {
@@ -62,7 +78,16 @@ int loadListHere(const std::string& name, const std::string& path, bool hold, bo
     if (hold)
         read.error = holdListFile(name);
     if (read.error == dosError::sharingViolation) {
-        tell(path + ": the list is open in kwanto; leave it there first. Nothing is changed");
+        if (const HolderNote* holder = refusedListHolder()) {
+            char since[32];
+            holderSince(*holder, since, sizeof since);
+            tell(fill(_("{1}: the list is open by {2} since {3} on {4}; leave it there first. "
+                        "Nothing is changed"),
+                      {path, holder->user, since, holder->host}));
+        } else {
+            tell(fill(_("{1}: the list is open in kwanto; leave it there first. Nothing is changed"),
+                      {path}));
+        }
         return 1;
     }
     if (read.error == 0)
@@ -77,9 +102,10 @@ int loadListHere(const std::string& name, const std::string& path, bool hold, bo
     if (read.error != 0) {
         if (hold)
             forgetListFile();
-        tell(path + ": " + loadFailure(read));
+        tell(fill(_("{1}: {2}"), {path, loadFailure(read)}));
         return read.error == listError::incomplete || read.error == listError::tooLarge ? 1 : 2;
     }
+    followListMode(name);
     return 0;
 }
 
@@ -95,7 +121,7 @@ int listPlaceOf(const std::string& path, ListPlace& place) {
     place = placeOf(path);
     if (isPlainFileName(place.name))
         return 0;
-    tell(path + ": not a list file name");
+    tell(fill(_("{1}: not a list file name"), {path}));
     return 2;
 }
 
@@ -219,21 +245,22 @@ int saveList(const std::string& shownPath, SaveChoice choice) {
         return 1;
     }
     if (e != 0) {
-        tell(shownPath + ": the list cannot be written (DOS error " + std::to_string(e) +
-             "); the old file is as it was");
+        tell(fill(_("{1}: the list cannot be written (DOS error {2}); the old file is as it was"),
+                  {shownPath, std::to_string(e)}));
         return 2;
     }
     // The save keeps the list as it was as its .BAK, one generation.
     const SaveNotes& notes = lastSaveNotes();
     if (notes.backupLeft)
-        tell(shownPath + ": " + notes.backupName +
-             " still holds what an earlier write of the list lost: it is kept as it is, and "
-             "no new .BAK is made");
+        tell(fill(_("{1}: {2} still holds what an earlier write of the list lost: it is kept as "
+                    "it is, and no new .BAK is made"),
+                  {shownPath, notes.backupName}));
     else if (notes.backupName[0] != '\0' && notes.backupError != 0)
-        tell(shownPath + ": the previous version could not be kept as " + notes.backupName +
-             " (DOS error " + std::to_string(notes.backupError) + ")");
+        tell(fill(_("{1}: the previous version could not be kept as {2} (DOS error {3})"),
+                  {shownPath, notes.backupName, std::to_string(notes.backupError)}));
     if (notes.inPlace)
-        tell(shownPath + ": the folder takes no new file, so the list was written in place, "
-             "after a copy of the old one in " + std::string(notes.oldCopy.view()));
+        tell(fill(_("{1}: the folder takes no new file, so the list was written in place, after a "
+                    "copy of the old one in {2}"),
+                  {shownPath, notes.oldCopy.view()}));
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "gradelist/gradelist.h"
 #include "gradelist/sdf_file.h"
 #include "gradelist/text.h"
+#include "i18n/messages.h"
 #include "tools/list/messages.h"
 #include "tools/list/text_encoding.h"
 
@@ -46,9 +47,9 @@ class Scanner {
             std::string_view rest = bytes.substr(eof + 1);
             if (rest.find_first_not_of(" \r\n\t\x1a") != std::string_view::npos)
                 lose("eof", lineAt(eof),
-                     "character 26 ends the file for the program: the " +
-                         std::to_string(bytes.size() - eof - 1) +
-                         " bytes after it are not read, and gone at the next save");
+                     fill(_("character 26 ends the file for the program: the {1} bytes after it "
+                            "are not read, and gone at the next save"),
+                          {std::to_string(bytes.size() - eof - 1)}));
         }
     }
 
@@ -60,8 +61,9 @@ class Scanner {
         while (!eoln()) {
             Field f = readField();
             if (!f.text.empty())
-                lose("ignored", f.line, "\"" + shown(f.text) +
-                                            "\" after the separator is ignored, and gone at the next save");
+                lose("ignored", f.line,
+                     fill(_("\"{1}\" after the separator is ignored, and gone at the next save"),
+                          {shown(f.text)}));
         }
         studentSection();
         return finish();
@@ -118,16 +120,19 @@ class Scanner {
             }
         }
         if (f.length > fieldCapacity)
-            lose("long", f.line, "a field of " + std::to_string(f.length) +
-                                     " characters: the program reads its first 50 (\"" +
-                                     shown(f.text) + "\"), the rest is gone at the next save");
+            lose("long", f.line,
+                 fill(_("a field of {1} characters: the program reads its first 50 (\"{2}\"), the "
+                        "rest is gone at the next save"),
+                      {std::to_string(f.length), shown(f.text)}));
         if (f.droppedQuote)
             lose("quote", f.line,
-                 "double quotes are dropped (\"" + shown(f.text) +
-                     "\"), and a comma inside quotes still separates fields");
+                 fill(_("double quotes are dropped (\"{1}\"), and a comma inside quotes still "
+                        "separates fields"),
+                      {shown(f.text)}));
         if (f.droppedControl)
-            lose("control", f.line, "control characters (such as tabs) are dropped from \"" +
-                                        shown(f.text) + "\"");
+            lose("control", f.line,
+                 fill(_("control characters (such as tabs) are dropped from \"{1}\""),
+                      {shown(f.text)}));
         return f;
     }
 
@@ -163,8 +168,9 @@ class Scanner {
     }
     void refuse(std::uint8_t error, std::size_t at, std::string text) {
         report.refusal = error;
-        lose("refused", at, std::move(text) + ": the program refuses the list (FOUT NUMMER " +
-                                std::to_string(error) + ")");
+        lose("refused", at,
+             fill(_("{1}: the program refuses the list (FOUT NUMMER {2})"),
+                  {text, std::to_string(error)}));
     }
 
     // A text of the file as the program shows it, in UTF-8, with control
@@ -184,11 +190,11 @@ class Scanner {
         if (f.length > fieldCapacity)
             return; // told as a long field already
         if (n > width)
-            lose("cut", f.line, std::string(what) + " \"" + shown(f.text) + "\" has " +
-                                    std::to_string(n) + " characters: the list keeps the first " +
-                                    std::to_string(width) + " (\"" +
-                                    firstCharacters(f.text, width) +
-                                    "\"), the rest is gone at the next save");
+            lose("cut", f.line,
+                 fill(_("{1} \"{2}\" has {3} characters: the list keeps the first {4} (\"{5}\"), "
+                        "the rest is gone at the next save"),
+                      {what, shown(f.text), std::to_string(n), std::to_string(width),
+                       firstCharacters(f.text, width)}));
     }
 
     // A code page 437 list with bytes that look like another code page: a
@@ -211,20 +217,17 @@ class Scanner {
             std::size_t end = data.find_first_of("\r\n", i);
             std::string_view text = data.substr(
                 lineStart, end == std::string_view::npos ? std::string_view::npos : end - lineStart);
-            std::string message(1, '"');
-            message += shown(text);
+            std::string message;
             if (charset::isUtf8(text)) {
-                message += "\" is UTF-8 (\"";
-                message += std::string(text);
-                message += "\"), but other lines of the file are not, so the program reads the "
-                           "whole file as code page 437 and shows it as written here";
+                message = fill(_("\"{1}\" is UTF-8 (\"{2}\"), but other lines of the file are "
+                                 "not, so the program reads the whole file as code page 437 and "
+                                 "shows it as written here"),
+                               {shown(text), text});
             } else if (std::any_of(text.begin(), text.end(),
                                    [](char b) { return static_cast<unsigned char>(b) >= 0xB0; })) {
-                message += "\" looks like Windows-1252 or Latin-1 (\"";
-                message += convertText(text, "WINDOWS-1252", "UTF-8").text;
-                message += "\"), but the program reads code page 437 and shows it as written here";
-            } else {
-                message.clear();
+                message = fill(_("\"{1}\" looks like Windows-1252 or Latin-1 (\"{2}\"), but the "
+                                 "program reads code page 437 and shows it as written here"),
+                               {shown(text), convertText(text, "WINDOWS-1252", "UTF-8").text});
             }
             if (!message.empty())
                 warn("codepage", lineNo, message);
@@ -261,11 +264,12 @@ class Scanner {
             if (!matched && fresh && !field.text.empty() && !startsWith(field.text, "VAK") &&
                 !startsWith(field.text, "KLAS"))
                 lose("ignored", field.line,
-                     "\"" + shown(field.text) +
-                         "\" is no header line the program knows (SCHOOL, CURSUS, DOCENT, VAK, "
-                         "KLAS, WERK, WEGING, DATUM, in capitals): ignored, and gone at the next save");
+                     fill(_("\"{1}\" is no header line the program knows (SCHOOL, CURSUS, "
+                            "DOCENT, VAK, KLAS, WERK, WEGING, DATUM, in capitals): ignored, and "
+                            "gone at the next save"),
+                          {shown(field.text)}));
             if (atEnd()) {
-                refuse(3, line, "no separator line (\"---\") after the header");
+                refuse(3, line, _("no separator line (\"---\") after the header"));
                 return false;
             }
             field = readField();
@@ -273,8 +277,9 @@ class Scanner {
         }
         for (std::size_t w = 1; w <= report.works; ++w)
             if (!weightGiven[w - 1])
-                warn("weight", weightLine, "work " + std::to_string(w) +
-                                               " has no weight: it counts in no average");
+                warn("weight", weightLine,
+                     fill(_("work {1} has no weight: it counts in no average"),
+                          {std::to_string(w)}));
         return true;
     }
 
@@ -283,19 +288,21 @@ class Scanner {
         std::string_view kept = headerValue(field.text);
         std::string_view skipped = value.substr(0, value.size() - kept.size());
         if (skipped.find_first_not_of(' ') != std::string_view::npos)
-            lose("lead", field.line, "the " + std::string(tag) + " text loses \"" + shown(skipped) +
-                                         "\" in front: the program starts it at the first letter "
-                                         "or digit");
+            lose("lead", field.line,
+                 fill(_("the {1} text loses \"{2}\" in front: the program starts it at the first "
+                        "letter or digit"),
+                      {tag, shown(skipped)}));
         if (field.length <= fieldCapacity && characters(kept) > 20)
-            lose("cut", field.line, "the " + std::string(tag) + " text \"" + shown(kept) +
-                                        "\" has " + std::to_string(characters(kept)) +
-                                        " characters: the list keeps the first 20 (\"" +
-                                        firstCharacters(kept, 20) +
-                                        "\"), the rest is gone at the next save");
+            lose("cut", field.line,
+                 fill(_("the {1} text \"{2}\" has {3} characters: the list keeps the first 20 "
+                        "(\"{4}\"), the rest is gone at the next save"),
+                      {tag, shown(kept), std::to_string(characters(kept)),
+                       firstCharacters(kept, 20)}));
         std::size_t& seen = headerLine[std::string(tag)];
         if (seen != 0)
-            lose("again", field.line, "a second " + std::string(tag) + " line: it replaces line " +
-                                          std::to_string(seen) + ", which is gone at the next save");
+            lose("again", field.line,
+                 fill(_("a second {1} line: it replaces line {2}, which is gone at the next save"),
+                      {tag, std::to_string(seen)}));
         seen = field.line;
     }
 
@@ -308,9 +315,10 @@ class Scanner {
         // field is then the next line's tag, as the program reads it too.
         auto skipped = [&](const Field& f) {
             if (!f.text.empty() && f.line == tagField.line)
-                lose("ignored", f.line, "\"" + shown(f.text) +
-                                            "\" stands in column 2 or 3 of a work line, which the "
-                                            "program skips: ignored, and gone at the next save");
+                lose("ignored", f.line,
+                     fill(_("\"{1}\" stands in column 2 or 3 of a work line, which the program "
+                            "skips: ignored, and gone at the next save"),
+                          {shown(f.text)}));
         };
         skipped(second);
         std::size_t column = 0, beyond = 0;
@@ -325,18 +333,18 @@ class Scanner {
                 continue;
             }
             if (tag == 3)
-                checkCut(field, "the title", 20);
+                checkCut(field, _("the title"), 20);
             if (tag == 4) {
                 weightGiven[column - 1] = true;
                 weightLine = tagField.line;
                 unsigned value = parseDigits(field.text);
                 if (field.text != std::to_string(value))
-                    lose("number", field.line, "the weight \"" + shown(field.text) +
-                                                   "\" of work " + std::to_string(column) +
-                                                   " reads as " + std::to_string(value));
+                    lose("number", field.line,
+                         fill(_("the weight \"{1}\" of work {2} reads as {3}"),
+                              {shown(field.text), std::to_string(column), std::to_string(value)}));
             }
             if (tag == 5)
-                checkCut(field, "the date", 8);
+                checkCut(field, _("the date"), 8);
             report.works = std::max(report.works, column);
         }
         skipped(third);
@@ -344,10 +352,12 @@ class Scanner {
             weightLine = tagField.line;
         if (beyond > 0)
             lose("works", tagField.line,
-                 "the line has " + std::to_string(column) + " work columns: the program takes 30; " +
-                     (column == 31 ? std::string("column 31 is")
-                                   : "columns 31 to " + std::to_string(column) + " are") +
-                     " ignored, and gone at the next save");
+                 column == 31
+                     ? _("the line has 31 work columns: the program takes 30; column 31 is "
+                         "ignored, and gone at the next save")
+                     : fill(_("the line has {1} work columns: the program takes 30; columns 31 "
+                              "to {1} are ignored, and gone at the next save"),
+                            {std::to_string(column)}));
         return column == 0 ? field : Field{};
     }
 
@@ -362,32 +372,34 @@ class Scanner {
             }
             if (atEnd() && label.text.empty() && label.length == 0) {
                 refuse(106, line,
-                       "the students have no closing separator line (\"---\"): the program "
-                       "reads empty students up to the 41st and stops with \"MEER DAN 40 "
-                       "LEERLINGEN !!!\"");
+                       _("the students have no closing separator line (\"---\"): the program "
+                         "reads empty students up to the 41st and stops with \"MEER DAN 40 "
+                         "LEERLINGEN !!!\""));
                 return;
             }
             if (report.students == maxStudents) {
-                refuse(106, label.line, "a 41st student: \"MEER DAN 40 LEERLINGEN !!!\"");
+                refuse(106, label.line, _("a 41st student: \"MEER DAN 40 LEERLINGEN !!!\""));
                 return;
             }
             ++report.students;
             if (!label.endedByComma)
                 lose("fields", label.line,
-                     "a student line with only one field: the program takes the name and the "
-                     "rest from line " + std::to_string(label.line + 1));
+                     fill(_("a student line with only one field: the program takes the name and "
+                            "the rest from line {1}"),
+                          {std::to_string(label.line + 1)}));
             Field name = readField();
             Field extra;
             if (!name.endedLine) {
                 if (label.endedByComma && !name.endedByComma)
                     lose("fields", name.line,
-                         "a student line with two fields: the program takes the extra from the "
-                         "start of line " + std::to_string(name.line + 1));
+                         fill(_("a student line with two fields: the program takes the extra "
+                                "from the start of line {1}"),
+                              {std::to_string(name.line + 1)}));
                 extra = readField();
             }
-            checkCut(label, "the label", 20);
-            checkCut(name, "the name", 20);
-            checkCut(extra, "the extra", 7);
+            checkCut(label, _("the label"), 20);
+            checkCut(name, _("the name"), 20);
+            checkCut(extra, _("the extra"), 7);
             std::string key = shown(name.text);
             while (!key.empty() && key.back() == ' ')
                 key.pop_back();
@@ -397,16 +409,17 @@ class Scanner {
             if (!key.empty()) {
                 auto [it, inserted] = names.emplace(key, name.line);
                 if (!inserted)
-                    warn("same", name.line, "two students named \"" + shown(name.text) +
-                                                "\", on lines " + std::to_string(it->second) +
-                                                " and " + std::to_string(name.line));
+                    warn("same", name.line,
+                         fill(_("two students named \"{1}\", on lines {2} and {3}"),
+                              {shown(name.text), std::to_string(it->second),
+                               std::to_string(name.line)}));
             }
             std::size_t column = 0, lostGrades = 0;
             while (!eoln()) {
                 ++column;
                 if (column > maxWorks) {
-                    refuse(106, label.line, "more than 30 grades on a student line: \"MEER DAN 30 "
-                                            "CIJFERS !!!\"");
+                    refuse(106, label.line,
+                           _("more than 30 grades on a student line: \"MEER DAN 30 CIJFERS !!!\""));
                     return;
                 }
                 Field g = readField();
@@ -415,13 +428,16 @@ class Scanner {
                     ++lostGrades;
             }
             if (lostGrades > 0)
-                lose("beyond", label.line, std::to_string(lostGrades) + " grade" +
-                                               (lostGrades == 1 ? "" : "s") + " beyond the " +
-                                               std::to_string(report.works) +
-                                               " works of the list: gone at the next save");
+                lose("beyond", label.line,
+                     fill(ngettext("{1} grade beyond the {2} works of the list: gone at the next "
+                                   "save",
+                                   "{1} grades beyond the {2} works of the list: gone at the next "
+                                   "save",
+                                   lostGrades),
+                          {std::to_string(lostGrades), std::to_string(report.works)}));
         }
         if (report.students == 0) {
-            refuse(3, line, "the list has no students");
+            refuse(3, line, _("the list has no students"));
             return;
         }
         // Whatever follows the closing separator line is never read.
@@ -430,7 +446,8 @@ class Scanner {
             ++rest;
         if (data.substr(rest).find_first_not_of(" \r\n\t") != std::string_view::npos)
             lose("after", line + 1,
-                 "the text after the closing separator line is not read, and gone at the next save");
+                 _("the text after the closing separator line is not read, and gone at the next "
+                   "save"));
     }
 
     void grade(const Field& g, std::size_t column) {
@@ -443,22 +460,26 @@ class Scanner {
         bool tenths = t.size() >= 3 && t.size() <= 4 && t[t.size() - 2] == '.' &&
                       t.find_first_not_of("0123456789.") == std::string::npos &&
                       std::count(t.begin(), t.end(), '.') == 1 && value <= 100;
-        std::string at = " (work " + std::to_string(column) + ")";
+        std::string work = std::to_string(column);
         if (!plain && !tenths)
-            lose("grade", g.line, "the grade \"" + shown(t) + "\"" + at + " reads as " +
-                                      (value == 0 ? std::string("no grade")
-                                                  : std::to_string(value) + " tenths"));
+            lose("grade", g.line,
+                 value == 0 ? fill(_("the grade \"{1}\" (work {2}) reads as no grade"),
+                                   {shown(t), work})
+                            : fill(_("the grade \"{1}\" (work {2}) reads as {3} tenths"),
+                                   {shown(t), work, std::to_string(value)}));
         else if (value > 100 && value < 255)
-            warn("grade", g.line, "the grade " + std::to_string(value) + at +
-                                      " is no grade the program knows: it counts as no grade "
-                                      "(it stays in the file)");
+            warn("grade", g.line,
+                 fill(_("the grade {1} (work {2}) is no grade the program knows: it counts as no "
+                        "grade (it stays in the file)"),
+                      {std::to_string(value), work}));
     }
 
     CheckReport finish() {
         for (const std::string& kind : moreOf)
             report.findings.push_back({0, lossKinds.count(kind) > 0,
-                                       "and " + std::to_string(counts[kind] - perKind) +
-                                           " more like line " + std::to_string(firstLine[kind]),
+                                       fill(_("and {1} more like line {2}"),
+                                            {std::to_string(counts[kind] - perKind),
+                                             std::to_string(firstLine[kind])}),
                                        kind});
         return report;
     }

@@ -13,7 +13,6 @@
 #include "files/charset.h"
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
-#include "files/save/file_copy.h"
 #include "files/save/file_replacement.h"
 #include "files/save/held_list.h"
 #include "files/text/text_reading.h"
@@ -27,35 +26,43 @@
 #include "tools/list/export_csv.h"
 #include "tools/list/export_xlsx.h"
 #include "tools/list/incoming_text.h"
+#include "i18n/messages.h"
 #include "tools/list/list_access.h"
 #include "tools/list/list_check.h"
 #include "tools/list/messages.h"
 #include "tools/list/new_students.h"
+#include "tools/list/output_file.h"
 #include "tools/list/roster.h"
 
 namespace {
 
-// "1 student", "3 students".
-std::string counted(std::size_t n, const char* noun) {
-    return std::to_string(n) + " " + noun + (n == 1 ? "" : "s");
+// "1 student", "3 students", in the language of the messages.
+std::string studentsText(std::size_t n) {
+    return fill(ngettext("{1} student", "{1} students", n), {std::to_string(n)});
+}
+std::string worksText(std::size_t n) {
+    return fill(ngettext("{1} work", "{1} works", n), {std::to_string(n)});
 }
 
 // The bytes of the class as a workbook. libxlsxwriter writes a named file:
-// a new one in the temporary folder, read back and removed. "" or the reason,
-// with tempFailed when the temporary file could not be made.
-std::string workbookBytes(const ClassSheet& sheet, std::string& bytes, bool& tempFailed) {
-    const char* tmpdir = std::getenv("TMPDIR");
-    std::string temp = std::string(tmpdir != nullptr && *tmpdir ? tmpdir : "/tmp") +
-                       "/.kwanto-list.xlsx.XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    tempFailed = fd < 0;
-    if (fd < 0)
-        return std::strerror(errno);
-    ::close(fd);
-    std::string why = writeXlsx(sheet, temp);
+// a new hidden one in the output's folder (the temporary folder for standard
+// output), read back and removed, also when a stop signal ends the command
+// meanwhile. "" or the reason, with tempFailed when the temporary file could
+// not be made.
+std::string workbookBytes(const ClassSheet& sheet, const std::string& output, std::string& bytes,
+                          bool& tempFailed) {
+    std::string near = output;
+    if (near.empty()) {
+        const char* tmpdir = std::getenv("TMPDIR");
+        near = std::string(tmpdir != nullptr && *tmpdir ? tmpdir : "/tmp") + "/kwanto-list.xlsx";
+    }
+    OutputTemp temp(near);
+    tempFailed = !temp.made();
+    if (!temp.made())
+        return std::strerror(temp.error());
+    std::string why = writeXlsx(sheet, temp.path());
     if (why.empty())
-        readWhole(temp, bytes, why);
-    ::unlink(temp.c_str());
+        readWhole(temp.path(), bytes, why);
     return why;
 }
 
@@ -81,20 +88,21 @@ int addStudents(const ListCommand& c, const Table& rosterTable, const std::strin
         students = rosterStudents(roster, c.roster, first);
     } else {
         for (std::size_t i = 1; i < c.args.size(); ++i) {
-            std::string where = "name " + std::to_string(i);
+            std::string where = fill(_("name {1}"), {std::to_string(i)});
             students.push_back({listLabel(std::to_string(first + i - 1), where),
                                 listText(fittedName(splitName(listText(c.args[i], c.args[i].size(),
-                                                                       where, "name")),
+                                                                       where, _("the name"))),
                                                     where),
-                                         20, where, "name"),
+                                         20, where, _("the name")),
                                 where});
         }
     }
     std::size_t total = studentCount() + students.size();
     if (total > maxStudents) {
-        tell(path + ": the list has " + std::to_string(studentCount()) + " students; " +
-             std::to_string(students.size()) + " more make " + std::to_string(total) +
-             ", more than the 40 a list holds: nothing is changed");
+        tell(fill(_("{1}: the list has {2} students; {3} more make {4}, more than the 40 a list "
+                    "holds: nothing is changed"),
+                  {path, std::to_string(studentCount()), std::to_string(students.size()),
+                   std::to_string(total)}));
         return 1;
     }
     std::uint8_t before = studentCount();
@@ -107,8 +115,10 @@ int addStudents(const ListCommand& c, const Table& rosterTable, const std::strin
     choice.force = c.force;
     if (int status = saveList(path, choice))
         return status;
-    std::cout << path << ": " << counted(students.size(), "student") << " added to the "
-              << unsigned{before} << " there were\n";
+    std::cout << fill(ngettext("{1}: {2} added to the {3} there were",
+                               "{1}: {2} added to the {3} there were", before),
+                      {path, studentsText(students.size()), std::to_string(unsigned{before})})
+              << "\n";
     return 0;
 }
 
@@ -135,18 +145,19 @@ int runNew(const ListCommand& c) {
     std::string headers[3];
     for (std::uint8_t i = 1; i <= 3; ++i) {
         if (charset::charCount(c.headerTexts[i - 1]) > 20) {
-            tell(std::string(options[i - 1]) + ": at most 20 characters, not " +
-                 std::to_string(charset::charCount(c.headerTexts[i - 1])));
+            tell(fill(_("{1}: at most 20 characters, not {2}"),
+                      {options[i - 1], std::to_string(charset::charCount(c.headerTexts[i - 1]))}));
             return 2;
         }
-        std::string text = listText(c.headerTexts[i - 1], 20, options[i - 1], "text");
+        std::string text = listText(c.headerTexts[i - 1], 20, options[i - 1], _("the text"));
         // The text that the reader takes from the header line, written as
         // the program would write it back.
         std::string line = std::string(headerTag(i).view()) + ":" + text;
         headers[i - 1] = std::string(headerValue(line));
         if (headers[i - 1] != text)
-            tell(std::string(options[i - 1]) + ": kwanto starts the text at its first letter or "
-                 "digit: written as \"" + headers[i - 1] + "\"");
+            tell(fill(_("{1}: kwanto starts the text at its first letter or digit: written as "
+                        "\"{2}\""),
+                      {options[i - 1], headers[i - 1]}));
     }
 
     InFolder in(c.dir);
@@ -158,7 +169,7 @@ int runNew(const ListCommand& c) {
     if (open == 0)
         closeTextRead();
     if (open != dosError::fileNotFound) {
-        tell(shown + ": the list exists already; nothing is written");
+        tell(fill(_("{1}: the list exists already; nothing is written"), {shown}));
         return 1;
     }
 
@@ -171,8 +182,9 @@ int runNew(const ListCommand& c) {
         if (!takeRoster(table, c.args[2], rosterOptions(c, classCode), "", roster))
             return 1;
         if (roster.students.size() > maxStudents) {
-            tell("the roster has " + std::to_string(roster.students.size()) +
-                 " students for the class, more than the 40 a list holds: nothing is written");
+            tell(fill(_("the roster has {1} students for the class, more than the 40 a list "
+                        "holds: nothing is written"),
+                      {std::to_string(roster.students.size())}));
             return 1;
         }
         students = rosterStudents(roster, c.args[2], 1);
@@ -186,7 +198,7 @@ int runNew(const ListCommand& c) {
     gradeList.charset = beyondAscii && !c.cp437 ? Charset::utf8 : Charset::cp437;
     for (std::uint8_t i = 1; i <= 3; ++i) {
         SourceText<20>& source = headerSource(i);
-        storeText(headers[i - 1], headerText(i), source, options[i - 1], "text");
+        storeText(headers[i - 1], headerText(i), source, options[i - 1], _("the text"));
         // A header text is held without padding, as the loader holds it.
         while (!headerText(i).empty() && headerText(i).code(headerText(i).size()) == ' ')
             headerText(i).removeLast();
@@ -198,11 +210,13 @@ int runNew(const ListCommand& c) {
     choice.newFile = true;
     if (int status = saveList(shown, choice))
         return status;
-    std::cout << shown << ": " << counted(students.size(), "student") << ", class " << classCode
-              << ", subject " << subject << "\n";
+    std::cout << fill(_("{1}: {2}, class {3}, subject {4}"),
+                      {shown, studentsText(students.size()), classCode, subject})
+              << "\n";
     if (students.empty())
-        tell(shown + ": the list has no students yet: add them with 'kwanto-list add " + shown +
-             " NAME...'; kwanto opens a list once it has a student");
+        tell(fill(_("{1}: the list has no students yet: add them with 'kwanto-list add {1} "
+                    "NAME...'; kwanto opens a list once it has a student"),
+                  {shown}));
     return 0;
 }
 
@@ -231,40 +245,54 @@ int runAdd(const ListCommand& c) {
 // ---- export -----------------------------------------------------------------
 
 int runExport(const ListCommand& c) {
+    bool toStdout = c.output.empty() || c.output == "-";
+    if (!toStdout) {
+        ListPlace place = placeOf(c.args[0]);
+        std::string refusal = outputRefusal(c.output, place.dir);
+        if (!refusal.empty()) {
+            tell(c.output + ": an export never goes over " + refusal + "; nothing is written");
+            return 1;
+        }
+    }
     if (int status = loadList(c.args[0]))
         return status;
     ClassSheet sheet = classSheet();
-    bool toStdout = c.output.empty() || c.output == "-";
     std::string bytes;
     if (c.format != "xlsx") {
         bytes = csvText(sheet, c.format == "csv-nl" ? CsvStyle::dutch : CsvStyle::rfc4180);
     } else {
         if (toStdout && ::isatty(1)) {
-            tell("a workbook is not written to a terminal: give -o FILE.xlsx");
+            tell(_("a workbook is not written to a terminal: give -o FILE.xlsx"));
             return 2;
         }
         bool tempFailed = false;
-        std::string why = workbookBytes(sheet, bytes, tempFailed);
+        std::string why = workbookBytes(sheet, toStdout ? "" : c.output, bytes, tempFailed);
         if (!why.empty()) {
-            tell((tempFailed ? std::string("a temporary file")
-                  : toStdout ? std::string("standard output")
-                             : c.output) +
-                 ": " + why);
+            tell(fill(_("{1}: {2}"), {tempFailed ? std::string(_("a temporary file"))
+                                      : toStdout ? std::string(_("standard output"))
+                                                 : c.output,
+                                      why}));
             return 2;
         }
     }
     if (toStdout) {
         if (!writeAll(1, bytes)) {
-            tell(std::string("standard output: ") + std::strerror(errno));
+            tell(fill(_("standard output: {1}"), {std::strerror(errno)}));
             return 2;
         }
         return 0;
     }
+    // The list as loaded is known now, by its name and as a file: the
+    // output is looked at again, as it may have become a link meanwhile.
+    ListPlace place = placeOf(c.args[0]);
+    if (std::string refusal = outputRefusal(c.output, place.dir); !refusal.empty()) {
+        tell(c.output + ": an export never goes over " + refusal + "; nothing is written");
+        return 1;
+    }
     // Written beside the old export and renamed over it when whole, so an old
     // export stays as it was when the new one fails.
-    ReplaceResult r = replaceWholeFile(c.output.c_str(), bytes, plainCreateMode());
-    if (r.failed != ReplaceStep::none) {
-        tell(c.output + ": " + std::strerror(r.err));
+    if (std::string why = writeOutputFile(c.output, bytes); !why.empty()) {
+        tell(c.output + ": " + why);
         return 2;
     }
     return 0;
@@ -280,6 +308,7 @@ int runShow(const ListCommand& c) {
     bool utf8 = codeset == "UTF-8";
     style.boxDrawing = utf8;
     style.charset = utf8 ? "UTF-8" : codeset;
+    style.decimalMark = decimalMark();
     const char* term = std::getenv("TERM");
     const char* noColour = std::getenv("NO_COLOR");
     style.colour = ::isatty(1) && term != nullptr && std::strcmp(term, "dumb") != 0 &&
@@ -294,7 +323,7 @@ int runShow(const ListCommand& c) {
     }
     std::string table = classTable(classSheet(), style);
     if (!writeAll(1, table)) {
-        tell(std::string("standard output: ") + std::strerror(errno));
+        tell(fill(_("standard output: {1}"), {std::strerror(errno)}));
         return 2;
     }
     return 0;
@@ -341,12 +370,13 @@ int runCheck(const ListCommand& c) {
             out += '\n';
         }
         if (refusal != 0 && report.refusal == 0)
-            out += path + ": the program refuses the list (FOUT NUMMER " + std::to_string(refusal) +
-                   ")\n";
+            out += fill(_("{1}: the program refuses the list (FOUT NUMMER {2})"),
+                        {path, std::to_string(refusal)}) +
+                   "\n";
         bool loss = report.loss() || refusal != 0;
         if (!loss)
-            out += path + ": kwanto loads the list without loss: " +
-                   counted(report.students, "student") + ", " + counted(report.works, "work") +
+            out += fill(_("{1}: kwanto loads the list without loss: {2}, {3}"),
+                        {path, studentsText(report.students), worksText(report.works)}) +
                    "\n";
         std::cout << out;
         if (loss && worst == 0)

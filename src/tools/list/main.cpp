@@ -4,11 +4,11 @@
 // the program's own reader, writer and averages (list_commands.h); this is
 // the command line.
 
-#include <clocale>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
+#include "i18n/messages.h"
 #include "tools/list/command_line.h"
 #include "tools/list/hand_off.h"
 #include "tools/list/list_commands.h"
@@ -29,7 +29,7 @@ std::string absolute(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::setlocale(LC_ALL, "");
+    startMessages();
     rememberCommandLine(argc, argv);
     ListCommand c = parseListCommand(argc, argv);
     if (!c.error.empty()) {

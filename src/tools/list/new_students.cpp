@@ -14,8 +14,8 @@
 namespace {
 
 std::string rosterPlace(const std::string& path, std::size_t line) {
-    return fill(_("{1} line {2}"), {path == "-" ? std::string(_("roster")) : placeOf(path).name,
-                                    std::to_string(line)});
+    return path == "-" ? fill(_("roster line {1}"), {std::to_string(line)})
+                       : fill(_("{1} line {2}"), {placeOf(path).name, std::to_string(line)});
 }
 
 } // namespace
@@ -105,7 +105,7 @@ std::vector<NewStudent> rosterStudents(const Roster& roster, const std::string& 
                           {where, quotedPart(s.number, 30),
                            quotedPart(fromListText(student(k).name, student(k).nameSource))}));
         out.push_back({listLabel(label, where),
-                       listText(fittedName(s.parts, where), 20, where, "name"), where});
+                       listText(fittedName(s.parts, where), 20, where, _("the name")), where});
     }
     return out;
 }
@@ -120,8 +120,8 @@ void appendStudents(const std::vector<NewStudent>& students) {
     for (const NewStudent& s : students) {
         StudentRecord& r = student(++studentCount());
         r = StudentRecord{};
-        storeText(s.label, r.label, r.labelSource, s.where, "label");
-        storeText(s.name, r.name, r.nameSource, s.where, "name");
+        storeText(s.label, r.label, r.labelSource, s.where, _("the label"));
+        storeText(s.name, r.name, r.nameSource, s.where, _("the name"));
         r.extra = fill(7, ' ');
     }
 }

@@ -9,12 +9,13 @@
 #include <string>
 #include <string_view>
 
+#include "i18n/messages.h"
 #include "tools/printer/failure.h"
 #include "tools/printer/output_check.h"
 
 namespace {
 
-const char* const usage =
+const char* const usage = N_(
     "Usage: kwanto-printer [OPTION]...\n"
     "Show or change the printer settings that kwanto uses for its grade report.\n"
     "\n"
@@ -56,15 +57,14 @@ const char* const usage =
     "\n"
     "Exit status: 0 when the settings were shown or written, 2 for a wrong option\n"
     "or value or a settings file that cannot be read or written (it is then left\n"
-    "as it was). See kwanto-printer(1).\n";
+    "as it was). See kwanto-printer(1).\n");
 
 std::uint8_t byteValue(std::string_view option, std::string_view text) {
     unsigned value = 0;
     const char* end = text.data() + text.size();
     auto [stop, err] = std::from_chars(text.data(), end, value);
     if (text.empty() || text.size() > 3 || err != std::errc{} || stop != end || value > 255)
-        fail(std::string(option) + " needs a number from 0 to 255, not '" + std::string(text) +
-             "'");
+        fail(fill(_("{1} needs a number from 0 to 255, not '{2}'"), {option, text}));
     return static_cast<std::uint8_t>(value);
 }
 
@@ -77,7 +77,7 @@ std::string initBytes(std::string_view text) {
             continue;
         }
         if (i + 1 >= text.size())
-            fail("--init: a backslash at the end; write \\\\ for one");
+            fail(_("--init: a backslash at the end; write \\\\ for one"));
         char e = text[++i];
         if (e == 'e') {
             out += '\x1b';
@@ -89,11 +89,12 @@ std::string initBytes(std::string_view text) {
             out += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
             i += 2;
         } else {
-            fail("--init: unknown escape \\" + std::string(1, e) + " (use \\e, \\xHH or \\\\)");
+            fail(fill(_("--init: unknown escape \\{1} (use \\e, \\xHH or \\\\)"), {std::string(1, e)}));
         }
     }
     if (out.size() > maxInitText)
-        fail("--init: the text has " + std::to_string(out.size()) + " characters; at most 128 fit");
+        fail(fill(_("--init: the text has {1} characters; at most 128 fit"),
+                  {std::to_string(out.size())}));
     return out;
 }
 
@@ -105,7 +106,7 @@ SettingsChange parseOptions(int argc, char** argv) {
         std::string_view opt = argv[i];
         std::string_view value;
         if (opt == "--help" || opt == "-h") {
-            std::cout << usage;
+            std::cout << _(usage);
             std::exit(0);
         }
         if (opt == "--version") {
@@ -117,17 +118,17 @@ SettingsChange parseOptions(int argc, char** argv) {
                                                      "--init", "--line-end"};
         std::string_view bare = opt.substr(0, opt.find('='));
         if (std::find(std::begin(known), std::end(known), bare) == std::end(known))
-            fail("unknown option " + std::string(opt) + " (see --help)");
+            fail(fill(_("unknown option {1} (see --help)"), {opt}));
         std::size_t eq = opt.find('=');
         if (opt.substr(0, 2) == "--" && eq != std::string_view::npos) {
             value = opt.substr(eq + 1);
             opt = opt.substr(0, eq);
         } else if (opt.substr(0, 2) == "--") {
             if (i + 1 >= argc)
-                fail(std::string(opt) + " needs a value (see --help)");
+                fail(fill(_("{1} needs a value (see --help)"), {opt}));
             value = argv[++i];
         } else {
-            fail("unexpected argument '" + std::string(opt) + "' (see --help)");
+            fail(fill(_("unexpected argument '{1}' (see --help)"), {opt}));
         }
 
         if (opt == "--port") {
@@ -138,16 +139,16 @@ SettingsChange parseOptions(int argc, char** argv) {
             else if (value == "file")
                 change.port = 2;
             else
-                fail("--port takes parallel, serial or file, not '" + std::string(value) + "'");
+                fail(fill(_("--port takes parallel, serial or file, not '{1}'"), {value}));
         } else if (opt == "--device") {
             if (value.empty())
-                fail("--device needs a name");
+                fail(_("--device needs a name"));
             if (value.size() > maxDeviceName)
-                fail("--device: the name has " + std::to_string(value.size()) +
-                     " characters; at most 80 fit");
+                fail(fill(_("--device: the name has {1} characters; at most 80 fit"),
+                          {std::to_string(value.size())}));
             for (char c : value)
                 if (static_cast<unsigned char>(c) < 32 || c == 127)
-                    fail("--device: the name holds a control character");
+                    fail(_("--device: the name holds a control character"));
             checkOutputName(std::string(value));
             change.device = std::string(value);
         } else if (opt == "--page-length") {
@@ -168,9 +169,9 @@ SettingsChange parseOptions(int argc, char** argv) {
             else if (value == "crlflf")
                 change.lineEnd = 2;
             else
-                fail("--line-end takes cr, crlf or crlflf, not '" + std::string(value) + "'");
+                fail(fill(_("--line-end takes cr, crlf or crlflf, not '{1}'"), {value}));
         } else {
-            fail("unknown option " + std::string(opt) + " (see --help)");
+            fail(fill(_("unknown option {1} (see --help)"), {opt}));
         }
     }
     return change;

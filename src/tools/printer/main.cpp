@@ -10,6 +10,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "i18n/messages.h"
 #include "tools/printer/command_line.h"
 #include "tools/printer/settings_file.h"
 #include "tools/printer/settings_report.h"
@@ -18,10 +19,11 @@ int main(int argc, char** argv) {
     // A write past a file-size limit fails (EFBIG) and is reported, instead
     // of ending the tool with a hidden file left behind.
     std::signal(SIGXFSZ, SIG_IGN);
+    startMessages();
     SettingsChange change = parseOptions(argc, argv);
     if (argc > 1) {
         applyChange(change);
-        std::cout << "Written.\n";
+        std::cout << _("Written.") << "\n";
     }
     showSettings();
     return 0;

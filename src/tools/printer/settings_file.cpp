@@ -10,6 +10,7 @@
 
 #include "files/dos_paths.h"
 #include "files/save/file_replacement.h"
+#include "i18n/messages.h"
 #include "printing/printer_settings.h"
 #include "tools/printer/failure.h"
 
@@ -27,21 +28,23 @@ void saveSafely(const fs::path& given, const std::string& bytes) {
     if (fs::is_symlink(given, ec)) {
         target = fs::weakly_canonical(given, ec);
         if (ec)
-            fail("cannot follow the link " + given.string() + ": " + ec.message());
+            fail(fill(_("cannot follow the link {1}: {2}"), {given.string(), ec.message()}));
     }
     fs::create_directories(target.parent_path(), ec);
     if (ec)
-        fail("cannot create the folder " + target.parent_path().string() + ": " + ec.message());
+        fail(fill(_("cannot create the folder {1}: {2}"),
+                  {target.parent_path().string(), ec.message()}));
     ReplaceResult r = replaceWholeFile(target.c_str(), bytes, 0644);
     switch (r.failed) {
     case ReplaceStep::none:
         return;
     case ReplaceStep::hiddenFile:
-        fail("cannot write in " + target.parent_path().string() + ": " + std::strerror(r.err));
+        fail(fill(_("cannot write in {1}: {2}"),
+                  {target.parent_path().string(), std::strerror(r.err)}));
     case ReplaceStep::write:
-        fail("cannot write " + target.string() + ": " + std::strerror(r.err));
+        fail(fill(_("cannot write {1}: {2}"), {target.string(), std::strerror(r.err)}));
     case ReplaceStep::rename:
-        fail("cannot replace " + target.string() + ": " + std::strerror(r.err));
+        fail(fill(_("cannot replace {1}: {2}"), {target.string(), std::strerror(r.err)}));
     }
 }
 
@@ -57,7 +60,7 @@ std::optional<fs::path> settingsPath() {
 }
 
 std::string readErrorText(int error) {
-    return error == notRegularFile ? "not a regular file" : std::strerror(error);
+    return error == notRegularFile ? _("not a regular file") : std::strerror(error);
 }
 
 std::optional<std::string> readSettingsFile(const fs::path& path, int& error) {
@@ -122,15 +125,15 @@ SettingsValues settingsOf(const std::string& b) {
 void applyChange(const SettingsChange& c) {
     std::optional<fs::path> found = settingsPath();
     if (!found)
-        fail("KWANTO_DRIVE_C is not set: it names the folder that stands for drive C:");
+        fail(_("KWANTO_DRIVE_C is not set: it names the folder that stands for drive C:"));
     const fs::path& path = *found;
     int readError = 0;
     std::optional<std::string> old = readSettingsFile(path, readError);
     // Only a file that is not there is made anew: one that is there but
     // cannot be read keeps its bytes.
     if (!old && readError != ENOENT && readError != ENOTDIR)
-        fail("cannot read " + path.string() + ": " + readErrorText(readError) +
-             "; nothing was changed");
+        fail(fill(_("cannot read {1}: {2}; nothing was changed"),
+                  {path.string(), readErrorText(readError)}));
     std::string bytes = old.value_or("");
     if (bytes.size() < settingsOffset::fileSize)
         bytes.resize(settingsOffset::fileSize, '\0');

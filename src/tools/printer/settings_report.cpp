@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "files/devices/device_settings.h"
+#include "i18n/messages.h"
 #include "printing/printer_settings.h"
 #include "tools/printer/output_check.h"
 #include "tools/printer/settings_file.h"
@@ -45,9 +46,12 @@ std::string shown(std::string_view bytes, bool doubleBackslash = false) {
 std::string settingFrom(const char* name, std::string_view setting) {
     const char* v = std::getenv(name);
     bool given = v != nullptr && *v != '\0';
-    return shown(setting) + (given ? std::string("  (from ") + name + ")"
-                                   : std::string("  (default; set ") + name + " to change)");
+    return fill(given ? _("{1}  (from {2})") : _("{1}  (default; set {2} to change)"),
+                {shown(setting), name});
 }
+
+// One line of the report.
+void line(const std::string& text) { std::cout << text << "\n"; }
 
 } // namespace
 
@@ -60,62 +64,63 @@ void showSettings() {
         path = *drive;
         file = readSettingsFile(path, readError);
     }
-    std::cout << "Printer settings of kwanto\n";
+    // TRANSLATORS: the lines of the report are aligned: each label fills 15
+    // columns after two blanks, and the lines of a label's second line start
+    // at the 18th column.
+    line(_("Printer settings of kwanto"));
     SettingsValues v;
     if (!drive) {
-        std::cout << "  settings file  none: neither KWANTO_DRIVE_C nor HOME is set, so there is "
-                     "no drive C:\n"
-                  << "                 (the defaults of the parallel printer apply)\n";
+        line(_("  settings file  none: neither KWANTO_DRIVE_C nor HOME is set, so there is no "
+               "drive C:"));
+        line(_("                 (the defaults of the parallel printer apply)"));
     } else if (!file) {
-        std::cout << "  settings file  " << shown(path.string())
-                  << (readError == ENOENT || readError == ENOTDIR
-                          ? std::string(" not found")
-                          : std::string(" cannot be read: ") + readErrorText(readError))
-                  << "\n"
-                  << "                 (the defaults of the parallel printer apply)\n";
+        line(readError == ENOENT || readError == ENOTDIR
+                 ? fill(_("  settings file  {1} not found"), {shown(path.string())})
+                 : fill(_("  settings file  {1} cannot be read: {2}"),
+                        {shown(path.string()), readErrorText(readError)}));
+        line(_("                 (the defaults of the parallel printer apply)"));
     } else {
-        std::cout << "  settings file  " << shown(path.string()) << "\n";
+        line(fill(_("  settings file  {1}"), {shown(path.string())}));
         v = settingsOf(*file);
         if (file->size() < settingsOffset::fileSize)
-            std::cout << "                 (" << file->size()
-                      << " bytes: the bytes past its end count as 0)\n";
+            line(fill(_("                 ({1} bytes: the bytes past its end count as 0)"),
+                      {std::to_string(file->size())}));
     }
     const std::uint8_t port = v.port, page = v.pageLength, top = v.top, bottom = v.bottom;
     const std::uint8_t left = v.left, lineEndCode = v.lineEnd;
     const std::string& init = v.init;
-    const char* portName = port == 0   ? "parallel (PRN)"
-                           : port == 1 ? "serial (AUX)"
-                                       : "file or device";
+    const char* portName = port == 0   ? _("parallel (PRN)")
+                           : port == 1 ? _("serial (AUX)")
+                                       : _("file or device");
     std::string device = port == 0 ? "PRN" : port == 1 ? "AUX" : v.device;
-    std::cout << "  port           " << portName << " (kind " << int(port) << ")\n";
-    std::cout << "  output         "
-              << (device.empty() ? "(no name: printing fails)" : shown(device)) << "\n";
+    line(fill(_("  port           {1} (kind {2})"), {portName, std::to_string(port)}));
+    line(fill(_("  output         {1}"),
+              {device.empty() ? std::string(_("(no name: printing fails)")) : shown(device)}));
     if (port >= 2 && isBareFileName(device))
-        std::cout
-            << "                 (a bare name is a file in the current directory of kwanto)\n";
+        line(_("                 (a bare name is a file in the current directory of kwanto)"));
     int perPage = page - top - bottom;
-    std::cout << "  page length    " << int(page) << " lines";
-    if (perPage > 0)
-        std::cout << " (a page-break mark every " << perPage << " report lines)\n";
-    else
-        std::cout << " (no page breaks)\n";
-    std::cout << "  margins        top " << int(top) << ", bottom " << int(bottom) << ", left "
-              << int(left) << (left > 50 ? " (50 count)" : "") << "\n";
-    std::cout << "  init text      " << (init.empty() ? "(none)" : shown(init, true)) << "\n";
+    line(perPage > 0 ? fill(_("  page length    {1} lines (a page-break mark every {2} report "
+                              "lines)"),
+                            {std::to_string(page), std::to_string(perPage)})
+                     : fill(_("  page length    {1} lines (no page breaks)"),
+                            {std::to_string(page)}));
+    line(fill(left > 50 ? _("  margins        top {1}, bottom {2}, left {3} (50 count)")
+                        : _("  margins        top {1}, bottom {2}, left {3}"),
+              {std::to_string(top), std::to_string(bottom), std::to_string(left)}));
+    line(fill(_("  init text      {1}"),
+              {init.empty() ? std::string(_("(none)")) : shown(init, true)}));
     const char* ends[] = {"CR", "CR LF", "CR LF LF"};
-    std::cout << "  line end       "
-              << (lineEndCode <= 2 ? ends[lineEndCode]
-                                   : "code " + std::to_string(lineEndCode) + ": none set, CR LF")
-              << "\n";
-    std::cout << "PRN goes to      " << settingFrom("KWANTO_PRN", prnSetting()) << "\n";
+    line(fill(_("  line end       {1}"),
+              {lineEndCode <= 2 ? std::string(ends[lineEndCode])
+                                : fill(_("code {1}: none set, CR LF"),
+                                       {std::to_string(lineEndCode)})}));
+    line(fill(_("PRN goes to      {1}"), {settingFrom("KWANTO_PRN", prnSetting())}));
     std::string_view queue;
     if (parseCupsSetting(prnSetting(), queue))
-        std::cout << "                 "
-                  << (queue.empty() ? std::string("the default destination of CUPS")
-                                    : "the CUPS queue " + shown(queue))
-                  << "\n";
-    std::cout << "AUX goes to      " << settingFrom("KWANTO_AUX", auxSetting()) << "\n";
+        line(queue.empty() ? std::string(_("                 the default destination of CUPS"))
+                           : fill(_("                 the CUPS queue {1}"), {shown(queue)}));
+    line(fill(_("AUX goes to      {1}"), {settingFrom("KWANTO_AUX", auxSetting())}));
     const char* status = std::getenv("KWANTO_PRN_STATUS");
     if (status != nullptr && *status != '\0')
-        std::cout << "printer status   " << status << "  (from KWANTO_PRN_STATUS)\n";
+        line(fill(_("printer status   {1}  (from KWANTO_PRN_STATUS)"), {shown(status)}));
 }
