@@ -16,6 +16,7 @@ give CUPS_SERVER once the socket listens. MODE:
   tls          takes the connection and answers a TLS hello with a record
                that comes a byte every tenth of a second and never ends
 
+Once an answer starts to trickle, the file READY_FILE.trickling is there.
 It runs until it is killed.
 """
 import os
@@ -110,6 +111,7 @@ def answer(conn, body):
 
 
 def trickle(conn):
+    open(READY + ".trickling", "w").close()
     conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/ipp\r\n"
                  b"Transfer-Encoding: chunked\r\n\r\n")
     while True:

@@ -160,6 +160,10 @@ std::uint8_t writeDeviceOutput(int fd, const char* bytes, std::size_t count) {
         cupsPrinter::writeJob(bytes, count);
         return 0;
     }
+    return writeWaiting(fd, bytes, count);
+}
+
+std::uint8_t writeWaiting(int fd, const char* bytes, std::size_t count) {
     bool refusedWhenReady = false;
     while (count > 0) {
         // Told to stop: the rest of the report is abandoned.

@@ -47,6 +47,12 @@ Sink openDeviceSink();
 // (hostStopPending): the rest is then abandoned as a write fault.
 std::uint8_t writeDeviceOutput(int fd, const char* bytes, std::size_t count);
 
+// Writes all the bytes to a descriptor that is not waited on (O_NONBLOCK):
+// a FIFO or a device that takes them slowly is waited for, looking for a stop
+// of the program meanwhile; 0, or a DOS error number (a write fault when a
+// stop abandons the rest).
+std::uint8_t writeWaiting(int fd, const char* bytes, std::size_t count);
+
 // Closes a device output opened above: 0, or a DOS error number when the
 // device or the command behind it reported a failure (a command that exits
 // with a status other than 0 gives a write fault; a CUPS job that could not
