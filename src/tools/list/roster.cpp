@@ -6,6 +6,7 @@
 
 #include "files/charset.h"
 #include "i18n/messages.h"
+#include "tools/list/import_plan.h"
 #include "tools/list/text_encoding.h"
 
 namespace {
@@ -270,22 +271,6 @@ std::string classKey(std::string_view text) {
         if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
     return key;
-}
-
-bool isOwnExport(const Table& table) {
-    bool work = false, weight = false;
-    for (const TableRow& r : table.rows) {
-        std::string first = cell(r, 0);
-        work = work || first == "Werk";
-        weight = weight || (work && first == "Weging");
-        if (cell(r, 0) == "Nummer" && cell(r, 1) == "Naam" && cell(r, 2) == "Extra")
-            return true;
-        if (work && weight && first == "Datum")
-            return true;
-        if (r.line > 10)
-            break;
-    }
-    return false;
 }
 
 StudentColumns findStudentColumns(const Table& table, const RosterColumns& given) {

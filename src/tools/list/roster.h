@@ -62,11 +62,6 @@ std::string joinedName(const NameParts& parts);
 // initial only, then none; only a surname that alone is too long is cut.
 std::string shortenedName(const NameParts& parts, std::size_t width);
 
-// Whether the table is kwanto-list's own export of a list (its head rows
-// Werk, Weging, Datum and the row Nummer, Naam, Extra): an export is brought
-// back with import, never taken as a roster.
-bool isOwnExport(const Table& table);
-
 struct RosterStudent {
     std::string number; // the student number (UTF-8), empty when the roster has none
     std::string name;   // first name, prefix and last name joined by blanks (UTF-8)
