@@ -10,6 +10,7 @@
 #include "gradelist/text.h"
 #include "i18n/messages.h"
 #include "tools/list/messages.h"
+#include "tools/list/terminal_text.h"
 #include "tools/list/text_encoding.h"
 
 namespace {
@@ -194,9 +195,11 @@ class Scanner {
     }
 
     // A text of the file as the program shows it, in UTF-8, with control
-    // characters as '?'.
+    // and bidi characters as U+FFFD (the output takes it to the terminal's
+    // character set).
     std::string shown(std::string_view held) const {
-        return clean(utf8List ? std::string(held) : convertText(held, "CP437", "UTF-8").text);
+        return terminalText(utf8List ? std::string(held) : convertText(held, "CP437", "UTF-8").text,
+                            "UTF-8");
     }
     std::size_t characters(std::string_view held) const {
         return utf8List ? charset::charCount(held) : held.size();
