@@ -16,7 +16,8 @@ print_confirmed
 wait_for "Maak een keuze"
 [ -s "$E2E_WORK/rapport.pdf" ] || fail "no PDF was written"
 ! grep -Eq 'libcairo|libpango' "/proc/$(kwanto_pid)/maps" || fail "the program mapped cairo or pango"
-pdfinfo "$E2E_WORK/rapport.pdf" | grep -q 'A4' || fail "the PDF is not A4"
+pdfinfo "$E2E_WORK/rapport.pdf" >"$E2E_TMP/info"
+grep -q 'A4' "$E2E_TMP/info" || fail "the PDF is not A4"
 pdftotext -layout "$E2E_WORK/rapport.pdf" "$E2E_TMP/rapport.txt"
 grep -q 'Cijferlijst' "$E2E_TMP/rapport.txt" || fail "the PDF has no report"
 sed -n '/^---/,/^---/p' "$E2E_WORK/KL_____.SDF" | sed '1d;$d' | cut -d, -f2 | tr -d '\r' |
