@@ -77,6 +77,8 @@ Environment:
                      cp437 to a device under /dev or another node that is
                      not a file, utf-8 to a file, a |command or CUPS)
   CUPS_SERVER        the CUPS scheduler of cups and cups:QUEUE
+  KWANTO_ORIGIN      top-left: the screen in the terminal's top-left corner
+                     (default: in the middle of a larger terminal)
 
 A CUPS queue gives the printer status (bits 0x01 time-out, 0x08 transfer
 error, 0x10 selected, 0x20 no paper or printer, 0x80 not busy):
