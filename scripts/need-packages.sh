@@ -6,7 +6,8 @@
 # needed and fails. Nothing is done where dpkg-query is missing (not Debian).
 set -eu
 
-build="cmake g++ make pkg-config gettext libncurses-dev libcups2-dev libxlsxwriter-dev libzip-dev libexpat1-dev"
+build="cmake g++ make pkg-config gettext libncurses-dev libcups2-dev libxlsxwriter-dev libzip-dev libexpat1-dev
+       libcairo2-dev libpango1.0-dev fonts-dejavu-core"
 case "${1:-run}" in
 run) want="$build" ;;
 test) want="$build libgtest-dev tmux clang libclang-rt-14-dev mandoc dpkg-dev gzip
