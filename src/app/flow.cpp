@@ -122,11 +122,22 @@ void runProgram() {
             saveGradeList();
             titleScreen();
         }
-        // The list is left: another program may have it now.
-        releaseListFile();
+        // The list is left once it is saved: another program may have it
+        // now. One whose save failed stays held while the stop may still
+        // save it.
+        if (!ui.modified)
+            releaseListFile();
         ui.lastKey = ask("Wilt U stoppen ?");
-        if (ui.lastKey == 'J')
+        if (ui.lastKey == 'J') {
+            // After a failed save the stop tries again, as the cause may be
+            // gone (room made on the disk); failing again, it is shown, and
+            // the program ends with the changes in the rescue file.
+            if (ui.modified)
+                saveGradeList();
             closingScreen();
+        }
+        releaseListFile();
+        releaseListFile();
     }
 }
 
