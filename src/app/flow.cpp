@@ -95,7 +95,7 @@ void mainMenu() {
     writeLineEnd();
     writeLine("en veel succes in de klas!");
     writeLine("EINDE KWANTO");
-    exitProgram(0);
+    exitProgram(static_cast<std::uint8_t>(runExitStatus()));
 }
 
 } // namespace
@@ -104,7 +104,7 @@ void startState() {
     resetUiState();
     resetGradeList();
     forgetListFile();
-    listLoaded(); // no list yet, and none rescued
+    runStarted(); // no list yet, and none rescued
     ui.modified = false;
     gradeList.subject = "__";
     gradeList.classCode = "___";
@@ -146,4 +146,6 @@ void saveBeforeStop() {
     stopKeyboard();
     if (ui.modified && studentCount() > 0)
         saveGradeList();
+    // The program ends by the signal: its holder note goes with it.
+    releaseListFile();
 }

@@ -2,6 +2,8 @@
 
 #include "app/list_save.h"
 
+#include <string>
+
 #include "console/format.h"
 #include "console/frame.h"
 #include "console/platform/bios.h"
@@ -12,8 +14,15 @@
 #include "files/save/held_list.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/list_file.h"
+#include "host/host.h"
+#include "i18n/messages.h"
 
 namespace {
+
+// The list's file name as a text.
+std::string listName() {
+    return std::string(gradeList.fileName.view());
+}
 
 void summaryScreen() {
     titleScreen();
@@ -27,7 +36,16 @@ void summaryScreen() {
         gotoXY(20, k);
         writeText(join({gradeText(countOf(kinds[k - 1])), " ", kindName(kinds[k - 1]), "EN"}));
     }
-    ui.lastKey = ask(enterSign);
+    // A list that may only be read is told before anything is typed: its
+    // changes could never be saved in it.
+    if (heldListWritable()) {
+        ui.lastKey = ask(enterSign);
+        return;
+    }
+    hostNoteForEnd("kwanto: " + fill(_("{1} could only be read, as you may not write it: "
+                                       "changes to it could not be saved in it"),
+                                     {listName()}));
+    ui.lastKey = ask(join({"ALLEEN LEZEN: NIET TE BEWAREN ", enterSign}));
 }
 
 // Written over the list choice that is still on screen.
@@ -43,7 +61,19 @@ void errorScreen() {
     writeAtLineStart("(of op ESC om te stoppen)");
     ui.lastKey = readKey();
     if (ui.lastKey != 13)
-        exitProgram(0);
+        exitProgram(static_cast<std::uint8_t>(runExitStatus()));
+}
+
+// A list held by another program: who has it, by that program's note, after
+// the end.
+void noteHolder() {
+    const HolderNote* holder = refusedListHolder();
+    if (holder == nullptr)
+        return;
+    char since[32];
+    holderSince(*holder, since, sizeof since);
+    hostNoteForEnd("kwanto: " + fill(_("{1} is open by {2} since {3} on {4}"),
+                                     {listName(), holder->user, since, holder->host}));
 }
 
 } // namespace
@@ -72,6 +102,8 @@ void loadGradeList() {
     if (read.overflow == ListOverflow::grades)
         ui.lastKey = ask("MEER DAN 30 CIJFERS !!!");
     ui.errorCode = read.error;
+    if (ui.errorCode == dosError::sharingViolation)
+        noteHolder();
     if (ui.errorCode == 0)
         summaryScreen();
     else

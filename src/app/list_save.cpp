@@ -24,6 +24,14 @@ namespace {
 // one): a second failed save of it, on a stop, adds no second rescue.
 bool rescued = false;
 
+// The worst that became of the changes of this run (runExitStatus).
+int runOutcome = 0;
+
+void changesEndedIn(int status) {
+    if (status > runOutcome)
+        runOutcome = status;
+}
+
 // A failure as the teacher saw it, with what the host said:
 // "FOUTMELDING 39: File too large".
 struct Reason {
@@ -126,6 +134,7 @@ void keepUnsavedList(const Reason& failure, const char* oldCopy) {
     char asItWas[HostPath::capacity + 64] = "";
     if (oldCopy[0] != '\0')
         std::snprintf(asItWas, sizeof asItWas, _("; the list as it was is in %s"), oldCopy);
+    changesEndedIn(e == 0 ? rescuedExitCode : lostExitCode);
     if (e == 0) {
         noteForEnd(_("%s could not be saved (%s); the changes are kept in %s%s"), name, failure.text,
                    lastSaveNotes().written.text, asItWas);
@@ -157,6 +166,15 @@ void noteGoodSave() {
 
 void listLoaded() {
     rescued = false;
+}
+
+void runStarted() {
+    runOutcome = 0;
+    rescued = false;
+}
+
+int runExitStatus() {
+    return runOutcome;
 }
 
 void saveGradeList() {

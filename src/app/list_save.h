@@ -16,3 +16,14 @@ void saveGradeList();
 // Another list is in memory (loaded, or none at the start): a rescue file
 // from now on is this one's.
 void listLoaded();
+
+// A run of the program starts: no list is rescued or lost yet.
+void runStarted();
+
+// What became of the changes of this run, as the program's exit status: 0
+// when every change is in its list, rescuedExitCode when some went to a
+// rescue file, lostExitCode when some could not be kept anywhere (the worse
+// wins).
+constexpr int rescuedExitCode = 3;
+constexpr int lostExitCode = 4;
+int runExitStatus();

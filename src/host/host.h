@@ -69,8 +69,9 @@ std::uint8_t hostPrinterStatus(std::uint16_t port);
 
 // A line for the user after the program has given the terminal back, on
 // standard error: what became of changes that a save could not keep in
-// their place. Lines are kept in order (a few, each cut to 1000 bytes) and
-// written at every end but a crash: the closing screen, an exit, a stop.
+// their place. Lines are kept in order (a few, each cut to 1000 bytes; a line
+// the same as one kept is kept once) and written at every end but a crash:
+// the closing screen, an exit, a stop.
 void hostNoteForEnd(std::string_view line);
 
 // Shows the last screen and ends the program with the exit code.

@@ -66,3 +66,12 @@ std::string fill(std::string_view pattern, std::initializer_list<std::string_vie
     }
     return out;
 }
+
+char decimalMark() {
+    // TRANSLATORS: the decimal mark of grades and averages that a person
+    // reads ("7.5", "5.50"): the one character after the colon, "," in a
+    // language that writes 7,5.
+    std::string_view text = _("decimal mark: .");
+    std::size_t colon = text.rfind(": ");
+    return colon != std::string_view::npos && colon + 3 == text.size() ? text.back() : '.';
+}

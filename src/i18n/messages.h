@@ -26,3 +26,9 @@ void startMessages();
 // translation can put them where its language wants them: fill(_("{1} has
 // {2} students"), {name, count}). A number without an argument stays as it is.
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> args);
+
+// The decimal mark of the numbers a person reads in what the commands write
+// (a grade 7.5, an average 5.50): the one the language of the messages uses
+// (',' in Dutch), '.' where no catalogue is used. Machine formats (CSV,
+// XLSX) keep their own.
+char decimalMark();

@@ -61,6 +61,7 @@ bool openPrinterOutput() {
     showScreenNow();
     // A print spooler lists the job under the list's file name.
     setPrintJobTitle(gradeList.fileName.view());
+    setPrintJobPageLength(printerSettings.pageLength);
     if (printerSettings.deviceName.empty())
         ui.errorCode = dosError::pathNotFound;
     else

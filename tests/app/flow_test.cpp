@@ -247,9 +247,13 @@ std::string runOnAFullDisk(std::string_view keys) {
 
 TEST_F(Flow, AFailedSaveIsShownAndTheQuestionFollows) {
     writeFile("KLNE3B_.SDF", twoWorks);
+    // The stop question follows; its j tries the save again
+    // (StoppingAfterAFailedSaveTriesAgain).
     EXPECT_EQ("ended", runOnAFullDisk(changeAGrade + "5{Enter}"));
     EXPECT_TRUE(readFile("KLNE3B_.SDF") == twoWorks);
-    EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
+    // At the question the list is still held, as the stop may yet save it.
+    EXPECT_EQ((std::vector<std::string>{".KLNE3B_.SDF.kwanto-holder", "KLNE3B_.SDF", "drive"}),
+              dirEntries(dir));
     const auto& shown = script::screens();
     ASSERT_GE(shown.size(), 2u);
     EXPECT_EQ("FOUTMELDING : 39", messageOf(shown.end()[-2]));
@@ -263,7 +267,9 @@ TEST_F(Flow, AFailedSaveIsShownAndTheQuestionFollows) {
 // file of the first failure stays.
 TEST_F(Flow, StoppingAfterAFailedSaveTriesAgain) {
     writeFile("KLNE3B_.SDF", twoWorks);
-    EXPECT_EQ("exit 0", runOnAFullDisk(changeAGrade + "5{Enter}j{Enter}"));
+    // The rescue file meets the same full disk: the changes were kept
+    // nowhere, and the exit status says so.
+    EXPECT_EQ("exit 4", runOnAFullDisk(changeAGrade + "5{Enter}j{Enter}"));
     EXPECT_TRUE(readFile("KLNE3B_.SDF") == twoWorks);
     const auto& shown = script::screens();
     ASSERT_GE(shown.size(), 3u);
@@ -271,8 +277,10 @@ TEST_F(Flow, StoppingAfterAFailedSaveTriesAgain) {
     EXPECT_EQ("Wilt U stoppen ?", messageOf(shown.end()[-2]));
     EXPECT_EQ("FOUTMELDING : 39", messageOf(shown.back()));
 
-    // The save's rename fails the first time only: the stop's save succeeds.
-    resetAll();
+}
+
+// The save's rename fails the first time only: the stop's save succeeds.
+TEST_F(Flow, AStopAfterAFailedSaveSavesOnceTheCauseIsGone) {
     writeFile("KLNE3B_.SDF", twoWorks);
     forgetListFile();
     hostFaults::reset();
@@ -287,7 +295,8 @@ TEST_F(Flow, StoppingAfterAFailedSaveTriesAgain) {
     hostFaults::reset();
     hostFaults::failCall(rename, ENOSPC);
     script::start(changeAGrade + "5{Enter}j");
-    EXPECT_EQ("exit 0", runScripted(runProgram));
+    // 3: the changes went to a rescue file on the way, which stays.
+    EXPECT_EQ("exit 3", runScripted(runProgram));
     hostFaults::reset();
     EXPECT_NE(std::string::npos, readFile("KLNE3B_.SDF").find("1,Leerling Een,,70,80\r\n"));
     ASSERT_EQ(1u, dirEntries(rescueDir()).size());

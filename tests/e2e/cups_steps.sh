@@ -20,6 +20,16 @@ expected_demo_report() {
     sed "s|@TODAY@|$(today_text)|; s/\$/\r/" "$E2E_DIR/expected/demo_report.txt"
 }
 
+# The report as a CUPS job carries it: without the line end after the
+# closing form feed, which would start a blank page.
+as_cups_job() { perl -0777 -pe 's/\f[\r\n]+\z/\f/'; }
+
+# The job's bytes in the capture file are the report as a CUPS job.
+expect_cups_report() { # capture-file expected-file
+    as_cups_job <"$2" >"$2.job"
+    expect_report "$1" "$2.job"
+}
+
 # Text with its runs of blanks made one and without empty lines, CRs and form
 # feeds: how a report compares with what pdftotext reads back from its PDF,
 # which places the words but not every blank.

@@ -1,7 +1,8 @@
 # A changed list that cannot be written (here every write of the program fails
 # as on a full disk): the error number is told, the stop question follows on
 # a frame that still shows the change, the old file is as it was and nothing
-# is left beside it; the program still ends with status 0.
+# is left beside it; the program ends with status 4, as the rescue file
+# meets the same limit and the changes are kept nowhere.
 source "$E2E_DIR/harness.sh"
 source "$E2E_DIR/list_steps.sh"
 
@@ -19,4 +20,4 @@ send_keys Enter
 expect_screen_file stop_question_changed.txt
 expect_ne3b_unchanged
 expect_only_in_work "after the failed save" KLNE3B_.SDF
-confirm_stop_failing "FOUTMELDING : 39"
+confirm_stop_failing "FOUTMELDING : 39" 4

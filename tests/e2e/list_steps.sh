@@ -30,21 +30,22 @@ open_list() {
 }
 
 # At the stop question: j ends the program, and the shell around it
-# (start_in_shell) reports the status 0 and the terminal as it was.
+# (start_in_shell) reports the status (0 unless given: 3 when changes went to
+# a rescue file, 4 when they were kept nowhere) and the terminal as it was.
 confirm_stop() {
     send_keys j
-    wait_for_output "EXIT=0"
+    wait_for_output "EXIT=${1:-0}"
     wait_for_output "TTY=OK"
 }
 
-# confirm_stop_failing MESSAGE: the stop question after a failed save; j
-# tries the save again, which fails again with MESSAGE on the message line,
-# and a key then ends the program as confirm_stop does.
+# confirm_stop_failing MESSAGE STATUS: the stop question after a failed
+# save; j tries the save again, which fails again with MESSAGE on the message
+# line, and a key then ends the program with STATUS as confirm_stop does.
 confirm_stop_failing() {
     send_keys j
     wait_for "$1"
     send_keys Enter
-    wait_for_output "EXIT=0"
+    wait_for_output "EXIT=$2"
     wait_for_output "TTY=OK"
 }
 

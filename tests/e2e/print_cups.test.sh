@@ -2,7 +2,8 @@
 # printer: the report is one job on the default destination, a PDF queue
 # first (its text read back from the PDF), then a queue that keeps the job's
 # bytes; then the same for the class as a UTF-8 list with accented names.
-# libcups is loaded by the first print, not at the start.
+# libcups is never loaded into the program: a child of its own talks to the
+# scheduler.
 source "$E2E_DIR/harness.sh"
 source "$E2E_DIR/print_common.sh"
 source "$E2E_DIR/cups_steps.sh"
@@ -23,14 +24,14 @@ print_confirmed
 wait_for "Maak een keuze"
 cups_wait_completed PDF 1
 expect_pdf_report 1 "$E2E_TMP/expected.txt"
-libcups_loaded || fail "the print did not go through libcups"
+! libcups_loaded || fail "libcups is loaded into the program after the print"
 
 # Another default destination: the next report follows it.
 lpadmin -d KOPIE
 print_confirmed
 wait_for "Maak een keuze"
 cups_wait_completed KOPIE 1
-expect_report "$(cups_capture_file KOPIE)" "$E2E_TMP/expected.txt"
+expect_cups_report "$(cups_capture_file KOPIE)" "$E2E_TMP/expected.txt"
 [ "$(job_count)" -eq 2 ] || fail "$(job_count) jobs for two reports"
 
 leave_program
@@ -58,7 +59,7 @@ lpadmin -d KOPIE
 print_confirmed
 wait_for "Maak een keuze"
 cups_wait_completed KOPIE 2
-expect_report "$(cups_capture_file KOPIE)" "$E2E_TMP/expected-utf8.txt"
+expect_cups_report "$(cups_capture_file KOPIE)" "$E2E_TMP/expected-utf8.txt"
 leave_program
 
 # Each job is named after the list's file.

@@ -26,7 +26,7 @@ cupsenable KOPIE
 send_keys Enter
 wait_for "Maak een keuze"
 cups_wait_completed KOPIE 1
-expect_report "$capture" "$E2E_TMP/expected.txt"
+expect_cups_report "$capture" "$E2E_TMP/expected.txt"
 
 # A queue that rejects jobs: not ready either; Esc gives up.
 cupsreject KOPIE

@@ -21,7 +21,8 @@ prepare_files() {
 }
 
 expect_nothing_written() { # what
-    diff -r --no-dereference "$E2E_TMP/before" "$E2E_WORK" >&2 ||
+    # The program's note of who holds the open list is no part of them.
+    diff -r --no-dereference -x '.*.kwanto-holder' "$E2E_TMP/before" "$E2E_WORK" >&2 ||
         fail "the report to $1 changed the files"
 }
 

@@ -49,7 +49,7 @@ send_keys n
 reload_ne3b
 send_keys 5
 wait_for "Wilt U stoppen ?"
-confirm_stop
+confirm_stop 3
 wait_for_line "$RESCUE_DIR/$newest"
 [[ $(pane_lines) == *"KLNE3B_.SDF could not be saved (FOUTMELDING 5"* ]] ||
     fail "the last line does not give the reason: $(pane_lines)"

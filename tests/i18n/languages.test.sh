@@ -80,6 +80,14 @@ expect 0 "KLNE3B_.SDF: 2 leerlingen toegevoegd aan de 1 die er was" "${dutch[@]}
 expect 0 "KLNE3B_.SDF: 2 students added to the 3 there were" "${english[@]}" "$KWANTO_LIST_BIN" add KLNE3B_.SDF Sem Lotte
 expect 0 "KLNE3B_.SDF: kwanto laadt de lijst zonder verlies: 5 leerlingen, 0 werken" "${dutch[@]}" "$KWANTO_LIST_BIN" check KLNE3B_.SDF
 
+# Numbers that a person reads have the decimal comma in Dutch, the point in
+# English; the CSV export keeps its point in either.
+cp "$here/../e2e/fixtures/KLNE3B_.SDF" "$tmp/work/"
+expect 0 "│ Leerling Een   │            │        8,0 │  8,00 │    8 │" LANG="$nl" -- "$KWANTO_LIST_BIN" show KLNE3B_.SDF
+expect 0 "│    │ Klasgemiddelde │            │       8,00 │" LANG="$nl" -- "$KWANTO_LIST_BIN" show KLNE3B_.SDF
+expect 0 "│ Leerling Een   │            │        8.0 │  8.00 │    8 │" LC_ALL=C.UTF-8 -- "$KWANTO_LIST_BIN" show KLNE3B_.SDF
+expect 0 "1,Leerling Een,,,8.0,8.00,8" LANG="$nl" -- "$KWANTO_LIST_BIN" export KLNE3B_.SDF
+
 # Which variable chooses: LANGUAGE over the locale, LC_ALL over LC_MESSAGES
 # over LANG, and no translation at all in the C locale (as gettext has it).
 while IFS='|' read -r language settings; do

@@ -119,6 +119,9 @@ HostKey hostWaitKey(const VideoMemory& screen) {
 void hostShow(const VideoMemory&) {}
 
 void hostNoteForEnd(std::string_view line) {
+    for (const std::string& kept : notesForEnd)
+        if (kept == line)
+            return;
     notesForEnd.emplace_back(line);
 }
 

@@ -131,6 +131,9 @@ void hostExit(std::uint8_t code, const VideoMemory& screen) {
 void hostNoteForEnd(std::string_view line) {
     if (noteCount == maxNotes) return;
     std::size_t length = line.size() < maxNoteLength ? line.size() : maxNoteLength;
+    // A list tried again and again tells the same once.
+    for (std::size_t i = 0; i < noteCount; ++i)
+        if (noteLengths[i] == length + 1 && std::memcmp(notes[i], line.data(), length) == 0) return;
     std::memcpy(notes[noteCount], line.data(), length);
     notes[noteCount][length] = '\n';
     noteLengths[noteCount++] = length + 1;

@@ -1,14 +1,16 @@
 #pragma once
 // The printer as a CUPS destination, reached through libcups: the queue's
-// state as a BIOS printer status byte, and a report sent as one print job
-// whose text is streamed to the scheduler while it is written.
+// state as a BIOS printer status byte, and a report sent as one print job.
 //
-// libcups is loaded with dlopen when the first print needs it, never at
-// start-up: it brings GnuTLS, Kerberos and Avahi with it, which a run that
-// prints nothing should not pay for. The scheduler is the one that libcups
-// finds (CUPS_SERVER, client.conf, the local socket); the default
-// destination is the one `lp` uses (LPDEST, PRINTER, lpoptions, the
-// scheduler's default).
+// Every exchange with the scheduler runs in a child process
+// (files/devices/cups_client.h) that loads libcups with dlopen; the program
+// itself never loads it, so a run that prints keeps its memory as it was
+// and a scheduler that never answers cannot hold it. The program waits for
+// the child's answer up to a deadline on the whole exchange (statusMs for
+// the state, jobMs and more for a large document) and kills it at once when
+// it is told to stop. The scheduler is the one that libcups finds
+// (CUPS_SERVER, client.conf, the local socket); the default destination is
+// the one `lp` uses (LPDEST, PRINTER, lpoptions, the scheduler's default).
 //
 // The BIOS status that each state of the destination gives (bits: 0x01
 // time-out, 0x08 transfer error, 0x10 selected, 0x20 out of paper or no
@@ -45,6 +47,21 @@ struct QueueInfo {
     bool acceptingJobs;
 };
 
+// The deadlines of an exchange with the scheduler, in milliseconds: the
+// queue's state; a job from the end of its document, and one more second
+// for every jobBytesPerSecond of it.
+constexpr int statusMs = 5000;
+constexpr int jobMs = 10000;
+constexpr int jobBytesPerSecond = 16384;
+
+// What a job's document is.
+enum class Document : std::uint8_t {
+    // The text report: the page is fitted to it (files/devices/page_fit.h),
+    // and the line end after its closing form feed is left out.
+    text,
+    pdf, // a PDF, as it is
+};
+
 std::uint8_t biosStatus(QueueInfo info);
 
 // Asks the scheduler about the queue (empty: the default destination).
@@ -53,26 +70,32 @@ QueueInfo queryQueue(std::string_view queue);
 // The BIOS printer status of the queue: biosStatus(queryQueue(queue)).
 std::uint8_t printerStatus(std::string_view queue);
 
-// Print jobs. One job at a time; the text is UTF-8.
+// Print jobs. One job at a time.
 //
-// openJob asks the scheduler for the destination and creates the job with
-// the title (UTF-8; cut to what the job name holds). It never fails by
-// itself: a job that cannot be made, or a queue that is paused, where the
-// job would only wait without a word, is remembered, what is written is then
-// dropped, and closeJob gives the error. So a failed print is reported at its
-// end, as a print command that fails.
-void openJob(std::string_view queue, std::string_view title);
+// openJob starts the job for the queue with the title (UTF-8; cut to what
+// the job name holds); a text is UTF-8 (`utf8`) or one byte a character,
+// and its page holds `pageLength` lines (0: no page length). The document
+// is collected as it is written and goes to the scheduler at closeJob,
+// when the page that fits it is known. openJob never fails by itself: a
+// job that cannot be made, or a queue that is paused, where the job would
+// only wait without a word, is told by closeJob. So a failed print is
+// reported at its end, as a print command that fails. A text that does not
+// fit the paper at a readable size is printed at the smallest, and a line
+// after the program's end says so (hostNoteForEnd).
+void openJob(std::string_view queue, std::string_view title, Document document = Document::text,
+             bool utf8 = true, std::uint8_t pageLength = 0);
 bool jobOpen();
-// Sends the bytes on as part of the job's one document.
+// Adds the bytes to the job's document.
 void writeJob(const char* bytes, std::size_t count);
 // Ends the job: 0 when the scheduler took the whole document, else a DOS
 // error number: 21 (not ready) when libcups cannot be loaded, the scheduler
-// does not answer or the queue is paused; 29 (write fault) when the queue is
-// unknown or CUPS refuses or breaks off the job. A job whose document was cut
-// off is cancelled, so nothing half is printed.
+// does not answer (by the deadline) or the queue is paused; 29 (write
+// fault) when the queue is unknown, CUPS refuses or breaks off the job, or
+// the program is told to stop meanwhile. A job whose document was cut off is
+// cancelled, so nothing half is printed.
 std::uint8_t closeJob();
-// Ends the job without finishing its document (the program was told to stop):
-// it is cancelled, nothing is printed. Gives 29.
+// Ends the job without sending its document (the program was told to stop):
+// nothing is printed. Gives 29.
 std::uint8_t abandonJob();
 
 } // namespace cupsPrinter

@@ -16,6 +16,7 @@
 #include "files/dos_errors.h"
 #include "files/host_calls.h"
 #include "files/output_guard.h"
+#include "files/output_mode.h"
 #include "files/devices/print_command.h"
 
 namespace {
@@ -39,6 +40,9 @@ struct {
     char text[64];
     std::size_t length;
 } jobTitle = {};
+
+// The lines of the report's page, for a CUPS job's page.
+std::uint8_t jobPageLength = 0;
 
 void setRawSerial(int fd) {
     termios t;
@@ -72,7 +76,8 @@ std::uint8_t openPath(std::string_view text, int& fd, Sink& sink) {
     int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
     if (!node)
         flags |= O_CREAT | O_TRUNC;
-    int f = open(path, flags, 0666);
+    // A report holds grades: a new file is no more open than their list.
+    int f = open(path, flags, newOutputMode());
     if (f < 0)
         return node ? deviceErrorFromErrno(errno) : dosErrorFromErrno(errno, true);
     if (isatty(f)) {
@@ -119,7 +124,8 @@ std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
         // A job that CUPS refuses is told at its end (closeDeviceOutput).
         char title[sizeof jobTitle.text * 3];
         std::size_t n = charset::cp437ToUtf8({jobTitle.text, jobTitle.length}, title, sizeof title);
-        cupsPrinter::openJob(queue, {title, n});
+        cupsPrinter::openJob(queue, {title, n}, cupsPrinter::Document::text,
+                             reportCharset(Sink::cups) == Charset::utf8, jobPageLength);
         openDevice.sink = Sink::cups;
         openDevice.fd = fd = cupsHandle;
         return 0;
@@ -154,6 +160,10 @@ std::uint8_t writeDeviceOutput(int fd, const char* bytes, std::size_t count) {
         cupsPrinter::writeJob(bytes, count);
         return 0;
     }
+    return writeWaiting(fd, bytes, count);
+}
+
+std::uint8_t writeWaiting(int fd, const char* bytes, std::size_t count) {
     bool refusedWhenReady = false;
     while (count > 0) {
         // Told to stop: the rest of the report is abandoned.
@@ -214,6 +224,10 @@ std::uint8_t closeDeviceOutput(int fd) {
     sigaction(SIGPIPE, &openDevice.oldPipe, nullptr);
     openDevice = OpenDevice{};
     return result;
+}
+
+void setPrintJobPageLength(std::uint8_t lines) {
+    jobPageLength = lines;
 }
 
 void setPrintJobTitle(std::string_view title) {

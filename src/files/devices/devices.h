@@ -47,6 +47,12 @@ Sink openDeviceSink();
 // (hostStopPending): the rest is then abandoned as a write fault.
 std::uint8_t writeDeviceOutput(int fd, const char* bytes, std::size_t count);
 
+// Writes all the bytes to a descriptor that is not waited on (O_NONBLOCK):
+// a FIFO or a device that takes them slowly is waited for, looking for a stop
+// of the program meanwhile; 0, or a DOS error number (a write fault when a
+// stop abandons the rest).
+std::uint8_t writeWaiting(int fd, const char* bytes, std::size_t count);
+
 // Closes a device output opened above: 0, or a DOS error number when the
 // device or the command behind it reported a failure (a command that exits
 // with a status other than 0 gives a write fault; a CUPS job that could not
@@ -57,6 +63,10 @@ std::uint8_t closeDeviceOutput(int fd);
 // The title of the print jobs from now on (a CUPS job's name): the grade list's
 // file name, in the program's code page.
 void setPrintJobTitle(std::string_view title);
+
+// The lines of the report's page from now on (0: none), which a CUPS job's
+// page is fitted to (files/devices/page_fit.h).
+void setPrintJobPageLength(std::uint8_t lines);
 
 // The printer port's status, which the BIOS printer service returns, comes
 // from files/devices/printer_status.h.

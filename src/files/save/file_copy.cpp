@@ -8,12 +8,6 @@
 
 #include "files/host_calls.h"
 
-mode_t plainCreateMode() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 bool writeWhole(int fd, const char* data, std::size_t length) {
     while (length > 0) {
         ssize_t n = retried([&] { return hostCalls::write(fd, data, length); });
@@ -49,9 +43,19 @@ bool takeOwnerAndMode(int fd, const struct stat& old) {
     if (retried([&] { return hostCalls::fstat(fd, &mine); }) != 0)
         return false;
     if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) &&
-        retried([&] { return hostCalls::fchown(fd, old.st_uid, old.st_gid); }) != 0 &&
-        errno != EPERM)
-        return false;
+        retried([&] { return hostCalls::fchown(fd, old.st_uid, old.st_gid); }) != 0) {
+        if (errno != EPERM)
+            return false;
+        // Only root gives a file away, but a user may give it any group they
+        // belong to: a list of a shared folder keeps its group, so that the
+        // colleagues of that group can still open it. A group that is not
+        // ours cannot be kept.
+        if (mine.st_gid != old.st_gid &&
+            retried([&] { return hostCalls::fchown(fd, static_cast<uid_t>(-1), old.st_gid); }) !=
+                0 &&
+            errno != EPERM)
+            return false;
+    }
     return retried([&] { return hostCalls::fchmod(fd, old.st_mode & 07777); }) == 0;
 }
 

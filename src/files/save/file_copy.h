@@ -8,9 +8,6 @@
 
 #include <cstddef>
 
-// The permissions a plain create gives a new file: 0666 less the umask.
-mode_t plainCreateMode();
-
 // Writes all the bytes; false with errno (ENOSPC for a write that takes
 // nothing).
 bool writeWhole(int fd, const char* data, std::size_t length);
@@ -19,8 +16,9 @@ bool writeWhole(int fd, const char* data, std::size_t length);
 // with errno.
 bool copyContents(int from, int to);
 
-// The new file gets the old one's owner (where we may give it: root may,
-// others keep their own) and permissions; false with errno.
+// The new file gets the old one's owner and group (where we may give them:
+// root may; others keep their own owner, and the old group where they belong
+// to it) and permissions; false with errno.
 bool takeOwnerAndMode(int fd, const struct stat& old);
 
 // The old file's extended attributes (ACLs among them) go to the new one, as

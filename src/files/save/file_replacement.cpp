@@ -18,12 +18,12 @@ ReplaceResult replaceWholeFile(const char* path, std::string_view bytes, mode_t 
     struct stat old;
     bool exists = ::stat(target.text, &old) == 0;
     removeStaleTemps(dir, base);
-    int fd = makeHiddenFile(dir, base, temp);
+    // A new file is made with its mode at once, so that the umask and the
+    // folder's default ACL act on it as on any new file.
+    int fd = makeHiddenFile(dir, base, temp, exists ? 0600 : newMode);
     if (fd < 0)
         return {ReplaceStep::hiddenFile, errno};
-    bool ok = writeWhole(fd, bytes.data(), bytes.size()) &&
-              (exists ? takeOwnerAndMode(fd, old)
-                      : retried([&] { return hostCalls::fchmod(fd, newMode); }) == 0);
+    bool ok = writeWhole(fd, bytes.data(), bytes.size()) && (!exists || takeOwnerAndMode(fd, old));
     if (!ok) {
         int err = errno;
         dropHiddenFile(fd, temp);

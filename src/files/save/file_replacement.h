@@ -25,8 +25,9 @@ struct ReplaceResult {
     int err; // the errno of the failure, 0 without one
 };
 
-// Replaces the file at `path` by `bytes`; a new file gets the permissions
-// `newMode`. Hidden files that killed runs left beside it are removed first;
+// Replaces the file at `path` by `bytes`; a new file is created with the
+// permissions `newMode`, less what the umask or the folder's default ACL
+// take. Hidden files that killed runs left beside it are removed first;
 // after the rename the folder is synced as far as the file system can. On a
 // failure nothing new is left behind.
 ReplaceResult replaceWholeFile(const char* path, std::string_view bytes, mode_t newMode);

@@ -1,7 +1,10 @@
 #include "files/save/held_list.h"
 
+#include <sys/stat.h>
+
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
+#include "files/output_mode.h"
 
 namespace {
 
@@ -9,10 +12,22 @@ struct HeldList {
     char name[64];      // the DOS name it was loaded by
     std::size_t length; // 0: no list is loaded
     bool held;          // the lock is held (the list has not been left)
+    bool noted;         // our holder note is beside it
     ListLock lock;      // while held: the open file; always: its identity
+    HostPath path;      // the host path it was held by
 };
 
 HeldList list{};
+
+// Who held the list that the last holdListFile was refused.
+HolderNote refusedBy;
+bool refusedByKnown = false;
+
+void dropNote() {
+    if (list.noted)
+        removeHolderNote(list.path.text);
+    list.noted = false;
+}
 
 bool isTheList(std::string_view name) {
     return list.length > 0 && sameIgnoringCase(name, std::string_view(list.name, list.length));
@@ -22,9 +37,10 @@ bool isTheList(std::string_view name) {
 
 std::uint8_t holdListFile(std::string_view name) {
     forgetListFile();
+    refusedByKnown = false;
     if (name.empty() || name.size() > sizeof list.name)
         return dosError::pathNotFound;
-    static HostPath path;
+    HostPath& path = list.path;
     if (std::uint8_t e = hostPathOf(name, PathLookup::open, path))
         return e;
     int err = 0;
@@ -32,6 +48,7 @@ std::uint8_t holdListFile(std::string_view name) {
     case LockOutcome::held:
         break;
     case LockOutcome::busy:
+        refusedByKnown = readHolderNote(path.text, refusedBy);
         return dosError::sharingViolation;
     case LockOutcome::notAFile:
         return dosError::accessDenied;
@@ -42,10 +59,19 @@ std::uint8_t holdListFile(std::string_view name) {
         list.name[i] = name[i];
     list.length = name.size();
     list.held = true;
+    // What is written from the list's grades is no more open than the list,
+    // and colleagues refused the list learn who has it.
+    struct stat st;
+    if (::fstat(list.lock.fd, &st) == 0) {
+        rememberOutputSource(st);
+        writeHolderNote(path.text, st);
+        list.noted = true;
+    }
     return 0;
 }
 
 void releaseListFile() {
+    dropNote();
     // What the file was stays known for a save after the list was left.
     FileIdentity identity = list.lock.identity;
     unlockListFile(list.lock);
@@ -54,9 +80,19 @@ void releaseListFile() {
 }
 
 void forgetListFile() {
+    dropNote();
     unlockListFile(list.lock);
     list.length = 0;
     list.held = false;
+    forgetOutputSource();
+}
+
+bool heldListWritable() {
+    return list.held && list.lock.writable;
+}
+
+const HolderNote* refusedListHolder() {
+    return refusedByKnown ? &refusedBy : nullptr;
 }
 
 int heldListFd(std::string_view name) {

@@ -8,9 +8,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "files/save/holder_note.h"
 #include "files/save/list_lock.h"
 
-// Opens and locks the list file `name` (a previous list is let go first).
+// Opens and locks the list file `name` (a previous list is let go first),
+// with a holder note beside it (files/save/holder_note.h) until it is let go;
+// outputs of its grades follow its permissions (files/output_mode.h) until it
+// is forgotten.
 // 0, or the DOS error: sharingViolation (32) when another program holds it,
 // accessDenied for a directory, FIFO or device, fileNotFound, or the open's
 // error. A file system without locks holds the list unlocked.
@@ -35,3 +39,11 @@ const FileIdentity* loadedListIdentity(std::string_view name);
 // for the next save of the loaded list. A name that is not the loaded
 // list's is no concern here.
 void listFileReplaced(std::string_view name, const FileIdentity& identity);
+
+// The held list was opened for writing: false for a list that may only be
+// read (or none held), whose changes no save can put in it.
+bool heldListWritable();
+
+// Who holds the list that the last holdListFile was refused
+// (sharingViolation), by the holder's note; nullptr when no live note told.
+const HolderNote* refusedListHolder();

@@ -42,7 +42,7 @@ char randomNameChar() {
 
 } // namespace
 
-int makeHiddenFile(const HostPath& dir, std::string_view base, HostPath& temp) {
+int makeHiddenFile(const HostPath& dir, std::string_view base, HostPath& temp, mode_t mode) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         char random[tempRandomLength];
         for (char& c : random)
@@ -56,7 +56,7 @@ int makeHiddenFile(const HostPath& dir, std::string_view base, HostPath& temp) {
         }
         int f = retried([&] {
             return hostCalls::open(temp.text,
-                                   O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+                                   O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         });
         if (f < 0 && errno == EEXIST)
             continue;

@@ -1,12 +1,15 @@
 #pragma once
 // The hidden file that a new version of a file is written to beside it, until
 // it takes the old one's place: ".<name>.XXXXXX.kwanto-tmp", never taken for
-// a list file, readable by its owner only, and marked as being written
+// a list file, readable by its owner only (unless it is made with the mode of
+// a new file, see makeHiddenFile), and marked as being written
 // (files/save/list_lock.h) while its program lives, so that the clean-up of files
 // that killed saves left behind takes only those nobody writes.
 //
 // Every call goes through the host calls (files/host_calls.h) that the fault
 // tests break, and is repeated while a signal interrupts it.
+
+#include <sys/types.h>
 
 #include <cstdint>
 #include <string_view>
@@ -14,9 +17,13 @@
 #include "files/dos_paths.h"
 
 // Makes a new hidden file for the file `base` in `dir`, open for reading and
-// writing; `temp` holds its path. The descriptor, or -1 with errno (`temp`
-// empty).
-int makeHiddenFile(const HostPath& dir, std::string_view base, HostPath& temp);
+// writing; `temp` holds its path. It is created with `mode`, which the umask
+// or the folder's default ACL narrow as for any new file: the version of a
+// file that is not there yet is made with the mode it is to have, so that
+// what the folder's ACL gives the group is not taken back by a chmod. The
+// descriptor, or -1 with errno (`temp` empty).
+int makeHiddenFile(const HostPath& dir, std::string_view base, HostPath& temp,
+                   mode_t mode = 0600);
 
 // Drops a hidden file: fd closed (unless it is below 0) and the file removed.
 void dropHiddenFile(int fd, HostPath& temp);

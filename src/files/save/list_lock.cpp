@@ -132,6 +132,8 @@ LockOutcome lockListFile(const char* path, ListLock& lock, int& err) {
         }
         lock.fd = fd;
         lock.locked = locked;
+        lock.writable = writable;
+        lock.mode = st.st_mode;
         lock.identity = identityOf(st);
         err = 0;
         return LockOutcome::held;
@@ -147,6 +149,8 @@ void unlockListFile(ListLock& lock) {
         ::close(lock.fd);
     lock.fd = -1;
     lock.locked = false;
+    lock.writable = false;
+    lock.mode = 0;
     lock.identity = FileIdentity{};
 }
 

@@ -188,7 +188,10 @@ std::uint8_t startSafeSave(std::string_view name, int& fd) {
         source = -1;
     };
 
-    int f = makeHiddenFile(save.dir, base, save.temp);
+    // A new list is made with the mode a plain create gives it, which the
+    // umask or the folder's default ACL decide; an existing one's hidden file
+    // is the owner's alone until it has the old file's owner and mode.
+    int f = makeHiddenFile(save.dir, base, save.temp, exists ? 0600 : 0666);
     if (f < 0 && exists && (errno == EACCES || errno == EPERM)) {
         // The folder takes no new file, but the file may be written: in
         // place, once the old text is safe in the rescue folder. An old file
@@ -215,14 +218,12 @@ std::uint8_t startSafeSave(std::string_view name, int& fd) {
     }
 
     // The new file gets the old one's owner, permissions and extended
-    // attributes; a new list gets what a plain create would give it.
-    bool ok;
+    // attributes (its ACL among them).
+    bool ok = true;
     if (exists) {
         ok = takeOwnerAndMode(f, old);
         if (ok)
             copyExtendedAttributes(source, f);
-    } else {
-        ok = retried([&] { return hostCalls::fchmod(f, plainCreateMode()); }) == 0;
     }
     int err = errno;
     closeSource();

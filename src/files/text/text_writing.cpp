@@ -1,9 +1,11 @@
 #include "files/text/text_writing.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 #include "files/devices/devices.h"
@@ -11,6 +13,7 @@
 #include "files/dos_paths.h"
 #include "files/host_calls.h"
 #include "files/output_guard.h"
+#include "files/output_mode.h"
 #include "files/save/safe_save.h"
 
 namespace {
@@ -26,6 +29,10 @@ struct TextWriter {
     std::uint8_t error = 0;
     char* memory = nullptr; // a memory output's place, its size and what it holds
     std::size_t memoryCapacity = 0, memorySize = 0;
+    // A report file that is no regular file (a FIFO): written as a device
+    // is, waiting for room but never past a stop, and without SIGPIPE.
+    bool waits = false;
+    struct sigaction oldPipe = {};
 };
 
 TextWriter writer;
@@ -88,6 +95,7 @@ std::uint8_t startTextWrite(Output kind, int fd, Charset charset) {
     writer.fd = fd;
     writer.used = 0;
     writer.error = 0;
+    writer.waits = false;
     return 0;
 }
 
@@ -132,13 +140,26 @@ std::uint8_t openTextOutput(std::string_view name) {
     // A report would empty the list or the settings and put itself there.
     if (keptFileAt(path.text) != KeptFile::none)
         return dosError::accessDenied;
+    // The open never waits: a FIFO without a reader would hold it, and a
+    // stop with it, until a reader came.
     int fd = retried([&] {
-        return hostCalls::open(path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY,
-                               0666);
+        return hostCalls::open(path.text,
+                               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                               newOutputMode());
     });
     if (fd < 0)
-        return dosErrorFromErrno(errno, true);
-    return startTextWrite(Output::reportFile, fd, reportCharset(Sink::file));
+        return errno == ENXIO ? dosError::driveNotReady : dosErrorFromErrno(errno, true);
+    struct stat st;
+    bool regular = fstat(fd, &st) != 0 || S_ISREG(st.st_mode);
+    startTextWrite(Output::reportFile, fd, reportCharset(Sink::file));
+    if (!regular) {
+        writer.waits = true;
+        struct sigaction ignore = {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &writer.oldPipe);
+    }
+    return 0;
 }
 
 std::uint8_t openMemoryOutput(char* buffer, std::size_t capacity) {
@@ -238,6 +259,8 @@ std::uint8_t closeTextWrite() {
     case Output::reportFile:
         if (hostCalls::close(writer.fd) != 0 && errno != EINTR)
             failWrite(dosErrorFromErrno(errno, true));
+        if (writer.waits)
+            sigaction(SIGPIPE, &writer.oldPipe, nullptr);
         result = writer.error;
         break;
     case Output::memory:
@@ -252,5 +275,6 @@ std::uint8_t closeTextWrite() {
     writer.kind = Output::none;
     writer.fd = -1;
     writer.used = 0;
+    writer.waits = false;
     return result;
 }

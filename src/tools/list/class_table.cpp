@@ -126,7 +126,8 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
         for (const SheetStudent& s : sheet.students) {
             const SheetGrade& g = s.grades[k];
             if (g.kind == SheetGrade::Kind::grade)
-                grades.push_back(numberCell(tenthsText(g.tenths, '.'), isBelowPass(g.tenths)));
+                grades.push_back(
+                    numberCell(tenthsText(g.tenths, style.decimalMark), isBelowPass(g.tenths)));
             else
                 grades.push_back(numberCell(g.kind == SheetGrade::Kind::open ? "?" : ""));
         }
@@ -136,7 +137,7 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
                    numberCell(w.weight == 0 ? "0" : std::to_string(w.weight)),
                    numberCell(t.shown(day))},
                   grades,
-                  {numberCell(hundredthsText(w.classAverage, '.'),
+                  {numberCell(hundredthsText(w.classAverage, style.decimalMark),
                               w.classAverage >= 0 && w.classAverage < 550),
                    numberCell(std::to_string(w.below))},
                   colWidth);
@@ -145,7 +146,8 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
     std::size_t allBelow = 0;
     for (const SheetStudent& s : sheet.students) {
         int h = s.averaged ? s.average.hundredths : -1;
-        averages.push_back(numberCell(s.averaged ? hundredthsText(h, '.') : "x", h >= 0 && h < 550));
+        averages.push_back(numberCell(s.averaged ? hundredthsText(h, style.decimalMark) : "x",
+                                      h >= 0 && h < 550));
         int whole = s.averaged ? s.average.whole : -1;
         wholes.push_back(numberCell(whole >= 0 ? std::to_string(whole) : (s.averaged ? "" : "x"),
                                     h >= 0 && h < 550));

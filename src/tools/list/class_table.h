@@ -17,6 +17,7 @@ struct TableStyle {
     bool colour = false;          // red for grades below 5.5
     std::size_t width = 80;       // the terminal's columns
     std::string charset = "UTF-8"; // the terminal's character set for the texts
+    char decimalMark = '.';       // of the grades and averages: ',' in Dutch
 };
 
 std::string classTable(const ClassSheet& sheet, const TableStyle& style);

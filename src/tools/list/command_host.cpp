@@ -5,6 +5,15 @@
 
 #include "host/host.h"
 
+#include <cstdio>
+
 bool hostStopPending() {
     return false;
+}
+
+// A command has no screen to give back: a line meant for after the end is
+// said at once.
+void hostNoteForEnd(std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
 }

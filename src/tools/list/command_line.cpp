@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "i18n/messages.h"
+#include "tools/list/import_values.h"
 
 namespace {
 
@@ -145,8 +146,70 @@ const char* const checkHelp = N_(
     "refuse one or lose something of it at the next save, 2 when a LIST cannot\n"
     "be read.\n");
 
+const char* const importHelp = N_(
+    "Usage: kwanto-list import [OPTION]... LIST FILE\n"
+    "Bring grades back into LIST from FILE (- is standard input): CSV, TSV or an\n"
+    ".xlsx workbook, as 'new' reads a roster. Every change is shown, one line\n"
+    "per grade ('Daan de Boer  B  6,8 → 7,2'), and then made; nothing is\n"
+    "changed when anything is refused. Students are never added or removed.\n"
+    "\n"
+    "FILE is either:\n"
+    "  - an export of LIST (csv, csv-nl or xlsx) edited in a spreadsheet: every\n"
+    "    grade that differs from the list is taken, and changed titles, weights\n"
+    "    and dates (the rows Werk, Weging, Datum); a column added with a title\n"
+    "    in the row Werk (and its weight and date below it, else 1 and today)\n"
+    "    and no letter of a work in the row Nummer is a new work; the averages\n"
+    "    are left aside, formulas or not. An xlsx export records the list as it\n"
+    "    was exported: a value changed in the spreadsheet that was changed in\n"
+    "    kwanto too since then is a conflict, and nothing is changed without\n"
+    "    --force. A CSV export keeps no such record, which the output says.\n"
+    "  - a results file (a digital test's, a colleague's) with --work: a column\n"
+    "    that names the student (Stamnummer, Leerlingnummer, Nummer, Naam,\n"
+    "    Roepnaam, Tussenvoegsel, Achternaam, student number, name, first and\n"
+    "    last name ...) and one of grades or points (Cijfer, Punten, Grade,\n"
+    "    Score ..., or the only other column). With a class column only the\n"
+    "    rows of the list's class are taken.\n"
+    "A row is matched to a student by the student number (the label) first,\n"
+    "then by the name, without regard to case, accents and the order\n"
+    "'Achternaam, Roepnaam tussenvoegsel'. A row that matches no student or\n"
+    "several is refused with its line, never guessed.\n"
+    "Grades are written 7,5  7.5  7  10  10,0; ? is the open grade and an empty\n"
+    "cell no grade. A value that is no grade (11, -1, ab) is refused with its\n"
+    "line.\n"
+    "\n"
+    "  --work TITLE         the work of a results file: an existing work by its\n"
+    "                       title or letter, else a new work of that title\n"
+    "  --weight N           the new work's weight, 0 to 100 (default 1)\n"
+    "  --date DATE          the new work's date, dd-mm-yyyy (default today)\n"
+    "  --points MAX         the column holds points out of MAX: the grade is\n"
+    "                       9 x points / MAX + N, rounded to tenths\n"
+    "  --n-term N           the norm term N of the central exams (default 1.0);\n"
+    "                       where N is not 1 the grade stays between the lines\n"
+    "                       1 + 9 x S/L x 2 and 10 - 9 x (L-S)/L x 0.5 (N > 1),\n"
+    "                       or 1 + 9 x S/L x 0.5 and 10 - 9 x (L-S)/L x 2\n"
+    "                       (N < 1), and within 1.0 to 10.0\n"
+    "  --grade-column COL   the column of the grades or points: its header or\n"
+    "                       its number, counted from 1\n"
+    "  --name-column COL    the column of the names\n"
+    "  --number-column COL  the column of the student numbers\n"
+    "  --class-column COL   the column of the classes\n"
+    "  --sheet NAME         the sheet of a workbook (default: the first)\n"
+    "  --dry-run            only show what would change\n"
+    "  --force              take the spreadsheet's value also where the list was\n"
+    "                       changed since the export\n"
+    "  --help               show this help and exit\n"
+    "\n"
+    "The list is held while it changes, and saved the safe way, with the old\n"
+    "list kept as its .BAK; every limit of a list holds (30 works).\n"
+    "\n"
+    "Exit status: 0 when the changes are made (or there are none, or only\n"
+    "shown), 1 when they are refused: a row or a value, a conflict, the list\n"
+    "open in kwanto, more than 30 works; nothing is changed then. 2 for a wrong\n"
+    "command line or a file that cannot be read.\n");
+
 // An option of a subcommand; field: 0..2 the header texts, 3 --dir,
-// 4 --roster, 5 --output, 6 --format; 7 --cp437 and 8 --force take no value.
+// 4 --roster, 5 --output, 6 --format; 7 --cp437 and 8 --force take no value;
+// 9 and on the options of import, of which 19 --dry-run takes no value.
 struct OptionSpec {
     const char* name;
     Subcommand command;
@@ -159,7 +222,66 @@ constexpr OptionSpec options[] = {
     {"--roster", Subcommand::add, 4},      {"--output", Subcommand::exportList, 5},
     {"-o", Subcommand::exportList, 5},     {"--format", Subcommand::exportList, 6},
     {"--cp437", Subcommand::newList, 7},   {"--force", Subcommand::add, 8},
+    {"--force", Subcommand::importList, 8}, {"--work", Subcommand::importList, 9},
+    {"--weight", Subcommand::importList, 10}, {"--date", Subcommand::importList, 11},
+    {"--points", Subcommand::importList, 12}, {"--n-term", Subcommand::importList, 13},
+    {"--grade-column", Subcommand::importList, 14},
+    {"--name-column", Subcommand::importList, 15},
+    {"--number-column", Subcommand::importList, 16},
+    {"--class-column", Subcommand::importList, 17}, {"--sheet", Subcommand::importList, 18},
+    {"--dry-run", Subcommand::importList, 19},
 };
+
+// The values of import's options, checked: "" or why not.
+std::string importValue(int field, const std::string& v, ListCommand& c) {
+    ResultsOptions& r = c.results;
+    long n = 0;
+    switch (field) {
+    case 9:
+        if (v.find_first_not_of(' ') == std::string::npos)
+            return _("--work needs a title or a letter");
+        r.work = v;
+        break;
+    case 10:
+        if (!parseHundredths(v, n) || n < 0 || n > 10000 || n % 100 != 0)
+            return fill(_("--weight must be a whole number from 0 to 100, not {1}"), {v});
+        r.weight = static_cast<int>(n / 100);
+        break;
+    case 11: {
+        SheetDate d = parseSheetDate(v);
+        if (d.year == 0)
+            return fill(_("--date must be a date from 1980 to 2079 as dd-mm-yyyy, not {1}"), {v});
+        r.date = listDateText(d);
+        break;
+    }
+    case 12:
+        if (!parseHundredths(v, n) || n <= 0)
+            return fill(_("--points must be the most points of the test, above 0, not {1}"), {v});
+        r.maxPoints = n;
+        break;
+    case 13:
+        if (!parseHundredths(v, n) || n < -1000 || n > 1000)
+            return fill(_("--n-term must be a number from -10 to 10, not {1}"), {v});
+        r.nTerm = n;
+        break;
+    case 14:
+        r.gradeColumn = v;
+        break;
+    case 15:
+        r.nameColumn = v;
+        break;
+    case 16:
+        r.numberColumn = v;
+        break;
+    case 17:
+        r.classColumn = v;
+        break;
+    case 18:
+        c.sheet = v;
+        break;
+    }
+    return "";
+}
 
 bool isValidCode(std::string_view code, std::size_t width) {
     if (code.empty() || code.size() > width)
@@ -192,6 +314,8 @@ const char* helpText(Subcommand command) {
         return _(showHelp);
     case Subcommand::check:
         return _(checkHelp);
+    case Subcommand::importList:
+        return _(importHelp);
     case Subcommand::none:
         break;
     }
@@ -217,7 +341,8 @@ ListCommand parseListCommand(int argc, char** argv) {
         return c;
     }
     if (i >= argc) {
-        fail(_("a command is needed: new, add, export, show or check (try 'kwanto-list --help')"));
+        fail(_("a command is needed: new, add, export, show, check or import (try 'kwanto-list "
+               "--help')"));
         return c;
     }
     std::string_view name = argv[i++];
@@ -226,7 +351,7 @@ ListCommand parseListCommand(int argc, char** argv) {
         Subcommand command;
     } commands[] = {{"new", Subcommand::newList}, {"add", Subcommand::add},
                     {"export", Subcommand::exportList}, {"show", Subcommand::show},
-                    {"check", Subcommand::check}};
+                    {"check", Subcommand::check}, {"import", Subcommand::importList}};
     for (const auto& known : commands)
         if (name == known.name)
             c.command = known.command;
@@ -266,10 +391,10 @@ ListCommand parseListCommand(int argc, char** argv) {
                       {quoted(a), name}));
             continue;
         }
-        if (option->field == 7 || option->field == 8) {
+        if (option->field == 7 || option->field == 8 || option->field == 19) {
             if (hasValue)
                 fail(fill(_("{1} takes no value"), {option->name}));
-            (option->field == 7 ? c.cp437 : c.force) = true;
+            (option->field == 7 ? c.cp437 : option->field == 8 ? c.force : c.dryRun) = true;
             continue;
         }
         if (!hasValue) {
@@ -297,6 +422,10 @@ ListCommand parseListCommand(int argc, char** argv) {
             break;
         case 6:
             c.format = v;
+            break;
+        default:
+            if (std::string why = importValue(option->field, v, c); !why.empty())
+                fail(why);
             break;
         }
     }
@@ -366,6 +495,20 @@ ListCommand parseListCommand(int argc, char** argv) {
         if (n < 1)
             fail(_("check needs a LIST (try 'kwanto-list check --help')"));
         break;
+    case Subcommand::importList: {
+        const ResultsOptions& r = c.results;
+        if (n != 2)
+            fail(_("import needs a LIST and a FILE (try 'kwanto-list import --help')"));
+        else if (r.work.empty() && (r.weight >= 0 || !r.date.empty() || r.maxPoints > 0 ||
+                                    r.nTerm != 100 || !r.gradeColumn.empty() ||
+                                    !r.nameColumn.empty() || !r.numberColumn.empty() ||
+                                    !r.classColumn.empty()))
+            fail(_("--weight, --date, --points, --n-term and the column options are for a "
+                   "results file, with --work TITLE"));
+        else if (r.nTerm != 100 && r.maxPoints == 0)
+            fail(_("--n-term needs --points MAX"));
+        break;
+    }
     case Subcommand::none:
         break;
     }

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-enum class Subcommand { none, newList, add, exportList, show, check };
+#include "tools/list/import_plan.h"
+
+enum class Subcommand { none, newList, add, exportList, show, check, importList };
 
 struct ListCommand {
     Subcommand command = Subcommand::none;
@@ -18,10 +20,15 @@ struct ListCommand {
     bool cp437 = false;
     // add
     std::string roster; // --roster FILE
-    bool force = false; // --force: write even what loses part of the list
+    bool force = false; // --force: write even what loses part of the list; import: also
+                        // take what conflicts with a change made in the list since
     // export
     std::string output; // -o FILE, "" for standard output
     std::string format; // "csv", "csv-nl", "xlsx"; "" until known
+    // import
+    ResultsOptions results; // --work, --weight, --date, --points, --n-term, the columns
+    std::string sheet;      // --sheet NAME
+    bool dryRun = false;    // --dry-run
     // A wrong command line: the one line to print (exit status 2).
     std::string error;
 };

@@ -5,7 +5,9 @@
 #include <xlsxwriter.h>
 
 #include "files/charset.h"
+#include "gradelist/gradelist.h"
 #include "i18n/messages.h"
+#include "tools/list/import_plan.h"
 #include "tools/list/text_encoding.h"
 
 namespace {
@@ -50,6 +52,44 @@ struct Widths {
         chars[col] = std::max(chars[col], static_cast<double>(charset::charCount(text)));
     }
 };
+
+// The list as it is exported, on a hidden sheet of texts, so that an
+// import of the edited workbook can tell a change made in the spreadsheet
+// from one made in the list since (tools/list/import_plan.h reads it).
+void writeRecord(lxw_workbook* book, const ClassSheet& sheet) {
+    lxw_worksheet* ws = workbook_add_worksheet(book, recordSheetName);
+    auto text = [&](lxw_row_t row, lxw_col_t col, const std::string& value) {
+        worksheet_write_string(ws, row, col, value.c_str(), nullptr);
+    };
+    const auto works = static_cast<lxw_col_t>(sheet.works.size());
+    text(0, 0, recordTag);
+    text(0, 1, "1");
+    text(0, 2, std::string(gradeList.fileName.view()));
+    text(0, 3, std::to_string(works));
+    text(1, 0, "Werk");
+    text(2, 0, "Weging");
+    text(3, 0, "Datum");
+    for (lxw_col_t k = 0; k < works; ++k) {
+        text(1, 1 + k, sheet.works[k].title);
+        text(2, 1 + k, std::to_string(sheet.works[k].weight));
+        text(3, 1 + k, sheet.works[k].dateText);
+    }
+    for (std::size_t i = 0; i < sheet.students.size(); ++i) {
+        const SheetStudent& s = sheet.students[i];
+        auto row = static_cast<lxw_row_t>(4 + i);
+        text(row, 0, "Leerling");
+        text(row, 1, s.label);
+        text(row, 2, s.name);
+        for (lxw_col_t k = 0; k < works; ++k) {
+            const SheetGrade& g = s.grades[k];
+            text(row, 3 + k,
+                 g.kind == SheetGrade::Kind::grade  ? std::to_string(g.tenths)
+                 : g.kind == SheetGrade::Kind::open ? std::string("?")
+                                                    : std::string("-"));
+        }
+    }
+    worksheet_hide(ws);
+}
 
 } // namespace
 
@@ -201,6 +241,8 @@ std::string writeXlsx(const ClassSheet& sheet, const std::string& path) {
     for (lxw_col_t col = 0; col < widths.chars.size(); ++col)
         worksheet_set_column(ws, col, col, std::max(widths.chars[col], 3.0) + 2, nullptr);
     worksheet_freeze_panes(ws, firstStudentRow, extraCol);
+
+    writeRecord(book, sheet);
 
     lxw_error e = workbook_close(book);
     if (e != LXW_NO_ERROR)

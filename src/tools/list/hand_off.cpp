@@ -60,7 +60,12 @@ bool needsFullCommand(const ListCommand& c) {
     // A roster that is a workbook (or a ZIP to be refused as none).
     if (c.command == Subcommand::newList && c.args.size() == 3 && isZipFile(c.args[2]))
         return true;
-    return c.command == Subcommand::add && !c.roster.empty() && isZipFile(c.roster);
+    if (c.command == Subcommand::add && !c.roster.empty() && isZipFile(c.roster))
+        return true;
+    // The file of an import, a workbook likewise; standard input can be
+    // read only once, so whatever comes there is read in the full one.
+    return c.command == Subcommand::importList && c.args.size() == 2 &&
+           (c.args[1] == "-" || isZipFile(c.args[1]));
 }
 
 void handOff() {

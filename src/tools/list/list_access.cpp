@@ -1,10 +1,13 @@
 #include "tools/list/list_access.h"
 
+#include <sys/stat.h>
+
 #include <ctime>
 #include <vector>
 
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
+#include "files/output_mode.h"
 #include "files/save/backup_file.h"
 #include "files/save/held_list.h"
 #include "files/save/safe_save.h"
@@ -55,6 +58,17 @@ FixedString<8> today() {
                     static_cast<std::uint16_t>(local.tm_year + 1900));
 }
 
+// What the command writes from the list's grades is no more open than the
+// list (files/output_mode.h).
+void followListMode(const std::string& name) {
+    HostPath path;
+    struct stat st;
+    if (hostPathOf(name, PathLookup::open, path) == 0 && ::stat(path.host(), &st) == 0)
+        rememberOutputSource(st);
+    else
+        forgetOutputSource();
+}
+
 } // namespace
 
 int loadListHere(const std::string& name, const std::string& path, bool hold, bool allowEmpty) {
@@ -64,8 +78,16 @@ int loadListHere(const std::string& name, const std::string& path, bool hold, bo
     if (hold)
         read.error = holdListFile(name);
     if (read.error == dosError::sharingViolation) {
-        tell(fill(_("{1}: the list is open in kwanto; leave it there first. Nothing is changed"),
-                  {path}));
+        if (const HolderNote* holder = refusedListHolder()) {
+            char since[32];
+            holderSince(*holder, since, sizeof since);
+            tell(fill(_("{1}: the list is open by {2} since {3} on {4}; leave it there first. "
+                        "Nothing is changed"),
+                      {path, holder->user, since, holder->host}));
+        } else {
+            tell(fill(_("{1}: the list is open in kwanto; leave it there first. Nothing is changed"),
+                      {path}));
+        }
         return 1;
     }
     if (read.error == 0)
@@ -83,6 +105,7 @@ int loadListHere(const std::string& name, const std::string& path, bool hold, bo
         tell(fill(_("{1}: {2}"), {path, loadFailure(read)}));
         return read.error == listError::incomplete || read.error == listError::tooLarge ? 1 : 2;
     }
+    followListMode(name);
     return 0;
 }
 

@@ -13,7 +13,6 @@
 #include "files/charset.h"
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
-#include "files/save/file_copy.h"
 #include "files/save/file_replacement.h"
 #include "files/save/held_list.h"
 #include "files/text/text_reading.h"
@@ -295,6 +294,7 @@ int runShow(const ListCommand& c) {
     bool utf8 = codeset == "UTF-8";
     style.boxDrawing = utf8;
     style.charset = utf8 ? "UTF-8" : codeset;
+    style.decimalMark = decimalMark();
     const char* term = std::getenv("TERM");
     const char* noColour = std::getenv("NO_COLOR");
     style.colour = ::isatty(1) && term != nullptr && std::strcmp(term, "dumb") != 0 &&

@@ -1,5 +1,5 @@
 #pragma once
-// The five subcommands of kwanto-list, each on the program's own core: the
+// The subcommands of kwanto-list, each on the program's own core: the
 // list file reader and writer (gradelist/list_file.h, with the safe save),
 // the averages (editing/average.h). Each returns the exit status and writes
 // its output and messages itself. Paths in the command are host paths; the
@@ -12,3 +12,4 @@ int runAdd(const ListCommand& c);
 int runExport(const ListCommand& c);
 int runShow(const ListCommand& c);
 int runCheck(const ListCommand& c);
+int runImport(const ListCommand& c);

@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
     c.output = absolute(c.output);
     if (c.command == Subcommand::newList && c.args.size() == 3)
         c.args[2] = absolute(c.args[2]);
+    if (c.command == Subcommand::importList)
+        c.args[1] = absolute(c.args[1]);
     switch (c.command) {
     case Subcommand::newList:
         return runNew(c);
@@ -63,6 +65,8 @@ int main(int argc, char** argv) {
         return runShow(c);
     case Subcommand::check:
         return runCheck(c);
+    case Subcommand::importList:
+        return runImport(c);
     case Subcommand::none:
         break;
     }

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "files/output_guard.h"
-#include "files/save/file_copy.h"
+#include "files/output_mode.h"
 #include "files/save/file_replacement.h"
 #include "printing/printer_settings.h"
 #include "tools/list/command_files.h"
@@ -96,7 +96,8 @@ std::string writeOutputFile(const std::string& output, std::string_view bytes) {
     for (int s : stopSignals)
         sigaddset(&stops, s);
     sigprocmask(SIG_BLOCK, &stops, &old);
-    ReplaceResult r = replaceWholeFile(output.c_str(), bytes, plainCreateMode());
+    // A new output holds grades: no more open than their list.
+    ReplaceResult r = replaceWholeFile(output.c_str(), bytes, newOutputMode());
     sigprocmask(SIG_SETMASK, &old, nullptr);
     return r.failed == ReplaceStep::none ? std::string() : std::strerror(r.err);
 }

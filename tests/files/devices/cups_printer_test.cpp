@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +20,8 @@
 #include "printing/printer_check.h"
 #include "support/scripted_host.h"
 #include "support/temp_dir.h"
+
+extern char** environ;
 
 namespace {
 
@@ -242,7 +246,9 @@ TEST_F(CupsServerTest, AReportIsOneJobWithItsBytesAndTitle) {
         cupsPrinter::writeJob(report.data() + at, std::min<std::size_t>(512, report.size() - at));
     EXPECT_EQ(0, cupsPrinter::closeJob());
     ASSERT_TRUE(completed("RAW", 1));
-    EXPECT_EQ(report, captured("RAW"));
+    // All but the line end after the closing form feed, which would start a
+    // blank page.
+    EXPECT_EQ(report.substr(0, report.size() - 2), captured("RAW"));
     EXPECT_EQ(1, jobCount("RAW"));
     // The job's name is the title: the filters get it as their third argument.
     EXPECT_TRUE(cups("grep -q -F '[Job 1] argv[3]=\"KLWI4A_.SDF\"' " + dir + "/log/error_log"));
@@ -286,7 +292,7 @@ TEST_F(CupsServerTest, PrnIsTheCupsQueueOfTheSetting) {
 }
 
 // A program told to stop while it prints: the job is dropped, not printed
-// half.
+// half; it is not even made, since the document goes only when it is whole.
 TEST_F(CupsServerTest, AStopDropsTheJob) {
     addQueue("capture", "RAW");
     setenv("KWANTO_PRN", "cups:RAW", 1);
@@ -299,8 +305,7 @@ TEST_F(CupsServerTest, AStopDropsTheJob) {
     EXPECT_EQ(dosError::writeFault, closeTextWrite());
     script::setStopPending(false);
     unsetenv("KWANTO_PRN");
-    // The job is cancelled at once, not left waiting for the rest.
-    EXPECT_EQ(1, jobCount("RAW"));
+    EXPECT_EQ(0, jobCount("RAW"));
     EXPECT_FALSE(cups("lpstat -o RAW | grep -q .")) << "a job waits";
     EXPECT_FALSE(fileExists(dir + "/capture-RAW"));
 }
@@ -362,6 +367,150 @@ TEST_F(CupsServerTest, ASchedulerThatGoesAwayHalfWayFailsTheJob) {
     for (int i = 0; i < 2000; ++i)
         cupsPrinter::writeJob(line.data(), line.size());
     EXPECT_NE(0, cupsPrinter::closeJob());
+}
+
+// The job asks for the page that fits its text: the text filter gets the
+// pitch and the orientation (its argv[5]); libcups itself is never loaded
+// into the program, printing or not.
+TEST_F(CupsServerTest, TheJobAsksForAPageThatFits) {
+    addQueue("capture", "RAW");
+    EXPECT_EQ(0, print("RAW", std::string(60, 'n') + "\r\n\f\r\n"));
+    EXPECT_EQ(0, print("RAW", std::string(221, 'w') + "\r\n\f\r\n"));
+    ASSERT_TRUE(completed("RAW", 2));
+    EXPECT_TRUE(cups("grep -F '[Job 1] argv[5]=' " + dir +
+                     "/log/error_log | grep -q -F 'cpi=10.00 lpi=6.00'"));
+    EXPECT_TRUE(cups("grep -F '[Job 1] argv[5]=' " + dir +
+                     "/log/error_log | grep -q -F 'orientation-requested=3'"));
+    EXPECT_TRUE(cups("grep -F '[Job 2] argv[5]=' " + dir +
+                     "/log/error_log | grep -q -F 'orientation-requested=4'"));
+    EXPECT_FALSE(cups("grep -q 'libcups\\.so' /proc/" + std::to_string(getpid()) + "/maps"))
+        << "libcups is loaded into the program";
+}
+
+// ---- Against a scheduler that misbehaves --------------------------------------------
+// tests/printing/fake_scheduler.py: silent, trickling, trickling once the
+// document is there, a TLS peer that never finishes its hello.
+
+class FakeSchedulerTest : public ::testing::Test {
+  protected:
+    void TearDown() override {
+        script::setStopPending(false);
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        restore("CUPS_SERVER", server);
+        restore("CUPS_ENCRYPTION", encryption);
+        std::error_code ec;
+        if (!dir.empty())
+            std::filesystem::remove_all(dir, ec);
+    }
+
+    // Starts the fake in the mode; CUPS_SERVER leads to it. `tcp`: on a port
+    // of the loopback, with TLS asked for.
+    void start(const std::string& mode, bool tcp = false) {
+        char pattern[] = "/tmp/kwanto-fake-cups-XXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(pattern));
+        dir = pattern;
+        save("CUPS_SERVER", server);
+        save("CUPS_ENCRYPTION", encryption);
+        std::string script = KWANTO_SOURCE_DIR "/tests/printing/fake_scheduler.py";
+        std::string address = tcp ? "127.0.0.1:0" : dir + "/cups.sock";
+        std::string ready = dir + "/ready";
+        const char* argv[] = {"python3", script.c_str(), mode.c_str(), address.c_str(),
+                              ready.c_str(), nullptr};
+        ASSERT_EQ(0, posix_spawnp(&pid, "python3", nullptr, nullptr,
+                                  const_cast<char* const*>(argv), environ));
+        for (int i = 0; i < 200 && !fileExists(ready); ++i)
+            usleep(25000);
+        ASSERT_TRUE(fileExists(ready)) << "the fake scheduler did not start";
+        std::string where = readFile(ready);
+        where.erase(where.find('\n'));
+        setenv("CUPS_SERVER", where.c_str(), 1);
+        if (tcp)
+            setenv("CUPS_ENCRYPTION", "Always", 1);
+        else
+            unsetenv("CUPS_ENCRYPTION");
+    }
+
+    static double seconds(std::chrono::steady_clock::time_point since) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+    }
+
+    pid_t pid = -1;
+    std::string dir;
+
+  private:
+    struct Saved {
+        bool had = false;
+        std::string value;
+    } server, encryption;
+    static void save(const char* name, Saved& saved) {
+        const char* v = std::getenv(name);
+        saved.had = v != nullptr;
+        if (saved.had)
+            saved.value = v;
+    }
+    static void restore(const char* name, const Saved& saved) {
+        if (saved.had)
+            setenv(name, saved.value.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+};
+
+// The state of the queue: a scheduler that never finishes its answer is one
+// that does not answer, by the deadline on the whole exchange; a stop ends
+// the wait at once.
+TEST_F(FakeSchedulerTest, TheStatusHasADeadlineAndAStopEndsIt) {
+    const struct {
+        const char* mode;
+        bool tcp;
+    } cases[] = {{"trickle", false}, {"silent", false}, {"tls", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        start(c.mode, c.tcp);
+        auto before = std::chrono::steady_clock::now();
+        EXPECT_EQ(0x01, cupsPrinter::printerStatus("FAKE"));
+        double took = seconds(before);
+        EXPECT_LT(took, cupsPrinter::statusMs / 1000.0 + 1.0);
+
+        script::setStopPending(true);
+        before = std::chrono::steady_clock::now();
+        EXPECT_EQ(0x01, cupsPrinter::printerStatus("FAKE"));
+        EXPECT_LT(seconds(before), 0.5);
+        TearDown();
+        pid = -1;
+        dir.clear();
+    }
+}
+
+// A job whose document the scheduler takes but whose answer never ends: not
+// ready by the deadline (the job is cancelled); told to stop, at once.
+TEST_F(FakeSchedulerTest, AJobThatTheSchedulerNeverFinishes) {
+    start("trickle-job");
+    EXPECT_EQ(0x90, cupsPrinter::printerStatus("FAKE"));
+    std::string text = "rapport\r\n\f\r\n";
+    auto before = std::chrono::steady_clock::now();
+    cupsPrinter::openJob("FAKE", "KLWI4A_.SDF");
+    cupsPrinter::writeJob(text.data(), text.size());
+    EXPECT_EQ(dosError::driveNotReady, cupsPrinter::closeJob());
+    double took = seconds(before);
+    EXPECT_GT(took, cupsPrinter::jobMs / 1000.0 - 0.5);
+    EXPECT_LT(took, cupsPrinter::jobMs / 1000.0 + 2.0);
+
+    cupsPrinter::openJob("FAKE", "KLWI4A_.SDF");
+    cupsPrinter::writeJob(text.data(), text.size());
+    // The stop comes while the program waits for the answer.
+    std::thread stopper([] {
+        usleep(300000);
+        script::setStopPending(true);
+    });
+    before = std::chrono::steady_clock::now();
+    EXPECT_EQ(dosError::writeFault, cupsPrinter::closeJob());
+    stopper.join();
+    EXPECT_LT(seconds(before), 1.5);
+    EXPECT_FALSE(cupsPrinter::jobOpen());
 }
 
 } // namespace

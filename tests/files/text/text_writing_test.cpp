@@ -1,8 +1,13 @@
 #include "files/text/text_writing.h"
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "files/dos_errors.h"
+#include "support/scripted_host.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -71,6 +76,37 @@ TEST_F(TextWriting, NumbersAreWrittenInDecimal) {
         ASSERT_EQ(0, closeTextWrite());
         EXPECT_EQ(std::string(c.text), readFile("N.TXT"));
     }
+}
+
+// A report file that is a FIFO: without a reader the open does not wait for
+// one (not ready); with a reader that reads nothing, a stop ends the wait for
+// room. A reader that reads gets the report.
+TEST_F(TextWriting, AReportFileThatIsAFifoHoldsNoStop) {
+    ASSERT_EQ(0, mkfifo("RAPPORT.TXT", 0600));
+    EXPECT_EQ(dosError::driveNotReady, openTextOutput("RAPPORT.TXT"));
+
+    int reader = open("RAPPORT.TXT", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(0, openTextOutput("RAPPORT.TXT"));
+    std::string line(1000, 'x');
+    for (int i = 0; i < 64; ++i) // fills the FIFO
+        writeOut(line);
+    script::setStopPending(true);
+    for (int i = 0; i < 200; ++i)
+        writeOut(line);
+    EXPECT_EQ(dosError::writeFault, closeTextWrite());
+    script::setStopPending(false);
+    close(reader);
+
+    reader = open("RAPPORT.TXT", O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(0, openTextOutput("RAPPORT.TXT"));
+    writeOut("rapport");
+    EXPECT_EQ(0, closeTextWrite());
+    char got[16] = {};
+    EXPECT_EQ(7, read(reader, got, sizeof got));
+    EXPECT_EQ(std::string("rapport"), got);
+    close(reader);
 }
 
 } // namespace

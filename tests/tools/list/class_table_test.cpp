@@ -59,4 +59,19 @@ TEST_F(ClassTable, AsciiColourAndBlocks) {
     EXPECT_NE(std::string::npos, t.find("WI 4A_ - Lyceum Noord\n"));
 }
 
+TEST_F(ClassTable, DutchNumbersWithTheirDecimalComma) {
+    TableStyle style;
+    style.decimalMark = ',';
+    std::string t = classTable(classSheet(), style);
+    EXPECT_NE(std::string::npos,
+              t.find("│ 12 │ Leerling Aa    │        7,5 │      6,0 │  7,00 │    7 │    0 │\n"))
+        << t;
+    EXPECT_NE(std::string::npos, t.find("│ x7 │ Leerling B     │       4,5* │")) << t;
+    EXPECT_NE(std::string::npos,
+              t.find("│    │ Klasgemiddelde │       6,00 │     6,00 │       │      │      │\n"))
+        << t;
+    // The dates keep their own marks.
+    EXPECT_NE(std::string::npos, t.find("A  Proefwerk H1          weging   2  12/09/23\n")) << t;
+}
+
 } // namespace

@@ -19,7 +19,8 @@ const struct {
     std::vector<std::string> args;
     const char* error; // "" when the command line is good
 } errorCases[] = {
-    {{}, "a command is needed: new, add, export, show or check (try 'kwanto-list --help')"},
+    {{}, "a command is needed: new, add, export, show, check or import (try 'kwanto-list "
+         "--help')"},
     {{"remove"}, "unknown command 'remove' (try 'kwanto-list --help')"},
     {{"--frobnicate"}, "unknown option '--frobnicate' (try 'kwanto-list --help')"},
     {{"new", "NE"}, "new needs SUBJECT and CLASS and at most a ROSTER (try 'kwanto-list new --help')"},
@@ -41,6 +42,26 @@ const struct {
     {{"show"}, "show needs one LIST (try 'kwanto-list show --help')"},
     {{"check"}, "check needs a LIST (try 'kwanto-list check --help')"},
     {{"show", "KL\x1b[2J"}, ""},
+    {{"import", "KLNE3B_.SDF"}, "import needs a LIST and a FILE (try 'kwanto-list import --help')"},
+    {{"import", "KLNE3B_.SDF", "a.csv", "--points", "40"},
+     "--weight, --date, --points, --n-term and the column options are for a results file, with "
+     "--work TITLE"},
+    {{"import", "L", "a.csv", "--work", "T3", "--n-term", "1.5"}, "--n-term needs --points MAX"},
+    {{"import", "L", "a.csv", "--work", "T3", "--weight", "101"},
+     "--weight must be a whole number from 0 to 100, not 101"},
+    {{"import", "L", "a.csv", "--work", "T3", "--weight", "1.5"},
+     "--weight must be a whole number from 0 to 100, not 1.5"},
+    {{"import", "L", "a.csv", "--work", "T3", "--date", "31-02-2024"},
+     "--date must be a date from 1980 to 2079 as dd-mm-yyyy, not 31-02-2024"},
+    {{"import", "L", "a.csv", "--work", "T3", "--points", "0"},
+     "--points must be the most points of the test, above 0, not 0"},
+    {{"import", "L", "a.csv", "--work", "T3", "--points", "40", "--n-term", "x"},
+     "--n-term must be a number from -10 to 10, not x"},
+    {{"import", "L", "a.csv", "--dry-run=yes"}, "--dry-run takes no value"},
+    {{"import", "L", "a.csv", "--work", " "}, "--work needs a title or a letter"},
+    {{"import", "L", "a.csv", "--work", "T3", "--points", "40", "--n-term", "-0.5",
+      "--grade-column", "3", "--date", "1-12-2023", "--weight", "2", "--force", "--dry-run"},
+     ""},
     {{"new", "ne", "3b", "-", "--school=Lyceum Oost", "--dir", "lists", "--cp437"}, ""},
     {{"add", "KLNE3B_.SDF", "--", "-Jan-"}, ""},
 };
@@ -66,6 +87,23 @@ TEST(ListCommandLine, OptionsAndOperands) {
     EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "-Jan-"}),
               parse({"add", "KLNE3B_.SDF", "--", "-Jan-"}).args);
     EXPECT_EQ("r.csv", parse({"add", "L", "--roster", "r.csv"}).roster);
+}
+
+TEST(ListCommandLine, ImportOptions) {
+    ListCommand c = parse({"import", "KLNE3B_.SDF", "toets.csv", "--work=Toets 3", "--points",
+                           "40", "--n-term", "-0,5", "--date", "1-12-2023", "--weight", "2",
+                           "--name-column", "Leerling", "--sheet", "Blad2", "--dry-run"});
+    EXPECT_EQ(Subcommand::importList, c.command);
+    EXPECT_EQ("", c.error);
+    EXPECT_EQ("Toets 3", c.results.work);
+    EXPECT_EQ(4000, c.results.maxPoints);
+    EXPECT_EQ(-50, c.results.nTerm);
+    EXPECT_EQ(" 1/12/23", c.results.date);
+    EXPECT_EQ(2, c.results.weight);
+    EXPECT_EQ("Leerling", c.results.nameColumn);
+    EXPECT_EQ("Blad2", c.sheet);
+    EXPECT_TRUE(c.dryRun);
+    EXPECT_FALSE(c.force);
 }
 
 TEST(ListCommandLine, ExportFormatFromTheName) {

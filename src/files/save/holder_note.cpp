@@ -1,0 +1,194 @@
+#include "files/save/holder_note.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "files/dos_paths.h"
+
+namespace {
+
+constexpr std::string_view noteSuffix = ".kwanto-holder";
+
+// ".<list>.kwanto-holder" beside the list; false when it does not fit.
+bool notePath(const char* listPath, HostPath& dir, HostPath& note, HostPath& base) {
+    static HostPath list;
+    list.clear();
+    std::string_view name;
+    if (!list.append(listPath) || !splitHostPath(list, dir, name))
+        return false;
+    base.clear();
+    if (!base.append(".") || !base.append(name) || !base.append(noteSuffix))
+        return false;
+    return joinHostPath(dir, base.view(), note);
+}
+
+void userName(char* out, std::size_t size) {
+    static char buffer[4096];
+    passwd entry{};
+    passwd* found = nullptr;
+    uid_t uid = ::geteuid();
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
+        std::snprintf(out, size, "%s", found->pw_name);
+    else
+        std::snprintf(out, size, "%lu", static_cast<unsigned long>(uid));
+}
+
+void hostName(char* out, std::size_t size) {
+    if (::gethostname(out, size) != 0)
+        std::snprintf(out, size, "%s", "?");
+    out[size - 1] = '\0';
+}
+
+// One "key=value" line's value into `out` (cut to its size). The note lies
+// in a shared folder, where anyone who may write there can put one: a
+// control character becomes '?', so that a note cannot send escape sequences
+// to the terminal of the colleague it is told to.
+void takeValue(std::string_view value, char* out, std::size_t size) {
+    std::size_t n = value.size() < size - 1 ? value.size() : size - 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        auto byte = static_cast<unsigned char>(value[i]);
+        out[i] = byte < 32 || byte == 127 ? '?' : value[i];
+    }
+    out[n] = '\0';
+}
+
+// The note's text: what it says, or false for a text that is no note.
+bool parseNote(std::string_view text, HolderNote& note) {
+    note = HolderNote{};
+    bool user = false, host = false, pid = false, since = false;
+    while (!text.empty()) {
+        std::size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos)
+            continue;
+        std::string_view key = line.substr(0, eq), value = line.substr(eq + 1);
+        if (key == "user") {
+            takeValue(value, note.user, sizeof note.user);
+            user = !value.empty();
+        } else if (key == "host") {
+            takeValue(value, note.host, sizeof note.host);
+            host = !value.empty();
+        } else if (key == "pid" || key == "since") {
+            char digits[32];
+            takeValue(value, digits, sizeof digits);
+            char* stop = nullptr;
+            errno = 0;
+            long long n = std::strtoll(digits, &stop, 10);
+            if (errno != 0 || stop == digits || *stop != '\0' || n < 0)
+                return false;
+            if (key == "pid") {
+                note.pid = static_cast<long>(n);
+                pid = n > 0;
+            } else {
+                note.since = static_cast<std::time_t>(n);
+                since = true;
+            }
+        }
+    }
+    return user && host && pid && since;
+}
+
+bool isThisHost(const HolderNote& note) {
+    char here[256];
+    hostName(here, sizeof here);
+    return std::strcmp(here, note.host) == 0;
+}
+
+// The note's process is gone from this host: a program that was killed.
+bool isStale(const HolderNote& note) {
+    if (!isThisHost(note))
+        return false; // another machine's process cannot be looked at
+    return ::kill(static_cast<pid_t>(note.pid), 0) != 0 && errno == ESRCH;
+}
+
+bool readNoteAt(const char* path, HolderNote& note) {
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    char text[1024];
+    ssize_t n = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        n = ::read(fd, text, sizeof text);
+    ::close(fd);
+    return n > 0 && parseNote({text, static_cast<std::size_t>(n)}, note);
+}
+
+} // namespace
+
+void writeHolderNote(const char* listPath, const struct stat& list) {
+    static HostPath dir, note, base, temp;
+    if (!notePath(listPath, dir, note, base))
+        return;
+    HolderNote mine;
+    userName(mine.user, sizeof mine.user);
+    hostName(mine.host, sizeof mine.host);
+    mine.pid = static_cast<long>(::getpid());
+    mine.since = std::time(nullptr);
+    char text[512];
+    int length = std::snprintf(text, sizeof text, "user=%s\nhost=%s\npid=%ld\nsince=%lld\n",
+                               mine.user, mine.host, mine.pid, static_cast<long long>(mine.since));
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text)
+        return;
+    // Written under a name of this process's own and renamed into place, so
+    // a reader finds a whole note or none. The note is no part of the list:
+    // its calls are the plain ones, not those that the list's fault tests
+    // break, and a failure only leaves the list without a note.
+    char own[64];
+    std::snprintf(own, sizeof own, ".%ld", mine.pid);
+    temp.clear();
+    if (!temp.append(note.view()) || !temp.append(own))
+        return;
+    int fd = ::open(temp.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW,
+                    0600);
+    if (fd < 0)
+        return;
+    // Those who may read the list may read who holds it; the group is the
+    // list's where we belong to it.
+    if (::fchown(fd, static_cast<uid_t>(-1), list.st_gid) != 0) {
+        // Not a group of ours: the note keeps the one it was made with.
+    }
+    bool ok = ::fchmod(fd, 0600 | (list.st_mode & 0044)) == 0 &&
+              ::write(fd, text, static_cast<std::size_t>(length)) == length;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temp.text, note.text) != 0)
+        ::unlink(temp.text);
+}
+
+void removeHolderNote(const char* listPath) {
+    static HostPath dir, note, base;
+    if (!notePath(listPath, dir, note, base))
+        return;
+    HolderNote found;
+    if (readNoteAt(note.text, found) && found.pid == static_cast<long>(::getpid()) &&
+        isThisHost(found))
+        ::unlink(note.text);
+}
+
+bool readHolderNote(const char* listPath, HolderNote& note) {
+    static HostPath dir, path, base;
+    if (!notePath(listPath, dir, path, base))
+        return false;
+    return readNoteAt(path.text, note) && !isStale(note);
+}
+
+void holderSince(const HolderNote& note, char* text, std::size_t size) {
+    std::tm when{}, today{};
+    std::time_t now = std::time(nullptr);
+    localtime_r(&note.since, &when);
+    localtime_r(&now, &today);
+    if (when.tm_year == today.tm_year && when.tm_yday == today.tm_yday)
+        std::strftime(text, size, "%H:%M", &when);
+    else
+        std::strftime(text, size, "%Y-%m-%d %H:%M", &when);
+}

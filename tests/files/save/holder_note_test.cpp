@@ -1,0 +1,122 @@
+// The note of who holds a list: written beside it, read back, ignored when
+// its process is gone, removed only by its own process.
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include "files/save/holder_note.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+class HolderNoteTest : public TempDirTest {
+  protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        writeFile("KLNE3B_.SDF", "list");
+        ::chmod("KLNE3B_.SDF", 0640);
+        ::stat("KLNE3B_.SDF", &list);
+    }
+    struct stat list{};
+    const std::string note = ".KLNE3B_.SDF.kwanto-holder";
+};
+
+std::string hostHere() {
+    char host[256] = {};
+    gethostname(host, sizeof host - 1);
+    return host;
+}
+
+// A process id that is surely gone: a child that has ended and been reaped.
+long goneProcess() {
+    pid_t pid = fork();
+    if (pid == 0)
+        _exit(0);
+    waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+TEST_F(HolderNoteTest, TellsWhoSinceWhenAndWhere) {
+    std::time_t before = std::time(nullptr);
+    writeHolderNote("KLNE3B_.SDF", list);
+    HolderNote found;
+    ASSERT_TRUE(readHolderNote("KLNE3B_.SDF", found));
+    EXPECT_EQ(static_cast<long>(getpid()), found.pid);
+    EXPECT_EQ(hostHere(), found.host);
+    EXPECT_GE(found.since, before);
+    EXPECT_LE(found.since, std::time(nullptr));
+    EXPECT_NE('\0', found.user[0]);
+    // Readable by whoever may read the list, and nothing else is left.
+    struct stat st;
+    ASSERT_EQ(0, ::stat(note.c_str(), &st));
+    EXPECT_EQ(0640u, st.st_mode & 0777);
+    EXPECT_EQ((std::vector<std::string>{note, "KLNE3B_.SDF", "drive"}), dirEntries(dir));
+    removeHolderNote("KLNE3B_.SDF");
+    EXPECT_FALSE(fileExists(note));
+}
+
+TEST_F(HolderNoteTest, ANoteOfAnotherProcessStays) {
+    std::string text = "user=leraar2\nhost=" + hostHere() + "\npid=1\nsince=0\n";
+    writeFile(note, text);
+    removeHolderNote("KLNE3B_.SDF");
+    EXPECT_EQ(text, readFile(note));
+}
+
+const struct {
+    const char* text;
+    bool read;
+} noteCases[] = {
+    {"user=leraar2\nhost=school-srv\npid=4242\nsince=1766658120\n", true}, // another host
+    {"user=leraar2\nhost=school-srv\npid=4242\n", false},                  // no time
+    {"user=\nhost=school-srv\npid=4242\nsince=1\n", false},                // no user
+    {"user=leraar2\nhost=school-srv\npid=-3\nsince=1\n", false},           // no process
+    {"user=leraar2\nhost=school-srv\npid=12x\nsince=1\n", false},
+    {"", false},
+    {"garbage", false},
+};
+
+TEST_F(HolderNoteTest, OnlyAWholeNoteIsRead) {
+    for (const auto& c : noteCases) {
+        SCOPED_TRACE(c.text);
+        writeFile(note, c.text);
+        HolderNote found;
+        EXPECT_EQ(c.read, readHolderNote("KLNE3B_.SDF", found));
+    }
+}
+
+TEST_F(HolderNoteTest, ANoteWhoseProcessIsGoneFromThisHostIsStale) {
+    writeFile(note, "user=leraar2\nhost=" + hostHere() + "\npid=" +
+                        std::to_string(goneProcess()) + "\nsince=1\n");
+    HolderNote found;
+    EXPECT_FALSE(readHolderNote("KLNE3B_.SDF", found));
+    // The same process id on another machine cannot be looked at: it holds.
+    writeFile(note, "user=leraar2\nhost=other-" + hostHere() + "\npid=" +
+                        std::to_string(goneProcess()) + "\nsince=1\n");
+    EXPECT_TRUE(readHolderNote("KLNE3B_.SDF", found));
+}
+
+TEST_F(HolderNoteTest, ControlCharactersOfANoteNeverReachTheTerminal) {
+    writeFile(note, "user=le\x1b[2Jraar\nhost=srv\x07\npid=4242\nsince=1\n");
+    HolderNote found;
+    ASSERT_TRUE(readHolderNote("KLNE3B_.SDF", found));
+    EXPECT_STREQ("le?[2Jraar", found.user);
+    EXPECT_STREQ("srv?", found.host);
+}
+
+TEST_F(HolderNoteTest, TheTimeIsTheClockTimeTodayAndTheDateBefore) {
+    HolderNote n;
+    n.since = std::time(nullptr);
+    char text[32];
+    holderSince(n, text, sizeof text);
+    EXPECT_EQ(5u, std::strlen(text));
+    EXPECT_EQ(':', text[2]);
+    n.since -= 3 * 24 * 3600;
+    holderSince(n, text, sizeof text);
+    EXPECT_EQ(16u, std::strlen(text)); // 2026-12-22 10:42
+}
+
+} // namespace
