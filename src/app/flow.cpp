@@ -122,11 +122,9 @@ void runProgram() {
             saveGradeList();
             titleScreen();
         }
-        // The list is left once it is saved: another program may have it
-        // now. One whose save failed stays held while the stop may still
-        // save it.
-        if (!ui.modified)
-            releaseListFile();
+        // The list is left: another program may have it now. A save tried
+        // again below writes only while the file is still as it was loaded.
+        releaseListFile();
         ui.lastKey = ask("Wilt U stoppen ?");
         if (ui.lastKey == 'J') {
             // After a failed save the stop tries again, as the cause may be
@@ -136,8 +134,6 @@ void runProgram() {
                 saveGradeList();
             closingScreen();
         }
-        releaseListFile();
-        releaseListFile();
     }
 }
 

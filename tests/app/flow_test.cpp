@@ -251,9 +251,7 @@ TEST_F(Flow, AFailedSaveIsShownAndTheQuestionFollows) {
     // (StoppingAfterAFailedSaveTriesAgain).
     EXPECT_EQ("ended", runOnAFullDisk(changeAGrade + "5{Enter}"));
     EXPECT_TRUE(readFile("KLNE3B_.SDF") == twoWorks);
-    // At the question the list is still held, as the stop may yet save it.
-    EXPECT_EQ((std::vector<std::string>{".KLNE3B_.SDF.kwanto-holder", "KLNE3B_.SDF", "drive"}),
-              dirEntries(dir));
+    EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
     const auto& shown = script::screens();
     ASSERT_GE(shown.size(), 2u);
     EXPECT_EQ("FOUTMELDING : 39", messageOf(shown.end()[-2]));
