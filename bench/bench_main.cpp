@@ -69,12 +69,19 @@ class FigureReporter : public benchmark::ConsoleReporter {
             }
             if (run.iterations == 0)
                 continue;
+            // With repetitions only their median is a figure (under the
+            // benchmark's own name).
+            std::string name = run.benchmark_name();
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name != "median")
+                    continue;
+                name = run.run_name.str();
+            }
             double cpuNs = run.cpu_accumulated_time * 1e9 / static_cast<double>(run.iterations);
             double realNs = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
-            std::printf("gbench %s cpu_ns %.1f real_ns %.1f", run.benchmark_name().c_str(), cpuNs,
-                        realNs);
-            for (const auto& [name, counter] : run.counters) {
-                std::printf(" %s %.1f", name.c_str(), counter.value);
+            std::printf("gbench %s cpu_ns %.1f real_ns %.1f", name.c_str(), cpuNs, realNs);
+            for (const auto& [counterName, counter] : run.counters) {
+                std::printf(" %s %.1f", counterName.c_str(), counter.value);
             }
             std::printf("\n");
         }

@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -55,6 +56,30 @@ void BM_LoadLargestList(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadLargestList)->Unit(benchmark::kMicrosecond);
 
+// The floor of the load: the same file's bytes opened, read and closed, and
+// nothing done with them.
+void BM_FloorRead(benchmark::State& state) {
+    InDirectory in(bench::scratchDir());
+    static char buffer[1 << 16];
+    std::string name(bench::fileName);
+    std::size_t total = 0;
+    for (auto _ : state) {
+        int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            state.SkipWithError("the largest list cannot be opened");
+            break;
+        }
+        total = 0;
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            total += static_cast<std::size_t>(n);
+        ::close(fd);
+        benchmark::DoNotOptimize(buffer);
+    }
+    if (total != fs::file_size(name))
+        state.SkipWithError("the largest list was not read whole");
+}
+BENCHMARK(BM_FloorRead)->Unit(benchmark::kMicrosecond);
+
 // The same list in UTF-8: every text converted to code page 437 as it is read,
 // and its file's bytes kept beside it.
 void BM_LoadLargestUtf8List(benchmark::State& state) {
@@ -95,6 +120,9 @@ void saveIn(benchmark::State& state, const fs::path& dir, bool utf8 = false) {
             return;
         }
     } else {
+        // As for the UTF-8 list: a list loaded before (by the load's
+        // benchmark, in the scratch folder) is let go.
+        forgetListFile();
         bench::fillLargestList();
         gradeList.fileName = bench::fileName;
     }
@@ -112,6 +140,49 @@ void saveIn(benchmark::State& state, const fs::path& dir, bool utf8 = false) {
 void BM_SaveLargestList(benchmark::State& state) {
     saveIn(state, bench::scratchDir());
 }
+
+// The floor of a save that survives a power loss: the same bytes written to
+// a new file, synced, renamed over the old one, and the folder synced.
+void floorSaveIn(benchmark::State& state, const fs::path& dir) {
+    std::string bytes;
+    {
+        std::ifstream in(bench::scratchDir() / std::string(bench::fileName), std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string temp = (dir / "FLOOR.TMP").string(), name = (dir / "FLOOR.SDF").string();
+    for (auto _ : state) {
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                  ::fsync(fd) == 0;
+        ok = fd >= 0 && ::close(fd) == 0 && ok;
+        ok = ok && ::rename(temp.c_str(), name.c_str()) == 0;
+        int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ok = ok && dirFd >= 0 && ::fsync(dirFd) == 0;
+        if (dirFd >= 0)
+            ::close(dirFd);
+        if (!ok) {
+            state.SkipWithError("the floor's write failed");
+            break;
+        }
+    }
+    ::unlink(name.c_str());
+}
+
+void BM_FloorSave(benchmark::State& state) {
+    floorSaveIn(state, bench::scratchDir());
+}
+BENCHMARK(BM_FloorSave)->Unit(benchmark::kMicrosecond);
+
+void BM_FloorSaveInMemory(benchmark::State& state) {
+    if (bench::memoryDir().empty()) {
+        state.SkipWithError("no memory file system at /dev/shm");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    floorSaveIn(state, bench::memoryDir());
+}
+BENCHMARK(BM_FloorSaveInMemory)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SaveLargestList)->Unit(benchmark::kMicrosecond);
 
 // The same in /dev/shm, where fsync has nothing to wait for: the difference

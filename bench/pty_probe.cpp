@@ -13,7 +13,9 @@
 // sees keys waiting (curses would then skip drawing).
 //
 // Output lines: "first_frame_ms N", "first_frame_bytes N", "rss_banner_kb N",
-// "step LABEL bytes N keys K cpu_ms C", "exited CODE" when the program ended,
+// "step LABEL bytes N keys K cpu_ms C wall_ms W rss_kb R" (R: the resident
+// memory after the step, -1 when the program has ended), "exited CODE" when
+// the program ended,
 // "rss_end_kb N". With PTY_PROBE_LOG set, every byte the program sent is
 // written to that file as well. Exit code 1 when the program could not be measured.
 #include <cerrno>
@@ -284,6 +286,7 @@ int main(int argc, char** argv) {
         std::string label = step.substr(0, mark);
         std::string keys = stepKeys(step.substr(mark + 1));
         double cpuBefore = cpuNs();
+        auto stepStart = Clock::now();
         std::string out;
         std::size_t count = 0;
         if (step[mark] == '=') {
@@ -314,13 +317,15 @@ int main(int argc, char** argv) {
         long hwm = statusKb("VmHWM:");
         if (hwm > rssEnd)
             rssEnd = hwm;
+        long rssNow = childEnded ? -1 : statusKb("VmRSS:");
+        double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - stepStart).count();
         double cpuAfter = cpuNs();
         if (cpuAfter < 0 || reap(WNOHANG)) {
             reap(0);
             cpuAfter = usageNs();
         }
-        std::printf("step %s bytes %zu keys %zu cpu_ms %.3f\n", label.c_str(), out.size(), count,
-                    (cpuAfter - cpuBefore) / 1e6);
+        std::printf("step %s bytes %zu keys %zu cpu_ms %.3f wall_ms %.3f rss_kb %ld\n",
+                    label.c_str(), out.size(), count, (cpuAfter - cpuBefore) / 1e6, wallMs, rssNow);
     }
     if (untilExit && !childEnded)
         std::fprintf(stderr, "pty_probe: the program did not end after its keys\n");

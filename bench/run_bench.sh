@@ -24,7 +24,7 @@ fail() {
     echo "make bench: could not measure: $*" >&2
     exit 1
 }
-for tool in "$KWANTO" "$BIN/kwanto_bench" "$BIN/pty_probe"; do
+for tool in "$KWANTO" "$BIN/kwanto_bench" "$BIN/pty_probe" "$BIN/spawn_time" "$BIN/redraw_floor"; do
     [ -x "$tool" ] || fail "$tool is missing"
 done
 : >"$RAW"
@@ -55,16 +55,23 @@ echo "make bench: bytes of each key step" >&2
     fail "pty_probe could not run the key steps"
 "$BIN/kwanto_bench" cells "${STEPS[@]}" >>"$RAW" || fail "the changed cells could not be counted"
 
-echo "make bench: a whole session typed into the real program (some seconds)" >&2
-"$BIN/kwanto_bench" prepare "$DIR" >/dev/null || fail "the benchmark lists could not be written"
-"$BIN/pty_probe" --until-exit "$KWANTO" "$DIR" "session~@$DIR/session.keys" |
-    sed -e 's/^step session /terminal_session /' -e 's/^/term /' >>"$RAW" ||
-    fail "pty_probe could not run the session"
-grep -q '^term exited 0' "$RAW" || fail "the session in the terminal did not end at the closing screen"
-for _ in 2 3; do # the peak memory of two sessions more
+# Each session of the real program is followed by the same keys typed into
+# the floor program (one cell redrawn per key); the CPU per key of both is
+# the median of the three.
+echo "make bench: whole sessions typed into the real program and the floor program (some seconds)" >&2
+for round in 1 2 3; do
     "$BIN/kwanto_bench" prepare "$DIR" >/dev/null || fail "the benchmark lists could not be written"
-    "$BIN/pty_probe" --until-exit "$KWANTO" "$DIR" "session~@$DIR/session.keys" |
-        sed -n 's/^rss_end_kb /term rss_end_kb /p' >>"$RAW" || fail "pty_probe could not run the session"
+    "$BIN/pty_probe" --until-exit "$KWANTO" "$DIR" "session~@$DIR/session.keys" >"$DIR/session.txt" ||
+        fail "pty_probe could not run the session"
+    grep -q '^exited 0' "$DIR/session.txt" || fail "the session in the terminal did not end at the closing screen"
+    if [ "$round" = 1 ]; then
+        sed -e 's/^step session /terminal_session /' -e 's/^/term /' "$DIR/session.txt" >>"$RAW"
+    else
+        sed -n 's/^rss_end_kb /term rss_end_kb /p' "$DIR/session.txt" >>"$RAW"
+    fi
+    sed -n 's/^step session /termcpu kwanto /p' "$DIR/session.txt" >>"$RAW"
+    "$BIN/pty_probe" "$BIN/redraw_floor" "$DIR" "session~@$DIR/session.keys" |
+        sed -n 's/^step session /termcpu floor /p' >>"$RAW" || fail "pty_probe could not run the floor program"
 done
 
 # ---- In-process: whole sessions, instructions, list work ---------------------
@@ -149,6 +156,76 @@ rm -f "$DIR/hostile.sdf"
 echo "make bench: list work with Google Benchmark" >&2
 "$BIN/kwanto_bench" list --benchmark_min_time=0.2 2>"$DIR/gbench.log" >>"$RAW" ||
     fail "a list benchmark failed (see $DIR/gbench.log)"
+# The load and the saves beside their floors, in rounds of their own process
+# each: the figures are the medians of the rounds.
+echo "make bench: load and save beside their floors (5 rounds)" >&2
+for round in 1 2 3 4 5; do
+    "$BIN/kwanto_bench" list --benchmark_filter='BM_(Floor|LoadLargestList$|SaveLargestList$|SaveLargestListInMemory$)' \
+        --benchmark_min_time=0.1 2>>"$DIR/gbench.log" | sed 's/^gbench /floorrun /' >>"$RAW" ||
+        fail "a list benchmark failed (see $DIR/gbench.log)"
+done
+
+# ---- kwanto-list's start, and new refusing a large roster ----------------------
+# Whole runs side by side with spawn_time: the command's --help against
+# ls --help (a small tool of the system), 21 rounds.
+echo "make bench: kwanto-list's start beside ls --help" >&2
+LS=$(command -v ls)
+"$BIN/spawn_time" 21 ls "$LS" --help :: help "$LIST_TOOL" --help :: \
+    check "$LIST_TOOL" check "$DIR/tiny.sdf" :: show "$LIST_TOOL" show "$DIR/KLWI4A_.SDF" :: \
+    csv "$LIST_TOOL" export "$DIR/KLWI4A_.SDF" --format csv -o "$DIR/start.csv" >>"$RAW" ||
+    fail "spawn_time could not run kwanto-list"
+# new refuses a roster of 10 000 students (a class has 40 at most); its floor
+# is the same refusal of a roster of 41, where the 41st is the first too many.
+roster() { # rows file
+    local i
+    for ((i = 1; i <= $1; i++)); do echo "Leerling $i"; done >"$2"
+}
+roster 10000 "$DIR/roster-10000.txt"
+roster 41 "$DIR/roster-41.txt"
+(cd "$DIR" && "$BIN/spawn_time" 21 r41 "$LIST_TOOL" new wi 9z "$DIR/roster-41.txt" :: \
+    r10000 "$LIST_TOOL" new wi 9z "$DIR/roster-10000.txt") >>"$RAW" ||
+    fail "spawn_time could not run kwanto-list new"
+[ ! -e "$DIR/KLWI9Z_.SDF" ] || fail "kwanto-list new took a roster of more than 40 students"
+
+# ---- The first print through CUPS, and the memory after it -----------------------
+# A private scheduler (tests/printing/cups_server.sh) with a queue that keeps
+# each job's bytes; the program prints the largest list's report to it (its
+# first print: libcups is loaded then), and lp sends the same bytes. Five
+# rounds, side by side. Skipped with the reason where no scheduler can run.
+echo "make bench: the first print through CUPS beside lp" >&2
+CUPS_SCRIPT=$(dirname "$0")/../tests/printing/cups_server.sh
+CUPS_BENCH=$BUILD/bench-cups
+rm -rf "$CUPS_BENCH" && mkdir -p "$CUPS_BENCH"
+cups_status=0
+bash "$CUPS_SCRIPT" start "$CUPS_BENCH/cups" $$ 2>"$CUPS_BENCH/why.txt" || cups_status=$?
+if [ "$cups_status" -eq 0 ] && bash "$CUPS_SCRIPT" capture "$CUPS_BENCH/cups" KOPIE 2>>"$CUPS_BENCH/why.txt"; then
+    export CUPS_SERVER=$CUPS_BENCH/cups/cups.sock
+    mkdir -p "$CUPS_BENCH/list/C"
+    cp "$DIR/KLWI4A_.SDF" "$CUPS_BENCH/list/"
+    # The report's bytes for lp: the program's report of the same list.
+    "$BIN/kwanto_bench" prepare "$DIR" >/dev/null || fail "the benchmark lists could not be written"
+    for round in 1 2 3 4 5; do
+        KWANTO_DRIVE_C=$CUPS_BENCH/list/C KWANTO_PRN=cups:KOPIE HOME=$CUPS_BENCH \
+            "$BIN/pty_probe" "$KWANTO" "$CUPS_BENCH/list" 'banner~\r' 'subject~WI\r' 'class~4A\r' \
+            'summary~\r' 'ask~4' 'print~J' >"$CUPS_BENCH/probe.txt" || fail "pty_probe could not print through CUPS"
+        sed -n 's/^step \(summary\|print\) /cups \1 /p' "$CUPS_BENCH/probe.txt" >>"$RAW"
+        # The queue keeps the job's bytes: the report as the program sent it.
+        for _ in $(seq 100); do
+            [ -s "$CUPS_BENCH/report.txt" ] && break
+            [ -s "$CUPS_BENCH/cups/capture-KOPIE" ] && cp "$CUPS_BENCH/cups/capture-KOPIE" "$CUPS_BENCH/report.txt"
+            sleep 0.05
+        done
+        if [ -s "$CUPS_BENCH/report.txt" ]; then
+            HOME=$CUPS_BENCH "$BIN/spawn_time" 1 lp "$(command -v lp)" -d KOPIE "$CUPS_BENCH/report.txt" |
+                sed 's/^spawn /cupsfloor /' >>"$RAW"
+        fi
+    done
+    grep -q '^cupsfloor' "$RAW" || echo "cups none the report never reached the queue" >>"$RAW"
+    unset CUPS_SERVER
+    bash "$CUPS_SCRIPT" stop "$CUPS_BENCH/cups" 2>/dev/null
+else
+    echo "cups none $(head -1 "$CUPS_BENCH/why.txt")" >>"$RAW"
+fi
 
 # ---- The table ------------------------------------------------------------------
 awk -v listBytes="$(stat -c %s "$DIR/KLWI4A_.SDF")" '
@@ -186,19 +263,72 @@ $1 == "callgrind" && $2 == "none" { cgNone = 1 }
 $1 == "callgrind" && $2 == "terminal" { cgTermQuit = $3; cgTermSession = $4 }
 $1 == "gbench" { cpu[$2] = field($0, "cpu_ns"); real[$2] = field($0, "real_ns") }
 $1 == "listtool" { tool[$2] = $3 }
+$1 == "floorrun" { k = $2; n = ++fr[k]; frCpu[k, n] = field($0, "cpu_ns"); frReal[k, n] = field($0, "real_ns") }
+$1 == "termcpu" { k = $2; n = ++tc[k]; tcCpu[k, n] = field($0, "cpu_ms") * 1e3 / field($0, "keys") }
+$1 == "spawn" { spawnWall[$2] = field($0, "wall_us"); spawnStatus[$2] = field($0, "status") }
+$1 == "cups" && $2 == "summary" { n = ++cs; cupsBefore[n] = field($0, "rss_kb") }
+$1 == "cups" && $2 == "print" { n = ++cp; cupsPrint[n] = field($0, "wall_ms"); cupsAfter[n] = field($0, "rss_kb") }
+$1 == "cupsfloor" { n = ++cf; cupsFloor[n] = field($0, "wall_us") / 1000 }
+$1 == "cups" && $2 == "none" { cupsNone = $0; sub(/^cups none /, "", cupsNone) }
+function medianOf(table, key, count, what,    i, arr) {
+    for (i = 1; i <= count; i++) arr[i] = table[key, i]
+    return count > 0 ? median(arr, count) : 0
+}
+function floorRow(name, value, floorValue, unit, target, floorName,    ratio) {
+    ratio = floorValue > 0 ? value / floorValue : 0
+    printf "%-40s %12s %12s %7s %8s  %-7s %s\n", name, sprintf("%.1f %s", value, unit),
+        sprintf("%.1f %s", floorValue, unit), sprintf("%.2fx", ratio), "<= " target "x",
+        check(ratio > 0 && ratio <= target), floorName
+}
+function skipRow(name, why) { printf "%-40s skipped: %s\n", name, why }
 END {
     printf "KWANTO benchmarks (Release build; in-process figures are CPU time, medians)\n"
+
+    section("Close to the floor: each figure beside what the machine itself needs, measured in the same run")
+    printf "%-40s %12s %12s %7s %8s  %-7s %s\n", "figure", "KWANTO", "floor", "ratio", "target", "verdict", "the floor"
+    floorRow("load of the largest list (CPU)", medianOf(frCpu, "BM_LoadLargestList", fr["BM_LoadLargestList"]) / 1000,
+        medianOf(frCpu, "BM_FloorRead", fr["BM_FloorRead"]) / 1000, "us", 5, "open, read and close of the same bytes")
+    floorRow("save on disk (wall)", medianOf(frReal, "BM_SaveLargestList", fr["BM_SaveLargestList"]) / 1000,
+        medianOf(frReal, "BM_FloorSave", fr["BM_FloorSave"]) / 1000, "us", 1.3, "write + fsync + rename + fsync of the folder")
+    if (fr["BM_FloorSaveInMemory"] > 0)
+        floorRow("save in /dev/shm (wall)", medianOf(frReal, "BM_SaveLargestListInMemory", fr["BM_SaveLargestListInMemory"]) / 1000,
+            medianOf(frReal, "BM_FloorSaveInMemory", fr["BM_FloorSaveInMemory"]) / 1000, "us", 2, "the same in /dev/shm")
+    else
+        skipRow("save in /dev/shm (wall)", "no memory file system at /dev/shm")
+    floorRow("CPU per key in the real terminal", medianOf(tcCpu, "kwanto", tc["kwanto"]),
+        medianOf(tcCpu, "floor", tc["floor"]), "us", 1.3, "a static program that redraws one cell a key")
+    if (cupsNone != "") {
+        skipRow("first print through CUPS (wall)", cupsNone)
+        skipRow("memory after the first print", cupsNone)
+    } else {
+        floorRow("first print through CUPS (wall)", median(cupsPrint, cp), median(cupsFloor, cf), "ms", 1.3,
+            "lp -d QUEUE of the same bytes")
+        after = median(cupsAfter, cp); before = median(cupsBefore, cs)
+        printf "%-40s %12s %12s %7s %8s  %-7s %s\n", "memory after the first print", sprintf("%d KB", after),
+            sprintf("%d KB", before), sprintf("%.2fx", before > 0 ? after / before : 0), "<= 4 MB",
+            check(after > 0 && after <= 4096), "the resident memory before it"
+    }
+    floorRow("kwanto-list --help, a whole run (wall)", spawnWall["help"] / 1000, spawnWall["ls"] / 1000, "ms", 1.2, "ls --help")
+    floorRow("  kwanto-list check of a tiny list", spawnWall["check"] / 1000, spawnWall["ls"] / 1000, "ms", 1.2, "ls --help")
+    floorRow("  kwanto-list show of the largest list", spawnWall["show"] / 1000, spawnWall["ls"] / 1000, "ms", 1.2, "ls --help")
+    floorRow("  kwanto-list export to CSV", spawnWall["csv"] / 1000, spawnWall["ls"] / 1000, "ms", 1.2, "ls --help")
+    floorRow("kwanto-list new refusing 10 000 rows", spawnWall["r10000"] / 1000, spawnWall["r41"] / 1000, "ms", 1.2,
+        "the same refusal of a roster of 41 rows")
+    if (spawnStatus["r10000"] != 1 || spawnStatus["r41"] != 1)
+        printf "  (new did not refuse with exit status 1: %s and %s)\n", spawnStatus["r10000"], spawnStatus["r41"]
+
+    section("Figures by themselves")
     printf "%-46s %-22s %-22s %s\n", "figure", "measured", "target", "verdict"
 
     section("Grade list (Google Benchmark; the largest list: 40 students, 30 works, " listBytes " bytes)")
     load = cpu["BM_LoadLargestList"] / 1000
-    row("load the largest list", sprintf("%.1f us", load), "< 100 us", check(load < 100))
+    row("load the largest list", sprintf("%.1f us", load), "(beside its floor above)", "")
     save = real["BM_SaveLargestList"] / 1000
-    row("save it on disk, with its syncs (wall)", sprintf("%.1f us", save), "< 100 us", check(save < 100))
+    row("save it on disk, with its syncs (wall)", sprintf("%.1f us", save), "(beside its floor above)", "")
     row("  of which CPU", sprintf("%.1f us", cpu["BM_SaveLargestList"] / 1000), "", "")
     mem = real["BM_SaveLargestListInMemory"] / 1000
     if (mem > 0) {
-        row("  the same in /dev/shm, nothing to sync (wall)", sprintf("%.1f us", mem), "< 100 us", check(mem < 100))
+        row("  the same in /dev/shm, nothing to sync (wall)", sprintf("%.1f us", mem), "(beside its floor above)", "")
         row("  so waiting for the syncs takes", sprintf("%.1f us", save - mem), "(kept: a safe save)", "")
     }
     load8 = cpu["BM_LoadLargestUtf8List"] / 1000
@@ -232,7 +362,7 @@ END {
     split("csv csv-nl xlsx", formats, " ")
     for (i = 1; i <= 3; i++) {
         t = tool["export_" formats[i]]
-        row("export the largest list as " formats[i], sprintf("%.2f ms", t), "< 50 ms", check(t != "" && t < 50))
+        row("export the largest list as " formats[i], sprintf("%.2f ms", t), "(no target)", "")
     }
     row("check a list of one student", sprintf("%.2f ms", tool["check_base"]), "(no target)", "")
     c1 = (tool["check_1000000"] - tool["check_base"]); c10 = (tool["check_10000000"] - tool["check_base"]) / 10
@@ -249,7 +379,7 @@ END {
         row("instructions per key, the program alone", sprintf("%d", (cgTotal - cgHost) / cgKeys), "(no target)", "")
     }
     tk = termCpu * 1000 / termKeys
-    row("real terminal, CPU per key (drawn by curses)", sprintf("%.1f us", tk), "< 100 us", check(tk < 100))
+    row("real terminal, CPU per key (drawn by curses)", sprintf("%.1f us", tk), "(beside its floor above)", "")
     if (termUser + termSys > 0)
         row("  of which in the kernel (terminal writes)", sprintf("%.0f %%", 100 * termSys / (termUser + termSys)), "", "")
     if (cgTermSession > 0)

@@ -8,7 +8,8 @@
 # it (up to KWANTO_APT_LOCK_WAIT seconds, 600 by default) instead of failing.
 set -eu
 
-build="cmake g++ make pkg-config gettext libncurses-dev libcups2-dev libxlsxwriter-dev libzip-dev libexpat1-dev"
+build="cmake g++ make pkg-config gettext libncurses-dev libcups2-dev libxlsxwriter-dev libzip-dev libexpat1-dev
+       libcairo2-dev libpango1.0-dev fonts-dejavu-core"
 case "${1:-run}" in
 run) want="$build" ;;
 test) want="$build libgtest-dev tmux clang libclang-rt-14-dev mandoc dpkg-dev gzip

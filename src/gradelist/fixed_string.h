@@ -31,8 +31,10 @@ template <std::size_t N> struct FixedString {
             chars[length++] = c;
     }
     constexpr void append(std::string_view text) {
-        for (char c : text)
-            append(c);
+        std::size_t n = text.size() < N - length ? text.size() : N - length;
+        for (std::size_t i = 0; i < n; ++i)
+            chars[length + i] = text[i];
+        length = static_cast<decltype(length)>(length + n);
     }
     // Puts c in front and keeps the first N characters.
     constexpr void prepend(char c) {

@@ -77,6 +77,17 @@ FixedString<50> readField() {
     lastField.length = 0;
     std::uint8_t c;
     for (;;) {
+        // The plain characters in one step; after them the line may end,
+        // else the character that ended the run goes by the rules below.
+        bool ran = false;
+        for (std::string_view run = takeTextRun(false); !run.empty(); run = takeTextRun(false)) {
+            field.append(run);
+            ran = true;
+        }
+        if (ran && textEoln()) {
+            endedLine = false;
+            return field;
+        }
         c = readTextChar();
         if (c >= 32 && c != '"' && c != ',') {
             if (c >= 0x80 && textCharset() == Charset::utf8)
@@ -100,6 +111,20 @@ FixedString<50> readField() {
         }
         if (c == ',' || textEoln()) {
             endedLine = c == ',' && textEoln();
+            break;
+        }
+        bool ran = false;
+        for (std::string_view run = takeTextRun(true); !run.empty(); run = takeTextRun(true)) {
+            field.append(run);
+            std::size_t room = sizeof lastField.bytes - lastField.size;
+            std::size_t n = run.size() < room ? run.size() : room;
+            for (std::size_t i = 0; i < n; ++i)
+                lastField.bytes[lastField.size + i] = run[i];
+            lastField.size = static_cast<std::uint8_t>(lastField.size + n);
+            ran = true;
+        }
+        if (ran && textEoln()) {
+            endedLine = false;
             break;
         }
         c = readTextChar();

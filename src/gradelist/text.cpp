@@ -29,9 +29,8 @@ FixedString<8> dateText(std::uint8_t day, std::uint8_t month, std::uint16_t year
 }
 
 std::uint16_t parseDigits(std::string_view text) {
-    FixedString<5> first(text);
     std::uint8_t value = 0;
-    for (char c : first.view()) {
+    for (char c : text.substr(0, 5)) {
         if (c < '0' || c > '9')
             continue; // blanks, points, '?' and signs
         value = static_cast<std::uint8_t>(value * 10 + (c - '0'));

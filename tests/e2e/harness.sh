@@ -27,6 +27,8 @@
 # "TTY=OK" (or "TTY=CHANGED") and "EXIT=<status>" after the program, so a case
 # can see what the program left in the terminal (wait_for_output also looks at
 # the rows scrolled off the top; pane_history prints them).
+# A terminal larger than 40x8 shows the picture in its middle: picture_at
+# COLUMN ROW tells the screen functions where to look.
 # Also: resize_terminal COLUMNS LINES, kwanto_pid (for kill), wait_killed
 # SIGNAL-NUMBER, expect_alive, end_by_signal NAME, left_in_work and
 # expect_only_in_work (what the working folder holds), fail MESSAGE (shows
@@ -52,9 +54,36 @@ mkdir -p "$E2E_WORK/C"
 
 tmx() { tmux -u -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
+# Where the program's picture stands in the pane, as "COLUMN ROW" of its top
+# left cell: 0 0 unless a case that runs in a larger terminal says otherwise
+# with picture_at.
+E2E_PICTURE="0 0"
+
+# picture_at COLUMN ROW: the screen functions look at the 40x8 cells from
+# there (where a larger terminal shows the picture in its middle).
+picture_at() { E2E_PICTURE="$1 $2"; }
+
 # The current screen, as capture-pane prints it, trailing blanks removed from
-# every row and always exactly 8 rows.
-screen_now() { tmx capture-pane -p -t "$E2E_SESSION" | _e2e_rows; }
+# every row and always exactly 8 rows: the 40x8 cells of the picture.
+screen_now() {
+    if [ "$E2E_PICTURE" = "0 0" ]; then
+        tmx capture-pane -p -t "$E2E_SESSION" | _e2e_rows
+    else
+        tmx capture-pane -p -t "$E2E_SESSION" | _e2e_cells $E2E_PICTURE 40 8 | _e2e_rows
+    fi
+}
+
+# _e2e_cells COLUMN ROW WIDTH HEIGHT: the rectangle of standard input's
+# characters (UTF-8) from that cell, padded with blanks.
+_e2e_cells() {
+    PYTHONIOENCODING=utf-8 python3 -c '
+import sys
+column, row, width, height = map(int, sys.argv[1:5])
+lines = sys.stdin.read().split("\n")
+for r in range(row, row + height):
+    text = lines[r] if r < len(lines) else ""
+    print(text[column:column + width].ljust(width))' "$@"
+}
 
 # Standard input as 8 rows without trailing blanks.
 _e2e_rows() {
@@ -112,7 +141,7 @@ copy_fixture() {
 # The environment every run gets; extra NAME=value words come last and win.
 _e2e_env() {
     printf '%s\n' \
-        LANG=C.UTF-8 LC_ALL=C.UTF-8 TERM=tmux-256color \
+        LANG=C.UTF-8 LC_ALL=C.UTF-8 LANGUAGE= TERM=tmux-256color \
         "KWANTO_DRIVE_C=$E2E_WORK/C" "XDG_STATE_HOME=$E2E_TMP/state" \
         "ASAN_OPTIONS=log_path=$E2E_TMP/asan:detect_leaks=1" \
         "UBSAN_OPTIONS=log_path=$E2E_TMP/ubsan:print_stacktrace=1:halt_on_error=1" \

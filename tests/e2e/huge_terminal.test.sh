@@ -1,7 +1,8 @@
 # A very large terminal costs no memory beyond what a normal one does: the
 # program draws only its picture and the key legend, and stays far below the
 # hundreds of megabytes that curses would take for screens of 2000 x 2000
-# cells; the picture stands at the top left as in any terminal.
+# cells. curses is told at most 256 x 64 cells, and the picture stands in the
+# middle of those (a real terminal is smaller and has it in its middle).
 source "$E2E_DIR/harness.sh"
 
 # Peak resident memory of the program, in kB.
@@ -18,11 +19,13 @@ wait_for "als leraren agenda"
 pid=$(kwanto_pid)
 resize_terminal 2000 2000
 sleep 1
+picture_at 108 28
 expect_screen_file banner.txt
 send_keys Enter
 wait_for "Kiezen cijferlijst:"
 expect_small "$pid" "after the terminal grew to 2000 x 2000"
 resize_terminal 40 8
+picture_at 0 0
 wait_for "Kiezen cijferlijst:"
 send_keys Escape
 new_terminal
@@ -32,6 +35,7 @@ mapfile -t env < <(_e2e_env)
 _e2e_start sh -c 'read go; exec "$@"' sh env "${env[@]}" "$KWANTO_BIN"
 resize_terminal 2000 2000
 send_keys Enter
+picture_at 108 28
 wait_for "als leraren agenda"
 expect_screen_file banner.txt
 expect_small "$(kwanto_pid)" "when started in a terminal of 2000 x 2000"

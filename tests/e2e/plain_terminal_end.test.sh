@@ -23,8 +23,10 @@ for term in linux vt100; do
         fail "TERM=$term: the stop question is still shown: $(pane_rows)"
 done
 
-# In a taller terminal the key legend stood below the picture; it goes with
-# the program, and the shell goes on right below the picture's foot.
+# In a taller terminal the key legend stood below the picture (in its
+# middle); it goes with the program, and the shell goes on right below the
+# picture's foot.
+picture_at 0 2
 leave_the_demo --size 40 12 TERM=vt100
 ! pane_rows | grep -q 'Enter' || fail "the key legend is still shown: $(pane_rows)"
 pane_rows | grep -A 1 -m 1 '^╚═*╝$' | sed -n 2p | grep -q '^TTY=OK$' ||

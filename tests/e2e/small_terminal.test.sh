@@ -11,8 +11,9 @@ wait_for "40 x 8 tekens groot."
 send_keys Enter # not taken while the picture cannot be seen
 resize_terminal 40 8
 expect_screen_file banner.txt
-# In a larger terminal the picture stays at the top left, a key legend below.
+# In a larger terminal the picture stands in its middle, a key legend below.
 resize_terminal 50 10
 wait_for_output "<┘=Enter  F7=↑  Alt+M=↓"
+picture_at 5 1
 expect_screen_file banner.txt
 expect_alive

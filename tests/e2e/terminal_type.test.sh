@@ -19,3 +19,21 @@ for term in dumb nosuchterminal ""; do
     [[ -z $term || $said == *"'$term'"* ]] || fail "TERM=$term: the line does not name it: $said"
     ! pane_lines | grep -q 'KWANTO 1.0' || fail "TERM=$term: a screen was drawn: $(pane_lines)"
 done
+
+# A type the machine lacks says what to do about it, in the language of the
+# messages.
+for language in en nl; do
+    new_terminal
+    if [ $language = nl ]; then
+        start_in_shell TERM=nosuchterminal LANGUAGE=nl
+        says="het terminaltype 'nosuchterminal' (TERM) is op dit systeem niet bekend: installeer de beschrijving ervan (het Debian-pakket ncurses-term), of start het programma met TERM=xterm-256color (zie kwanto --help)"
+    else
+        start_in_shell TERM=nosuchterminal
+        says="the terminal type 'nosuchterminal' (TERM) is not known on this system: install its description (the Debian package ncurses-term), or run it with TERM=xterm-256color (see kwanto --help)"
+    fi
+    wait_for_output "EXIT="
+    _e2e_poll _e2e_pane_dead || fail "$language: the shell did not end"
+    # The pane wraps the line at 40 columns and drops the blank at a wrap.
+    said=$(pane_lines | head -n -2 | tr -d '\n ')
+    [ "$said" = "$(tr -d ' ' <<<"kwanto: $says")" ] || fail "$language: not the line with the way out: $said"
+done

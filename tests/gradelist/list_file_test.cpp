@@ -92,6 +92,55 @@ TEST_F(ListFile, AWrittenListIsReadBackWithItsDate) {
     EXPECT_EQ("14/11/23", gradeList.updated);
 }
 
+// The first line end of a file decides whether LF alone ends its lines:
+// in a file of CR LF line ends a bare LF is dropped and the field goes on,
+// in a file of LF line ends it ends the line (CR LF there too).
+TEST_F(ListFile, ABareLineFeedEndsALineOnlyInAFileOfLineFeeds) {
+    auto lf = [](std::string text) {
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+            text.erase(at, 1);
+        return text;
+    };
+    const std::string crlf = header + students(2, 1) + sep;
+    std::string titleCut = crlf;
+    titleCut.replace(titleCut.find("H1"), 2, "H\n1,Toets");
+    std::string nameCut = crlf;
+    nameCut.replace(nameCut.find("Leerling 2"), 10, "Leer\nling 2");
+    std::string lfWithCrLf = lf(crlf);
+    lfWithCrLf.replace(lfWithCrLf.find("\n2,"), 1, "\r\n");
+    const struct {
+        std::string name, bytes;
+        std::uint8_t works, students;
+        std::string_view title1, title2, name2;
+        GradeCell grade21;
+    } cases[] = {
+        {"CR LF, a bare LF in a title", titleCut, 2, 2, "Proefwerk H1        ", "Toets               ",
+         "Leerling 2          ", 7},
+        {"CR LF, a bare LF in a name", nameCut, 1, 2, "Proefwerk H1        ", "", "Leerling 2          ",
+         7},
+        {"LF", lf(crlf), 1, 2, "Proefwerk H1        ", "", "Leerling 2          ", 7},
+        {"LF, one line in CR LF", lfWithCrLf, 1, 2, "Proefwerk H1        ", "",
+         "Leerling 2          ", 7},
+        // The line ends after "Leer"; the extra comes from the next line.
+        {"LF, a bare LF in a name", lf(nameCut), 1, 2, "Proefwerk H1        ", "",
+         "Leer                ", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile("KLNE3B_.SDF", c.bytes);
+        ASSERT_EQ(0, readGradeListFile("KLNE3B_.SDF").error);
+        EXPECT_EQ(c.works, workCount());
+        EXPECT_EQ(c.students, studentCount());
+        EXPECT_EQ(c.title1, work(1).title.view());
+        if (c.works > 1) {
+            EXPECT_EQ(c.title2, work(2).title.view());
+        }
+        EXPECT_EQ(c.name2, student(2).name.view());
+        EXPECT_EQ(c.grade21, grade(2, 1));
+        EXPECT_EQ(7, grade(1, 1));
+    }
+}
+
 TEST_F(ListFile, AFailedWriteKeepsTheOldFile) {
     const std::string old = header + students(1, 1) + sep;
     writeFile("KLNE3B_.SDF", old);

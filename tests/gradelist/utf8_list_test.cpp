@@ -64,8 +64,9 @@ class Utf8List : public TempDirTest {
 TEST_F(Utf8List, EachKindOfFileGivesTheNamesInCodePage437) {
     const std::string bom = "\xEF\xBB\xBF";
     const std::string lf = joined(classLines, "\n");
-    std::string mixedEnds = utf8Class;
-    mixedEnds.replace(mixedEnds.find("\r\n2,"), 2, "\n");
+    // A file of LF line ends with one line ended by CR LF.
+    std::string mixedEnds = lf;
+    mixedEnds.replace(mixedEnds.find("\n2,"), 1, "\r\n");
     std::string cp437 = joined(
         {"SCHOOL:Lyceum Oost", "DOCENT:M. \x99zt\x81rk",
          "WERK:,,,Proefwerk \x82\x82n,Rusens toets", "DATUM:14/11/23,,,12/09/23, 3/10/23",
@@ -81,7 +82,7 @@ TEST_F(Utf8List, EachKindOfFileGivesTheNamesInCodePage437) {
         {"UTF-8 with BOM, CR LF", bom + utf8Class, Charset::utf8, true},
         {"UTF-8, LF", lf, Charset::utf8, false},
         {"UTF-8 with BOM, LF", bom + lf, Charset::utf8, true},
-        {"UTF-8, CR LF and LF", mixedEnds, Charset::utf8, false},
+        {"UTF-8, LF and CR LF", mixedEnds, Charset::utf8, false},
         {"code page 437", cp437, Charset::cp437, false},
     };
     for (const auto& c : cases) {

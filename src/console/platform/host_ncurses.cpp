@@ -89,11 +89,11 @@ HostKey hostWaitKey(const VideoMemory& screen) {
     for (;;) {
         if (stopSignalNoted() != 0) stopBySignal(stopSignalNoted(), screen);
         if (resizeNoted()) followResize();
-        drawScreen(screen, terminalCharset());
+        drawScreen(screen, terminalCharset(), currentLayout());
         int c = readTerminal();
         if (c == ERR || c == KEY_RESIZE) continue;
         // Keys typed while the picture cannot be seen are not taken.
-        if (!layoutFor(LINES, COLS).fits) continue;
+        if (!currentLayout().fits) continue;
         HostKey key = translate(c);
         if (!isNoKey(key)) return key;
     }
@@ -103,7 +103,7 @@ bool hostStopPending() { return stopSignalNoted() != 0; }
 
 void hostShow(const VideoMemory& screen) {
     if (!terminalStarted() || stopping) return;
-    drawScreen(screen, terminalCharset());
+    drawScreen(screen, terminalCharset(), currentLayout());
 }
 
 HostDate hostToday() {

@@ -40,14 +40,13 @@ void showNotice() {
 
 } // namespace
 
-void drawScreen(const VideoMemory& screen, TerminalCharset charset) {
+void drawScreen(const VideoMemory& screen, TerminalCharset charset, const TerminalLayout& layout) {
     if (LINES != drawnLines || COLS != drawnColumns) {
         werase(stdscr); // a changed size redraws everything once
         drawnValid = false;
         drawnLines = LINES;
         drawnColumns = COLS;
     }
-    TerminalLayout layout = layoutFor(LINES, COLS);
     if (!layout.fits) {
         if (!drawnValid) showNotice();
         drawnValid = true;
@@ -59,19 +58,19 @@ void drawScreen(const VideoMemory& screen, TerminalCharset charset) {
         for (int column = 0; column < screenColumns; ++column) {
             std::uint8_t code = screen.cells[row][column];
             if (drawnValid && drawn.cells[row][column] == code) continue;
-            putGlyph(row, column, code, charset);
+            putGlyph(layout.top + row, layout.left + column, code, charset);
         }
     if (layout.legend && !drawnValid) {
-        int column = 0;
+        int column = layout.left;
         for (char c : keyLegend) {
             if (column >= COLS) break;
-            putGlyph(legendRow, column++, static_cast<std::uint8_t>(c), charset);
+            putGlyph(layout.top + legendRow, column++, static_cast<std::uint8_t>(c), charset);
         }
     }
     drawn = screen;
     drawnValid = true;
     CellSpot cursor = cursorSpot(screen);
-    move(cursor.row, cursor.column);
+    move(layout.top + cursor.row, layout.left + cursor.column);
     wnoutrefresh(stdscr);
     doupdate();
 }

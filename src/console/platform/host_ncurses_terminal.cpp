@@ -18,6 +18,7 @@ namespace {
 
 bool started = false;
 TerminalCharset charset = TerminalCharset::ascii;
+PictureOrigin origin = PictureOrigin::centre;
 bool alternateScreen = false; // the terminal restores its own picture at the end
 
 // The size curses is told at most (see the header).
@@ -120,6 +121,7 @@ HostTerminalProblem startTerminal() {
         return HostTerminalProblem::tooManyOpenFiles;
 
     charset = localeCharset();
+    origin = pictureOriginFor(std::getenv("KWANTO_ORIGIN"));
     keepTerminalModes();
     errno = 0;
     if (openCurses() == nullptr) {
@@ -152,6 +154,8 @@ bool terminalStarted() { return started; }
 
 TerminalCharset terminalCharset() { return charset; }
 
+TerminalLayout currentLayout() { return layoutFor(LINES, COLS, origin); }
+
 void followResize() {
     clearResize();
     int lines = 0, columns = 0;
@@ -177,9 +181,10 @@ void giveTerminalBack() {
     if (!started || isendwin()) return;
     // Without an alternate screen the picture stays; the legend below it is
     // no part of it and goes, and the shell goes on in its row.
-    bool legendRowStays = !alternateScreen && layoutFor(LINES, COLS).legend;
+    TerminalLayout layout = currentLayout();
+    bool legendRowStays = !alternateScreen && layout.legend;
     if (legendRowStays) {
-        move(legendRow, 0);
+        move(layout.top + legendRow, 0);
         clrtoeol();
         wnoutrefresh(stdscr);
         doupdate();
@@ -189,7 +194,7 @@ void giveTerminalBack() {
     // alternate screen the picture stays, and in a terminal no taller than it
     // that row is its foot: the shell's next line goes below it instead.
     if (!alternateScreen && LINES <= screenRows) writeAll(STDOUT_FILENO, "\n");
-    if (legendRowStays) placeCursorAtRow(legendRow);
+    if (legendRowStays) placeCursorAtRow(layout.top + legendRow);
 }
 
 // After the terminal is given back, its alternate screen takes the picture
@@ -202,10 +207,10 @@ void leaveTerminal(const VideoMemory& screen) {
         return;
     }
     bool there = isatty(STDOUT_FILENO) != 0; // not after a hang-up
-    bool fits = started && layoutFor(LINES, COLS).fits;
+    bool fits = started && currentLayout().fits;
     bool print = there && (!started || alternateScreen || !fits);
     if (!started) charset = localeCharset();
-    if (there && started && !alternateScreen && fits && !isendwin()) drawScreen(screen, charset);
+    if (there && started && !alternateScreen && fits && !isendwin()) drawScreen(screen, charset, currentLayout());
     giveTerminalBack();
     if (print) writeAll(STDOUT_FILENO, plainScreenText(screen, charset).view());
 }

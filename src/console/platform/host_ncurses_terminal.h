@@ -23,6 +23,11 @@ bool terminalStarted();
 // The terminal's character set, from the locale at the start.
 TerminalCharset terminalCharset();
 
+// Where the picture and the legend stand in the terminal at its present
+// size: in the middle, or at the top left where KWANTO_ORIGIN=top-left was
+// set at the start.
+TerminalLayout currentLayout();
+
 // The terminal's new size, passed on to curses within the bounds.
 void followResize();
 

@@ -101,9 +101,25 @@ char32_t shownCharacter(std::uint8_t code, TerminalCharset charset) {
     return static_cast<char32_t>(static_cast<unsigned char>(cp437ToAscii(code)));
 }
 
-TerminalLayout layoutFor(int lines, int columns) {
+PictureOrigin pictureOriginFor(const char* setting) {
+    if (setting == nullptr) return PictureOrigin::centre;
+    constexpr std::string_view topLeft = "top-left";
+    std::string_view given = setting;
+    if (given.size() != topLeft.size()) return PictureOrigin::centre;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        char c = given[i] >= 'A' && given[i] <= 'Z' ? static_cast<char>(given[i] - 'A' + 'a') : given[i];
+        if (c != topLeft[i]) return PictureOrigin::centre;
+    }
+    return PictureOrigin::topLeft;
+}
+
+TerminalLayout layoutFor(int lines, int columns, PictureOrigin origin) {
     bool fits = lines >= screenRows && columns >= screenColumns;
-    return {fits, fits && lines > legendRow};
+    if (!fits) return {false, false, 0, 0};
+    bool centred = origin == PictureOrigin::centre;
+    int top = centred ? (lines - screenRows) / 2 : 0;
+    int left = centred ? (columns - screenColumns) / 2 : 0;
+    return {true, lines > top + legendRow, top, left};
 }
 
 CellSpot cursorSpot(const VideoMemory& screen) {

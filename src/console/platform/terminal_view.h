@@ -78,15 +78,27 @@ char32_t shownCharacter(std::uint8_t code, TerminalCharset charset);
 
 // ---- Layout -----------------------------------------------------------------
 
+// Where the picture stands in a terminal larger than it: in the middle, or
+// at the top left (KWANTO_ORIGIN=top-left).
+enum class PictureOrigin { centre, topLeft };
+
+// The origin a setting asks for: "top-left" (in any case) is the top left;
+// anything else, an unset one too, the middle.
+PictureOrigin pictureOriginFor(const char* setting);
+
 struct TerminalLayout {
-    bool fits;   // the whole picture stands at the top left
+    bool fits;   // the whole picture fits the terminal
     bool legend; // the key legend fits on the row below the picture
+    int top;     // the terminal's row of the picture's first row
+    int left;    // the terminal's column of the picture's first column
 };
 
-TerminalLayout layoutFor(int lines, int columns);
+// The picture in the middle of the terminal (halfway, the odd row or column
+// below and right of it) or at its top left, the legend on the row below it.
+TerminalLayout layoutFor(int lines, int columns, PictureOrigin origin);
 
-// Row of the key legend, and its text in code page 437, cut to the
-// terminal's width when shown. It names only what holds on every screen: the
+// Row of the key legend below the picture, and its text in code page 437,
+// cut to the terminal's width when shown. It names only what holds on every screen: the
 // Enter sign, and the palmtop's keys for up and down (F7 and Up, Alt+M and
 // Down are the same key wherever the program reads one). What Esc does
 // depends on the screen, so the legend does not say.

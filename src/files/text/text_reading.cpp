@@ -30,6 +30,11 @@ struct TextReader {
     bool started = false; // the first bytes were read
     off_t offset = 0;     // where the next read starts in the file
     charset::FileScan scan;
+    // How the text ends its lines, from its first line end: a text whose
+    // first line ends with LF alone ends its lines with LF as well as CR;
+    // in any other (CR LF, as the palmtop wrote, or CR) a bare LF is a
+    // character of the line. Unknown until a CR or LF has been read.
+    enum class LineEnds : std::uint8_t { unknown, cr, lf } lineEnds = LineEnds::unknown;
     // A text in memory (openTextReadBytes) instead of a file: its bytes, and
     // where the next read starts in them.
     bool inMemory = false;
@@ -125,6 +130,21 @@ void tellCharset(bool first) {
     }
 }
 
+// The text's first line end, looked for in the new filling of the buffer
+// while it is not known: the first CR or LF of the text (before its
+// character 26) decides.
+void findLineEnds() {
+    for (std::size_t i = reader.position; i < reader.filled; ++i) {
+        unsigned char c = reader.buffer[i];
+        if (c == endOfText)
+            return;
+        if (c == 13 || c == 10) {
+            reader.lineEnds = c == 13 ? TextReader::LineEnds::cr : TextReader::LineEnds::lf;
+            return;
+        }
+    }
+}
+
 // Fills the buffer with the text's next bytes: the first of them, or -1 at
 // the end.
 int refillText() {
@@ -153,6 +173,8 @@ int refillText() {
         } while (first && reader.filled < charset::byteOrderMark.size());
         if (!reader.told)
             tellCharset(first);
+        if (reader.lineEnds == TextReader::LineEnds::unknown)
+            findLineEnds();
         if (reader.filled == 0)
             reader.atEnd = true;
         if (reader.position < reader.filled)
@@ -233,6 +255,7 @@ void startText(int fd, std::string_view bytes) {
     reader.started = false;
     reader.offset = 0;
     reader.scan = charset::FileScan{};
+    reader.lineEnds = TextReader::LineEnds::unknown;
 }
 } // namespace
 
@@ -265,7 +288,24 @@ bool textEoln() {
     int c = peekText();
     if (c > endOfText)
         return false; // every character of a field: one test
-    return c == 13 || c == endOfText || c < 0 || (c == 10 && lastTextChar() != 13);
+    return c == 13 || c == endOfText || c < 0 ||
+           (c == 10 && reader.lineEnds == TextReader::LineEnds::lf && lastTextChar() != 13);
+}
+
+std::string_view takeTextRun(bool beyondAscii) {
+    if (reader.position >= reader.filled && refillText() < 0)
+        return {};
+    // Bytes beyond ASCII belong to a run where the caller says so, or once
+    // the text is told code page 437 (the filling above has told it when it
+    // holds such a byte).
+    bool high = beyondAscii || (reader.told && reader.charset == Charset::cp437);
+    const unsigned char* start = reader.buffer + reader.position;
+    const unsigned char* end = reader.buffer + reader.filled;
+    const unsigned char* p = start;
+    while (p < end && *p >= 32 && *p != '"' && *p != ',' && (*p < 0x80 || high))
+        ++p;
+    reader.position += static_cast<std::size_t>(p - start);
+    return {reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start)};
 }
 
 bool textEof() {

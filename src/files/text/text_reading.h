@@ -31,8 +31,19 @@ bool textByteOrderMark();
 // The next character; at the end of the file 26, and the position stays.
 std::uint8_t readTextChar();
 // The next character is CR or 26, or the file is at its end, or it is an LF
-// that does not follow a CR: a line ends at CR LF, CR or LF alike.
+// that does not follow a CR in a text that ends its lines with LF. Which
+// one a text does is decided by its first line end: LF alone there, and
+// its lines end at LF as well as at CR; CR LF (or CR) there, and they end
+// at CR only, a bare LF being a character of the line, as the palmtop read
+// it.
 bool textEoln();
+// Takes the characters from here that a field reads one by one without
+// further tests, up to the end of the buffer's present filling: 32 and
+// above except '"' and ',', and those beyond ASCII only where beyondAscii
+// is true or the text is known to be code page 437. None of them is a line
+// end. Empty at any other character or at the end. The view lasts until the
+// next read.
+std::string_view takeTextRun(bool beyondAscii);
 // The next character is 26, or the file is at its end.
 bool textEof();
 // 0, or the DOS error of the first read that failed since the open (a failed

@@ -108,10 +108,16 @@ ClassSheet classSheet() {
             } else if (g >= 1 && g <= 100) {
                 sg.kind = SheetGrade::Kind::grade;
                 sg.tenths = g;
+                SheetWork& sw = sheet.works[w - 1];
                 if (isBelowPass(g)) {
                     ++st.below;
-                    ++sheet.works[w - 1].below;
+                    ++sw.below;
                 }
+                if (sw.graded == 0 || g < sw.lowest)
+                    sw.lowest = g;
+                if (g > sw.highest)
+                    sw.highest = g;
+                ++sw.graded;
             }
             st.grades.push_back(sg);
         }
@@ -125,4 +131,50 @@ ClassSheet classSheet() {
     currentStudent() = keepStudent;
     currentWork() = keepWork;
     return sheet;
+}
+
+int studentsAverage(const ClassSheet& sheet, std::size_t* count) {
+    long sum = 0;
+    std::size_t n = 0;
+    for (const SheetStudent& s : sheet.students) {
+        if (s.averaged && s.average.hundredths >= 0) {
+            sum += s.average.hundredths;
+            ++n;
+        }
+    }
+    if (count != nullptr)
+        *count = n;
+    if (n == 0)
+        return -1;
+    return static_cast<int>((2 * sum + static_cast<long>(n)) / (2 * static_cast<long>(n)));
+}
+
+namespace {
+
+void countWhole(GradeCounts& counts, int whole) {
+    if (whole < 1)
+        whole = 1;
+    if (whole > 10)
+        whole = 10;
+    ++counts[static_cast<std::size_t>(whole - 1)];
+}
+
+} // namespace
+
+GradeCounts wholeGradeCounts(const ClassSheet& sheet) {
+    GradeCounts counts{};
+    for (const SheetStudent& s : sheet.students)
+        if (s.averaged && s.average.whole >= 0)
+            countWhole(counts, s.average.whole);
+    return counts;
+}
+
+GradeCounts workGradeCounts(const ClassSheet& sheet, std::size_t work) {
+    GradeCounts counts{};
+    for (const SheetStudent& s : sheet.students) {
+        if (work >= s.grades.size() || s.grades[work].kind != SheetGrade::Kind::grade)
+            continue;
+        countWhole(counts, (s.grades[work].tenths + 5) / 10);
+    }
+    return counts;
 }

@@ -4,6 +4,7 @@
 // numbers, and every average exactly as the program shows and prints it
 // (weightedAverage of the program's own averaging).
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +32,8 @@ struct SheetWork {
     SheetDate date;
     int classAverage = -1; // hundredths, -1 without
     std::size_t below = 0; // grades below 5.5
+    std::uint8_t lowest = 0, highest = 0; // tenths of its grades, 0 without
+    std::size_t graded = 0;               // students with a grade 1..100
 };
 
 struct SheetStudent {
@@ -56,6 +59,27 @@ ClassSheet classSheet();
 inline bool isBelowPass(std::uint8_t tenths) {
     return tenths >= 1 && tenths < 55;
 }
+
+// An average is marked by what it shows: "5.49" is below 5.5, "5.50" is not,
+// whatever lies behind the rounding; so is a whole grade: 5 and less are.
+inline bool averageBelowPass(int hundredths) {
+    return hundredths >= 0 && hundredths < 550;
+}
+inline bool wholeBelowPass(int whole) {
+    return whole >= 0 && whole <= 5;
+}
+
+// The class average over all students: the mean of the averages of the
+// students that have one (not an "x" student, not one without grades), in
+// hundredths with halves up; -1 when none has one. `count` gets how many.
+int studentsAverage(const ClassSheet& sheet, std::size_t* count = nullptr);
+
+// How many fall on each whole grade 1..10 (index 0 for 1): the students'
+// whole grades, or the grades of one work rounded as the program rounds,
+// halves up. What rounds below 1 counts as 1.
+using GradeCounts = std::array<std::size_t, 10>;
+GradeCounts wholeGradeCounts(const ClassSheet& sheet);
+GradeCounts workGradeCounts(const ClassSheet& sheet, std::size_t work);
 
 // "7.5" for 75 with the given decimal mark.
 std::string tenthsText(std::uint8_t tenths, char mark);

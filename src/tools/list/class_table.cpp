@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "files/charset.h"
+#include "tools/list/terminal_text.h"
 #include "tools/list/text_encoding.h"
 
 namespace {
@@ -26,11 +27,9 @@ class Table {
   public:
     explicit Table(const TableStyle& s) : style(s), frame(s.boxDrawing ? boxFrame : asciiFrame) {}
 
-    // A text in the terminal's character set.
+    // A text of the list as the terminal is to show it.
     std::string shown(const std::string& utf8) const {
-        if (style.charset == "UTF-8")
-            return utf8;
-        return convertText(utf8, "UTF-8", style.charset.c_str()).text;
+        return terminalText(utf8, style.charset);
     }
     std::size_t width(const std::string& text) const {
         return style.charset == "UTF-8" ? charset::charCount(text) : text.size();
@@ -85,7 +84,7 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
     Table t(style);
     std::string out;
 
-    std::string title = sheet.subject + " " + sheet.classCode;
+    std::string title = t.shown(sheet.subject + " " + sheet.classCode);
     for (const std::string& h : sheet.headerTexts)
         if (!h.empty())
             title += std::string(style.boxDrawing ? " · " : " - ") + t.shown(h);
@@ -138,7 +137,7 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
                    numberCell(t.shown(day))},
                   grades,
                   {numberCell(hundredthsText(w.classAverage, style.decimalMark),
-                              w.classAverage >= 0 && w.classAverage < 550),
+                              averageBelowPass(w.classAverage)),
                    numberCell(std::to_string(w.below))},
                   colWidth);
     }
@@ -147,10 +146,10 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
     for (const SheetStudent& s : sheet.students) {
         int h = s.averaged ? s.average.hundredths : -1;
         averages.push_back(numberCell(s.averaged ? hundredthsText(h, style.decimalMark) : "x",
-                                      h >= 0 && h < 550));
+                                      averageBelowPass(h)));
         int whole = s.averaged ? s.average.whole : -1;
         wholes.push_back(numberCell(whole >= 0 ? std::to_string(whole) : (s.averaged ? "" : "x"),
-                                    h >= 0 && h < 550));
+                                    wholeBelowPass(whole)));
         belows.push_back(numberCell(std::to_string(s.below)));
         allBelow += s.below;
     }
@@ -220,6 +219,25 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
         out += std::string(1, static_cast<char>(65 + k)) + "  " + workTitle + std::string(pad, ' ') +
                "  weging " + std::string(weight.size() < 3 ? 3 - weight.size() : 0, ' ') + weight +
                "  " + t.shown(w.dateText) + "\n";
+    }
+
+    // The class as a whole: the mean of the students' averages, and how many
+    // students have each whole grade.
+    std::size_t averaged = 0;
+    int all = studentsAverage(sheet, &averaged);
+    if (all >= 0) {
+        out += "Klasgemiddelde over " + std::to_string(averaged) +
+               (averaged == 1 ? " leerling: " : " leerlingen: ") + hundredthsText(all, style.decimalMark) +
+               (averageBelowPass(all) ? "*" : "") + "\n";
+        GradeCounts counts = wholeGradeCounts(sheet);
+        std::string grades = "Afgerond", numbers = "Aantal  ";
+        for (std::size_t g = 1; g <= 10; ++g) {
+            std::string n = std::to_string(counts[g - 1]), gradeText = std::to_string(g);
+            std::size_t w = std::max<std::size_t>(3, n.size()) + 1;
+            grades += std::string(w - gradeText.size(), ' ') + gradeText;
+            numbers += std::string(w - n.size(), ' ') + n;
+        }
+        out += grades + "\n" + numbers + "\n";
     }
     return out;
 }

@@ -5,7 +5,12 @@
 // and number of grades below 5.5 at the foot. Grades below 5.5 carry a '*'
 // (red as well where colour is on). A table wider than the terminal is cut
 // into blocks of works, each with the students' labels and names; the
-// averages come with the last block. Below the table the legend of the works.
+// averages come with the last block. Below the table the legend of the works,
+// then the class as a whole: the mean of the students' averages and a line of
+// how many students have each whole grade 1-10. An average and a whole grade
+// are marked by what they show (5.49 and 5 are below 5.5; 5.50 and 6 are not).
+// Every text of the list reaches the terminal through terminalText
+// (tools/list/terminal_text.h).
 
 #include <cstddef>
 #include <string>

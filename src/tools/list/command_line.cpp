@@ -19,6 +19,7 @@ const char* const overview = N_(
     "  export LIST                 the grades and averages as CSV or XLSX\n"
     "  show LIST                   the whole class as one table\n"
     "  check LIST...               what kwanto will do with a list made by hand\n"
+    "  report LIST                 the grade report as a PDF, to a file or a printer\n"
     "\n"
     "  --help     show this help, or a command's help after the command\n"
     "  --version  show the name and version and exit\n"
@@ -123,8 +124,10 @@ const char* const showHelp = N_(
     "grade, the average and the number of grades below 5.5, a column per work\n"
     "with its title, weight and date and, at the foot, its class average and its\n"
     "number of grades below 5.5. Grades below 5.5 are marked with * (and red on a\n"
-    "colour terminal; NO_COLOR=1 turns the colour off). A table wider than the\n"
-    "terminal is cut into blocks of works, each with the names.\n"
+    "colour terminal; NO_COLOR=1 turns the colour off), and so are an average\n"
+    "shown below 5.50 and a whole grade of 5 or less. A table wider than the\n"
+    "terminal is cut into blocks of works, each with the names. Below it: the\n"
+    "class average over all students and how many have each whole grade 1-10.\n"
     "\n"
     "  --help  show this help and exit\n"
     "\n"
@@ -145,6 +148,35 @@ const char* const checkHelp = N_(
     "Exit status: 0 when kwanto loads every LIST without loss, 1 when it would\n"
     "refuse one or lose something of it at the next save, 2 when a LIST cannot\n"
     "be read.\n");
+
+const char* const reportHelp = N_(
+    "Usage: kwanto-list report [OPTION]... LIST -o FILE.pdf\n"
+    "  or:  kwanto-list report [OPTION]... LIST --print [QUEUE]\n"
+    "Make the grade report of LIST as a PDF: the list's header texts, a row per\n"
+    "student with the label, the name as written, every grade (7,5), the weighted\n"
+    "average with two decimals and the whole grade as kwanto computes them, and a\n"
+    "column per work with its letter, title, weight and date; below it each\n"
+    "work's class average, lowest and highest grade and number below 5,5, the\n"
+    "class average over all students and a chart per work of its grades. Grades\n"
+    "and averages below 5,5 are bold on grey. The page is portrait where the\n"
+    "table fits, else landscape; a wider table is split into blocks of works that\n"
+    "repeat the names, and a long class continues with the head repeated. LIST\n"
+    "may be - to read the list from standard input.\n"
+    "\n"
+    "  -o, --output FILE  write the PDF to FILE (- for standard output)\n"
+    "  --print [QUEUE]    send the PDF to the CUPS queue QUEUE (default: the\n"
+    "                     default destination, as lp uses it); a queue that is\n"
+    "                     paused, rejects jobs or is not there gets nothing\n"
+    "  --paper SIZE       a4 (the default) or letter\n"
+    "  --name NAME        with LIST -: the list's file name (KLNE3B_.SDF), which\n"
+    "                     gives the subject and the class\n"
+    "  --help             show this help and exit\n"
+    "\n"
+    "The output is never a grade list, its .BAK or the printer settings file.\n"
+    "\n"
+    "Exit status: 0 when the PDF is written and sent, 1 when kwanto refuses the\n"
+    "list, the output is refused or the printer is not ready or refuses the job,\n"
+    "2 for a wrong command line or a file that cannot be read or written.\n");
 
 const char* const importHelp = N_(
     "Usage: kwanto-list import [OPTION]... LIST FILE\n"
@@ -209,7 +241,8 @@ const char* const importHelp = N_(
 
 // An option of a subcommand; field: 0..2 the header texts, 3 --dir,
 // 4 --roster, 5 --output, 6 --format; 7 --cp437 and 8 --force take no value;
-// 9 and on the options of import, of which 19 --dry-run takes no value.
+// 9 to 19 the options of import, of which 19 --dry-run takes no value;
+// 20 --paper, 21 --print (its value optional), 22 --name of report.
 struct OptionSpec {
     const char* name;
     Subcommand command;
@@ -230,6 +263,9 @@ constexpr OptionSpec options[] = {
     {"--number-column", Subcommand::importList, 16},
     {"--class-column", Subcommand::importList, 17}, {"--sheet", Subcommand::importList, 18},
     {"--dry-run", Subcommand::importList, 19},
+    {"--output", Subcommand::report, 5},  {"-o", Subcommand::report, 5},
+    {"--paper", Subcommand::report, 20},  {"--print", Subcommand::report, 21},
+    {"--name", Subcommand::report, 22},
 };
 
 // The values of import's options, checked: "" or why not.
@@ -292,6 +328,27 @@ bool isValidCode(std::string_view code, std::size_t width) {
     return true;
 }
 
+// "--print=" with nothing after it.
+bool hasQueueOption(int argc, char** argv) {
+    for (int k = 1; k < argc; ++k)
+        if (std::string_view(argv[k]) == "--print=")
+            return true;
+    return false;
+}
+
+// A list's file name as kwanto's list choice forms it: KL, 2 and 3
+// characters, .SDF (any letter case).
+bool isListName(std::string_view name) {
+    if (name.size() != 11)
+        return false;
+    auto upper = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; };
+    if (upper(name[0]) != 'K' || upper(name[1]) != 'L' || name[7] != '.')
+        return false;
+    if (upper(name[8]) != 'S' || upper(name[9]) != 'D' || upper(name[10]) != 'F')
+        return false;
+    return isValidCode(name.substr(2, 5), 5);
+}
+
 // The text of an argument for a message: control characters as '?'.
 std::string quoted(std::string_view text) {
     std::string q = "'";
@@ -316,6 +373,8 @@ const char* helpText(Subcommand command) {
         return _(checkHelp);
     case Subcommand::importList:
         return _(importHelp);
+    case Subcommand::report:
+        return _(reportHelp);
     case Subcommand::none:
         break;
     }
@@ -351,7 +410,8 @@ ListCommand parseListCommand(int argc, char** argv) {
         Subcommand command;
     } commands[] = {{"new", Subcommand::newList}, {"add", Subcommand::add},
                     {"export", Subcommand::exportList}, {"show", Subcommand::show},
-                    {"check", Subcommand::check}, {"import", Subcommand::importList}};
+                    {"check", Subcommand::check}, {"import", Subcommand::importList},
+                    {"report", Subcommand::report}};
     for (const auto& known : commands)
         if (name == known.name)
             c.command = known.command;
@@ -361,6 +421,7 @@ ListCommand parseListCommand(int argc, char** argv) {
     }
 
     bool operandsOnly = false;
+    bool queueTaken = false; // --print took the next word as its QUEUE
     for (; i < argc; ++i) {
         std::string_view a = argv[i];
         if (operandsOnly || a == "-" || a.empty() || a[0] != '-') {
@@ -397,6 +458,18 @@ ListCommand parseListCommand(int argc, char** argv) {
             (option->field == 7 ? c.cp437 : option->field == 8 ? c.force : c.dryRun) = true;
             continue;
         }
+        if (option->field == 21) {
+            // QUEUE is optional: the next word, unless it is an option; when
+            // it was the only operand it is LIST after all (below).
+            c.print = true;
+            if (hasValue) {
+                c.queue = std::string(value);
+            } else if (i + 1 < argc && argv[i + 1][0] != '-') {
+                c.queue = argv[++i];
+                queueTaken = true;
+            }
+            continue;
+        }
         if (!hasValue) {
             if (i + 1 >= argc) {
                 fail(fill(_("{1} needs a value"), {option->name}));
@@ -423,11 +496,21 @@ ListCommand parseListCommand(int argc, char** argv) {
         case 6:
             c.format = v;
             break;
+        case 20:
+            c.paper = v;
+            break;
+        case 22:
+            c.listName = v;
+            break;
         default:
             if (std::string why = importValue(option->field, v, c); !why.empty())
                 fail(why);
             break;
         }
+    }
+    if (queueTaken && c.args.empty()) {
+        c.args.push_back(c.queue);
+        c.queue.clear();
     }
     if (c.help || !c.error.empty())
         return c;
@@ -494,6 +577,21 @@ ListCommand parseListCommand(int argc, char** argv) {
     case Subcommand::check:
         if (n < 1)
             fail(_("check needs a LIST (try 'kwanto-list check --help')"));
+        break;
+    case Subcommand::report:
+        if (n != 1)
+            fail(_("report needs one LIST (try 'kwanto-list report --help')"));
+        else if (c.output.empty() && !c.print)
+            fail(_("report needs -o FILE.pdf or --print [QUEUE] (try 'kwanto-list report --help')"));
+        else if (c.paper != "a4" && c.paper != "letter")
+            fail(fill(_("--paper must be a4 or letter, not {1}"), {quoted(c.paper)}));
+        else if (c.print && c.queue.empty() && hasQueueOption(argc, argv))
+            fail(_("--print=QUEUE needs the queue's name"));
+        else if (!c.listName.empty() && c.args[0] != "-")
+            fail(_("--name is for a LIST read from standard input (-)"));
+        else if (!c.listName.empty() && !isListName(c.listName))
+            fail(fill(_("--name {1} is no list file name such as KLNE3B_.SDF"),
+                      {quoted(c.listName)}));
         break;
     case Subcommand::importList: {
         const ResultsOptions& r = c.results;

@@ -7,7 +7,7 @@
 
 #include "tools/list/import_plan.h"
 
-enum class Subcommand { none, newList, add, exportList, show, check, importList };
+enum class Subcommand { none, newList, add, exportList, show, check, importList, report };
 
 struct ListCommand {
     Subcommand command = Subcommand::none;
@@ -25,6 +25,11 @@ struct ListCommand {
     // export
     std::string output; // -o FILE, "" for standard output
     std::string format; // "csv", "csv-nl", "xlsx"; "" until known
+    // report (with -o as export's)
+    std::string paper = "a4"; // --paper: "a4" or "letter"
+    bool print = false;       // --print [QUEUE]
+    std::string queue;        // its QUEUE, "" for the default destination
+    std::string listName;     // --name: the list's file name when LIST is -
     // import
     ResultsOptions results; // --work, --weight, --date, --points, --n-term, the columns
     std::string sheet;      // --sheet NAME

@@ -57,6 +57,9 @@ bool needsFullCommand(const ListCommand& c) {
         return false;
     if (c.command == Subcommand::exportList && c.format == "xlsx")
         return true;
+    // The report is drawn with cairo and pango.
+    if (c.command == Subcommand::report)
+        return true;
     // A roster that is a workbook (or a ZIP to be refused as none).
     if (c.command == Subcommand::newList && c.args.size() == 3 && isZipFile(c.args[2]))
         return true;

@@ -16,7 +16,8 @@ void rememberCommandLine(int argc, char** argv);
 bool isFullCommand();
 
 // Whether the parsed command needs the full executable: an export to XLSX,
-// for now. Decided from the command line alone.
+// a workbook roster, the report as a PDF. Decided from the command line
+// alone.
 bool needsFullCommand(const ListCommand& c);
 
 // Runs the remembered command line in the full executable. Returns only when

@@ -9,6 +9,7 @@
 
 #include "tools/list/export_xlsx.h"
 #include "tools/list/hand_off.h"
+#include "tools/list/report_pdf.h"
 #include "tools/list/xlsx_reader.h"
 
 namespace {
@@ -34,4 +35,8 @@ XlsxSheet readXlsx(std::string_view, const std::string&, std::size_t, std::size_
 
 bool xlsxReaderLinked() {
     return false;
+}
+
+std::string reportPdf(const ClassSheet&, const ReportOptions&, std::string&) {
+    fullCommandOnly();
 }

@@ -140,7 +140,12 @@ namespace {
 // A list text as a message quotes it.
 template <std::size_t N>
 std::string quotedText(const FixedString<N>& text, const SourceText<N>& source) {
-    return "\"" + fromListText(text, source) + "\"";
+    // Appended in steps: GCC 12 takes "\"" + string + "\"" at -O2 for an
+    // overlapping copy (-Wrestrict) and the release build fails with -Werror.
+    std::string quoted(1, '"');
+    quoted += fromListText(text, source);
+    quoted += '"';
+    return quoted;
 }
 
 // Where the list would not read back as it is, in words.

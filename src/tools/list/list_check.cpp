@@ -10,6 +10,7 @@
 #include "gradelist/text.h"
 #include "i18n/messages.h"
 #include "tools/list/messages.h"
+#include "tools/list/terminal_text.h"
 #include "tools/list/text_encoding.h"
 
 namespace {
@@ -27,6 +28,7 @@ struct Field {
     bool endedLine = false;  // a comma right before the line end: the line's empty last field
     bool droppedQuote = false;
     bool droppedControl = false;
+    bool droppedLineFeed = false; // a bare LF in a file whose lines end with CR
 };
 
 class Scanner {
@@ -43,6 +45,10 @@ class Scanner {
             bytes.remove_prefix(charset::byteOrderMark.size());
         std::size_t eof = bytes.find('\x1a');
         data = bytes.substr(0, eof);
+        // The first line end decides whether LF alone ends lines (see
+        // textEoln of the program's reader).
+        std::size_t firstEnd = data.find_first_of("\r\n");
+        lfEndsLines = firstEnd != std::string_view::npos && data[firstEnd] == '\n';
         if (eof != std::string_view::npos) {
             std::string_view rest = bytes.substr(eof + 1);
             if (rest.find_first_not_of(" \r\n\t\x1a") != std::string_view::npos)
@@ -74,14 +80,15 @@ class Scanner {
 
     bool atEnd() const { return pos >= data.size(); }
     bool eoln() const {
-        return atEnd() || data[pos] == '\r' || data[pos] == '\n';
+        return atEnd() || data[pos] == '\r' || (data[pos] == '\n' && lfEndsLines);
     }
     std::uint8_t readChar() {
         if (atEnd())
             return 26;
         auto c = static_cast<std::uint8_t>(data[pos++]);
-        // A line ends at CR LF, CR or LF alike; CR LF is one end.
-        if (c == '\r' || c == '\n') {
+        // A line ends at CR LF or CR, and at LF where the file ends its
+        // lines so; CR LF is one end.
+        if (c == '\r' || (c == '\n' && lfEndsLines)) {
             if (c == '\r' && !atEnd() && data[pos] == '\n')
                 ++pos;
             ++line;
@@ -108,7 +115,9 @@ class Scanner {
                     f.text += static_cast<char>(c);
             } else if (c == '"') {
                 f.droppedQuote = true;
-            } else if (c != ',' && c != '\r' && c != '\n' && c != 26) {
+            } else if (c == '\n') {
+                f.droppedLineFeed = !lfEndsLines;
+            } else if (c != ',' && c != '\r' && c != 26) {
                 f.droppedControl = true;
             }
             if (c == ',' || eoln()) {
@@ -133,12 +142,24 @@ class Scanner {
             lose("control", f.line,
                  fill(_("control characters (such as tabs) are dropped from \"{1}\""),
                       {shown(f.text)}));
+        if (f.droppedLineFeed)
+            lose("linefeed", f.line,
+                 fill(_("a line feed without a carriage return does not end the line, since the "
+                        "file's lines end with CR LF: it is dropped and \"{1}\" goes on"),
+                      {shown(f.text)}));
         return f;
     }
 
-    // Whether a line ends at byte i: LF, or CR not followed by LF.
+    // Whether a line ends at byte i: CR not followed by LF; LF after a CR,
+    // or any LF where the file ends its lines with LF.
     bool endsLine(std::size_t i) const {
-        return data[i] == '\n' || (data[i] == '\r' && (i + 1 >= data.size() || data[i + 1] != '\n'));
+        if (data[i] == '\n')
+            return lfEndsLines || (i > 0 && data[i - 1] == '\r');
+        return data[i] == '\r' && (i + 1 >= data.size() || data[i + 1] != '\n');
+    }
+    // Where the line that holds byte i ends: its CR or LF, or the end.
+    std::size_t lineEndFrom(std::size_t i) const {
+        return data.find_first_of(lfEndsLines ? std::string_view("\r\n") : std::string_view("\r"), i);
     }
     std::size_t lineAt(std::size_t offset) const {
         std::size_t n = 1;
@@ -174,9 +195,11 @@ class Scanner {
     }
 
     // A text of the file as the program shows it, in UTF-8, with control
-    // characters as '?'.
+    // and bidi characters as U+FFFD (the output takes it to the terminal's
+    // character set).
     std::string shown(std::string_view held) const {
-        return clean(utf8List ? std::string(held) : convertText(held, "CP437", "UTF-8").text);
+        return terminalText(utf8List ? std::string(held) : convertText(held, "CP437", "UTF-8").text,
+                            "UTF-8");
     }
     std::size_t characters(std::string_view held) const {
         return utf8List ? charset::charCount(held) : held.size();
@@ -214,7 +237,7 @@ class Scanner {
             }
             if (c < 0x80)
                 continue;
-            std::size_t end = data.find_first_of("\r\n", i);
+            std::size_t end = lineEndFrom(i);
             std::string_view text = data.substr(
                 lineStart, end == std::string_view::npos ? std::string_view::npos : end - lineStart);
             std::string message;
@@ -442,8 +465,7 @@ class Scanner {
         }
         // Whatever follows the closing separator line is never read.
         std::size_t rest = pos;
-        while (rest < data.size() && data[rest] != '\n' && data[rest] != '\r')
-            ++rest;
+        rest = std::min(lineEndFrom(rest), data.size());
         if (data.substr(rest).find_first_not_of(" \r\n\t") != std::string_view::npos)
             lose("after", line + 1,
                  _("the text after the closing separator line is not read, and gone at the next "
@@ -487,6 +509,7 @@ class Scanner {
     std::string_view data;
     std::size_t pos = 0, line = 1;
     bool utf8List = false;
+    bool lfEndsLines = false;
     CheckReport report;
     std::map<std::string, std::size_t> counts, firstLine;
     std::vector<std::string> moreOf;

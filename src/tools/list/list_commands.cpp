@@ -101,9 +101,9 @@ int addStudents(const ListCommand& c, const std::string& rosterBytes, const std:
     choice.force = c.force;
     if (int status = saveList(path, choice))
         return status;
-    std::cout << fill(ngettext("{1}: {2} added to the {3} there were",
-                               "{1}: {2} added to the {3} there were", before),
-                      {path, studentsText(students.size()), std::to_string(unsigned{before})})
+    std::cout << clean(fill(ngettext("{1}: {2} added to the {3} there were",
+                                     "{1}: {2} added to the {3} there were", before),
+                            {path, studentsText(students.size()), std::to_string(unsigned{before})}))
               << "\n";
     return 0;
 }
@@ -196,8 +196,8 @@ int runNew(const ListCommand& c) {
     choice.newFile = true;
     if (int status = saveList(shown, choice))
         return status;
-    std::cout << fill(_("{1}: {2}, class {3}, subject {4}"),
-                      {shown, studentsText(students.size()), classCode, subject})
+    std::cout << clean(fill(_("{1}: {2}, class {3}, subject {4}"),
+                            {shown, studentsText(students.size()), classCode, subject}))
               << "\n";
     if (students.empty())
         tell(fill(_("{1}: the list has no students yet: add them with 'kwanto-list add {1} "
@@ -344,25 +344,25 @@ int runCheck(const ListCommand& c) {
             continue;
         }
         CheckReport report = checkList(bytes);
+        // Every line as the terminal is to show it: the path is the user's,
+        // the findings quote the file.
         std::string out;
         for (const CheckFinding& f : report.findings) {
-            out += path;
+            std::string line = path;
             if (f.line > 0) {
-                out += ':';
-                out += std::to_string(f.line);
+                line += ':';
+                line += std::to_string(f.line);
             }
-            out += ": ";
-            out += clean(f.text);
-            out += '\n';
+            out += clean(line + ": " + f.text) + '\n';
         }
         if (refusal != 0 && report.refusal == 0)
-            out += fill(_("{1}: the program refuses the list (FOUT NUMMER {2})"),
-                        {path, std::to_string(refusal)}) +
+            out += clean(fill(_("{1}: the program refuses the list (FOUT NUMMER {2})"),
+                              {path, std::to_string(refusal)})) +
                    "\n";
         bool loss = report.loss() || refusal != 0;
         if (!loss)
-            out += fill(_("{1}: kwanto loads the list without loss: {2}, {3}"),
-                        {path, studentsText(report.students), worksText(report.works)}) +
+            out += clean(fill(_("{1}: kwanto loads the list without loss: {2}, {3}"),
+                              {path, studentsText(report.students), worksText(report.works)})) +
                    "\n";
         std::cout << out;
         if (loss && worst == 0)

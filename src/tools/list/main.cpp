@@ -13,6 +13,7 @@
 #include "tools/list/hand_off.h"
 #include "tools/list/list_commands.h"
 #include "tools/list/messages.h"
+#include "tools/list/report_command.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ int main(int argc, char** argv) {
         return runShow(c);
     case Subcommand::check:
         return runCheck(c);
+    case Subcommand::report:
+        return runReport(c);
     case Subcommand::importList:
         return runImport(c);
     case Subcommand::none:

@@ -2,12 +2,10 @@
 
 #include <iostream>
 
+#include "tools/list/terminal_text.h"
+
 std::string clean(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (static_cast<unsigned char>(c) < 32 || c == 127)
-            c = '?';
-    return out;
+    return terminalText(text);
 }
 
 void tell(const std::string& message) {

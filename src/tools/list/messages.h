@@ -5,8 +5,10 @@
 #include <string>
 #include <string_view>
 
-// A text of a file or an argument in a message: control characters as '?',
-// so that nothing in a file can reach the terminal as an escape sequence.
+// A text (UTF-8) of a file or an argument as the terminal is to show it
+// (tools/list/terminal_text.h): control and bidi characters replaced, in the
+// locale's character set, so that nothing in a file can reach the terminal as
+// an escape sequence or as bytes of another character set.
 std::string clean(std::string_view text);
 
 // One line on standard error: "kwanto-list: " and the message, cleaned.

@@ -168,19 +168,50 @@ TEST(CharsetForCodeset, UtfEightInAnySpelling) {
 }
 
 TEST(LayoutFor, PictureLegendOrNotice) {
+    // The picture in the middle (the odd row or column below and right of
+    // it), or at the top left; the legend on the row below it where that is
+    // in the terminal.
     const struct {
         int lines, columns;
         bool fits, legend;
+        int top, left;         // centred
+        bool legendAtTopLeft;  // KWANTO_ORIGIN=top-left
     } cases[] = {
-        {8, 40, true, false},   {9, 40, true, true},    {24, 80, true, true},
-        {8, 200, true, false},  {7, 40, false, false},  {8, 39, false, false},
-        {6, 30, false, false},  {0, 0, false, false},   {100, 39, false, false},
+        {8, 40, true, false, 0, 0, false},    {9, 40, true, true, 0, 0, true},
+        {10, 41, true, true, 1, 0, true},     {24, 80, true, true, 8, 20, true},
+        {30, 100, true, true, 11, 30, true},  {8, 200, true, false, 0, 80, false},
+        {64, 256, true, true, 28, 108, true}, {7, 40, false, false, 0, 0, false},
+        {8, 39, false, false, 0, 0, false},   {6, 30, false, false, 0, 0, false},
+        {0, 0, false, false, 0, 0, false},    {100, 39, false, false, 0, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.lines));
-        TerminalLayout layout = layoutFor(c.lines, c.columns);
-        EXPECT_EQ(c.fits, layout.fits);
-        EXPECT_EQ(c.legend, layout.legend);
+        TerminalLayout centred = layoutFor(c.lines, c.columns, PictureOrigin::centre);
+        EXPECT_EQ(c.fits, centred.fits);
+        EXPECT_EQ(c.legend, centred.legend);
+        EXPECT_EQ(c.top, centred.top);
+        EXPECT_EQ(c.left, centred.left);
+        TerminalLayout topLeft = layoutFor(c.lines, c.columns, PictureOrigin::topLeft);
+        EXPECT_EQ(c.fits, topLeft.fits);
+        EXPECT_EQ(c.legendAtTopLeft, topLeft.legend);
+        EXPECT_EQ(0, topLeft.top);
+        EXPECT_EQ(0, topLeft.left);
+    }
+}
+
+TEST(PictureOriginFor, TopLeftOnlyWhenAskedFor) {
+    const struct {
+        const char* setting;
+        PictureOrigin origin;
+    } cases[] = {
+        {nullptr, PictureOrigin::centre},  {"", PictureOrigin::centre},
+        {"top-left", PictureOrigin::topLeft}, {"TOP-LEFT", PictureOrigin::topLeft},
+        {"centre", PictureOrigin::centre}, {"top-left ", PictureOrigin::centre},
+        {"top", PictureOrigin::centre},    {"topleft", PictureOrigin::centre},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting != nullptr ? c.setting : "(unset)");
+        EXPECT_EQ(c.origin, pictureOriginFor(c.setting));
     }
 }
 

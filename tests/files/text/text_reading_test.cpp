@@ -38,10 +38,13 @@ TEST_F(TextReading, TextReadingGivesCharactersAndBothEndTests) {
         {"", ""},
         {"AB", "AB"},
         {"AB\r\nC", "AB|<>C"},
-        {"A\nB", "A|>B"}, // a bare LF ends a line as CR LF does
+        {"A\nB", "A|>B"}, // a bare LF ends a line in a file of LF line ends
         {"A\n\nB", "A|>|>B"},
-        {"A\r\n\nB", "A|<>|>B"},
+        {"A\nB\r\nC\nD", "A|>B|<>C|>D"}, // and CR LF too
+        {"A\r\n\nB", "A|<>>B"},          // in a file of CR LF line ends it is a character
+        {"A\r\nB\nC\r\n", "A|<>B>C|<>"},
         {"A\rB", "A|<B"}, // CR alone is one
+        {"A\rB\nC", "A|<B>C"},
         {std::string_view("A\x1a"
                           "BC",
                           4),

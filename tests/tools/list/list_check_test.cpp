@@ -140,6 +140,10 @@ const struct {
      106}, // and with it the closing separator
     {"a tab in a name", goodWith("Leerling Een", "Leerling\tEen"),
      "10 loss: control characters (such as tabs) are dropped from \"LeerlingEen\"", 0},
+    {"a bare LF in a name of a CR LF list", goodWith("Leerling Een", "Leerling\nEen"),
+     "10 loss: a line feed without a carriage return does not end the line, since the file's "
+     "lines end with CR LF: it is dropped and \"LeerlingEen\" goes on",
+     0},
     {"Windows-1252 in a code page 437 list", goodWith("Leerling Een", "Zo\xEB"),
      "10 note: \"1,Zoδ,,75,80\" looks like Windows-1252 or Latin-1 (\"1,Zoë,,75,80\"), but the "
      "program reads code page 437 and shows it as written here",
@@ -173,8 +177,12 @@ TEST(Check, LinesEndInLineFeedsOrCarriageReturnsAlike) {
     EXPECT_EQ("", all(checkList(lf)));
     EXPECT_EQ("", all(checkList(cr)));
     CheckReport r = checkList(goodWith("Leerling Een", "Leerling Een van Houten-Smit"));
-    std::string mixed = goodWith("Leerling Een", "Leerling Een van Houten-Smit");
-    mixed.erase(mixed.find("\r\n2,"), 1); // line 11 after a bare LF
+    // A file of LF line ends with one line ended by CR LF.
+    std::string mixed;
+    for (char c : goodWith("Leerling Een", "Leerling Een van Houten-Smit"))
+        if (c != '\r')
+            mixed += c;
+    mixed.replace(mixed.find("\n2,"), 1, "\r\n");
     CheckReport m = checkList(mixed);
     ASSERT_EQ(1u, m.findings.size()) << all(m);
     EXPECT_EQ(10u, m.findings[0].line);
