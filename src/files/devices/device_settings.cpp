@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/platform_settings.h"
+
 namespace {
 
 constexpr std::string_view defaultPrn = "cups";
@@ -11,7 +13,7 @@ constexpr std::string_view defaultAux = "/dev/ttyS0";
 } // namespace
 
 std::string_view prnSetting() {
-    const char* s = std::getenv("KWANTO_PRN");
+    const char* s = platformSetting(Setting::printer);
     return s != nullptr && *s != '\0' ? std::string_view(s) : defaultPrn;
 }
 

@@ -17,6 +17,7 @@
 #include "files/host_calls.h"
 #include "files/output_guard.h"
 #include "files/output_mode.h"
+#include "files/platform_settings.h"
 #include "files/devices/print_command.h"
 
 namespace {
@@ -96,7 +97,7 @@ Sink openDeviceSink() {
 
 Charset reportCharset(Sink sink) {
     Charset chosen = sink == Sink::port ? Charset::cp437 : Charset::utf8;
-    const char* forced = std::getenv("KWANTO_PRN_CHARSET");
+    const char* forced = platformSetting(Setting::reportCharset);
     if (forced != nullptr)
         charset::parseCharsetName(forced, chosen);
     return chosen;

@@ -13,6 +13,7 @@
 #include "files/charset.h"
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
+#include "files/platform_settings.h"
 #include "files/save/file_replacement.h"
 #include "files/save/held_list.h"
 #include "files/text/text_reading.h"
@@ -128,14 +129,22 @@ int runNew(const ListCommand& c) {
     gradeList.classCode = std::string_view(classCode);
     gradeList.fileName = std::string_view(name);
     static const char* const options[3] = {"--school", "--course", "--teacher"};
+    // What the command line leaves out, the configuration files may give
+    // (files/platform_settings.h): the school's name and course once for all.
+    static const Setting defaults[3] = {Setting::school, Setting::course, Setting::teacher};
+    ListCommand given = c;
+    for (std::size_t k = 0; k < 3; ++k)
+        if (given.headerTexts[k].empty())
+            if (const char* v = platformSetting(defaults[k]))
+                given.headerTexts[k] = v;
     std::string headers[3];
     for (std::uint8_t i = 1; i <= 3; ++i) {
-        if (charset::charCount(c.headerTexts[i - 1]) > 20) {
+        if (charset::charCount(given.headerTexts[i - 1]) > 20) {
             tell(fill(_("{1}: at most 20 characters, not {2}"),
-                      {options[i - 1], std::to_string(charset::charCount(c.headerTexts[i - 1]))}));
+                      {options[i - 1], std::to_string(charset::charCount(given.headerTexts[i - 1]))}));
             return 2;
         }
-        std::string text = listText(c.headerTexts[i - 1], 20, options[i - 1], _("the text"));
+        std::string text = listText(given.headerTexts[i - 1], 20, options[i - 1], _("the text"));
         // The text that the reader takes from the header line, written as
         // the program would write it back.
         std::string line = std::string(headerTag(i).view()) + ":" + text;
