@@ -78,14 +78,23 @@ int loadListHere(const std::string& name, const std::string& path, bool hold, bo
     if (hold)
         read.error = holdListFile(name);
     if (read.error == dosError::sharingViolation) {
-        if (const HolderNote* holder = refusedListHolder()) {
+        const HolderNote* holder = refusedListHolder();
+        if (holder != nullptr && std::string_view(holder->program).substr(0, 11) == "kwanto-list") {
+            // Another command that changes the list: it is done in a moment.
+            char since[32];
+            holderSince(*holder, since, sizeof since);
+            tell(fill(_("{1}: another kwanto-list, of {2} on {3}, is changing the list since "
+                        "{4}; try again when it is done. Nothing is changed"),
+                      {path, holder->user, holder->host, since}));
+        } else if (holder != nullptr) {
             char since[32];
             holderSince(*holder, since, sizeof since);
             tell(fill(_("{1}: the list is open by {2} since {3} on {4}; leave it there first. "
                         "Nothing is changed"),
                       {path, holder->user, since, holder->host}));
         } else {
-            tell(fill(_("{1}: the list is open in kwanto; leave it there first. Nothing is changed"),
+            tell(fill(_("{1}: the list is open in kwanto or changed by another kwanto-list; "
+                        "leave it there first. Nothing is changed"),
                       {path}));
         }
         return 1;
