@@ -71,7 +71,8 @@ Environment:
                      (default $XDG_DATA_HOME/kwanto/C, ~/.local/share/kwanto/C)
   KWANTO_PRN         where the printer PRN goes: cups (CUPS's default
                      destination), cups:QUEUE, a device or file path, or
-                     |command (default cups)
+                     |command (default cups); or the report as a PDF made
+                     by kwanto-list: pdf:FILE, cups-pdf or cups-pdf:QUEUE
   KWANTO_AUX         where the serial port AUX goes (default /dev/ttyS0)
   KWANTO_PRN_STATUS  a fixed printer status byte, decimal or 0x hex
                      (default: the printer's own status)
