@@ -80,6 +80,11 @@ std::uint8_t StudentMatcher::match(const std::string& label, const std::string& 
             return 0;
         }
         why = fill(_("the number {1} is no student's of the list"), {quotedPart(label)});
+        // A name that is a student's is said, never taken: the number may be
+        // a typing error, or another student of that name.
+        for (const Known& k : students)
+            if (!key.empty() && k.key == key)
+                why += fill(_(" (the name is that of {1} with the number {2})"), {k.name, k.label});
         return 0;
     }
     if (key.empty()) {

@@ -194,6 +194,8 @@ TEST_F(ImportPlanTest, RowsAndValuesThatAreRefused) {
         {4, 4, "ab", "line 5, column E: ab is no grade"},
         {5, 0, "99", "line 6: the number 99 is no student's of the list"},
         {6, 1, "Daan", ""}, // the number still finds Daan
+        {6, 0, "41", "line 7: the number 41 is no student's of the list (the name is that of "
+                     "Daan de Boer with the number 14)"},
         {1, 3, "zwaar", "column D: the weight zwaar is no whole number from 0 to 100"},
         {2, 4, "morgen", "column E: the date morgen is no date (dd-mm-yyyy)"},
     };
