@@ -302,7 +302,8 @@ TEST_F(ImportPlanTest, ResultsColumnsThatAreNotKnown) {
     Table t = tableOf({{"Wie", "Wat", "Waar"}, {"Leerling Aa", "7", "x"}});
     ImportPlan plan = planResults(t, o, "25/12/26");
     ASSERT_EQ(1u, plan.problems.size());
-    EXPECT_NE(std::string::npos, plan.problems[0].find("\"Wie\", \"Wat\", \"Waar\""));
+    EXPECT_NE(std::string::npos, plan.problems[0].find("\"Wie\"")) << plan.problems[0];
+    EXPECT_NE(std::string::npos, plan.problems[0].find("--name-column")) << plan.problems[0];
     o.nameColumn = "wie";
     o.gradeColumn = "2";
     plan = planResults(t, o, "25/12/26");
@@ -331,7 +332,7 @@ TEST_F(ImportPlanTest, AmbiguousNamesAreNeverGuessed) {
                        {"Smit, Eva", "6"}});
     ImportPlan plan = planResults(t, o, "25/12/26");
     ASSERT_EQ(1u, plan.problems.size());
-    EXPECT_EQ("line 4: the name Smit, Eva is that of Eva Smit (17), Eva Smit (18): it is not "
+    EXPECT_EQ("line 4: the name Eva Smit is that of Eva Smit (17), Eva Smit (18): it is not "
               "known which",
               plan.problems[0]);
     ASSERT_EQ(2u, plan.cells.size());
@@ -341,6 +342,29 @@ TEST_F(ImportPlanTest, AmbiguousNamesAreNeverGuessed) {
     plan = planResults(t, o, "25/12/26");
     ASSERT_TRUE(plan.problems.empty());
     EXPECT_EQ(7, plan.cells[0].student);
+}
+
+TEST_F(ImportPlanTest, ALongNameFindsTheNameTheListShortened) {
+    addSampleStudent("M.-A. de Vries", "15");
+    ResultsOptions o;
+    o.work = "Toets 3";
+    Table t = tableOf({{"Roepnaam", "Tussenvoegsel", "Achternaam", "Cijfer"},
+                       {"Maximiliaan-Alexander", "de", "Vries", "7,5"},
+                       {"Leerling", "", "Aa", "8"}});
+    ImportPlan plan = planResults(t, o, "25/12/26");
+    ASSERT_TRUE(plan.problems.empty()) << plan.problems[0];
+    ASSERT_EQ(2u, plan.cells.size());
+    EXPECT_EQ(4, plan.cells[0].student);
+    EXPECT_EQ(1, plan.cells[1].student);
+    // Without a header row the columns must be named.
+    t = tableOf({{"Leerling Aa", "8"}});
+    plan = planResults(t, o, "25/12/26");
+    ASSERT_EQ(1u, plan.problems.size());
+    o.nameColumn = "1";
+    o.gradeColumn = "2";
+    plan = planResults(t, o, "25/12/26");
+    ASSERT_TRUE(plan.problems.empty()) << plan.problems[0];
+    EXPECT_EQ(1u, plan.cells.size());
 }
 
 TEST_F(ImportPlanTest, TheRecordIsReadBack) {
