@@ -80,6 +80,8 @@ Environment:
                      cp437 to a device under /dev or another node that is
                      not a file, utf-8 to a file, a |command or CUPS)
   CUPS_SERVER        the CUPS scheduler of cups and cups:QUEUE
+  KWANTO_ORIGIN      top-left: the screen in the terminal's top-left corner
+                     (default: in the middle of a larger terminal)
 Drive C:, the printer and the report's encoding may also be set in
 ~/.config/kwanto/kwanto.conf or by the administrator in
 /etc/kwanto/kwanto.conf (drive_c, printer, report_charset); the
