@@ -29,10 +29,12 @@ bool isInfoOption(std::string_view arg) { return arg == "--help" || arg == "--ve
 
 } // namespace
 
+std::string shownArgument(std::string_view text) { return shown(text); }
+
 const CommandInfo kwantoCommand = {
     "kwanto",
     "KWANTO " KWANTO_VERSION,
-    N_(R"(Usage: kwanto [--help | --version]
+    N_(R"(Usage: kwanto [DIR | -C DIR | --help | --version]
 
 KWANTO keeps the grade list of one class in one subject: works with their
 weightings and dates, and one grade per student and work. Grades are typed
@@ -40,7 +42,7 @@ while the weighted averages of the student and of the class follow; a grade
 report goes to the printer; a changed list is written back when it is left.
 It draws a 40x8 screen in the terminal; its texts are Dutch.
 
-It works on the grade lists KL*.SDF of the current directory: the file
+It works on the grade lists KL*.SDF of DIR or the current folder: the file
 KL + subject + class + .SDF, chosen by typing the subject (2 characters) and
 the class (3 characters); a blank stands as _ in the name. A list file in
 UTF-8 (with a byte order mark, or with letters beyond ASCII) is shown in the
@@ -69,7 +71,8 @@ Environment:
                      (default $XDG_DATA_HOME/kwanto/C, ~/.local/share/kwanto/C)
   KWANTO_PRN         where the printer PRN goes: cups (CUPS's default
                      destination), cups:QUEUE, a device or file path, or
-                     |command (default cups)
+                     |command (default cups); or the report as a PDF made
+                     by kwanto-list: pdf:FILE, cups-pdf or cups-pdf:QUEUE
   KWANTO_AUX         where the serial port AUX goes (default /dev/ttyS0)
   KWANTO_PRN_STATUS  a fixed printer status byte, decimal or 0x hex
                      (default: the printer's own status)
@@ -77,6 +80,12 @@ Environment:
                      cp437 to a device under /dev or another node that is
                      not a file, utf-8 to a file, a |command or CUPS)
   CUPS_SERVER        the CUPS scheduler of cups and cups:QUEUE
+  KWANTO_ORIGIN      top-left: the screen in the terminal's top-left corner
+                     (default: in the middle of a larger terminal)
+Drive C:, the printer and the report's encoding may also be set in
+~/.config/kwanto/kwanto.conf or by the administrator in
+/etc/kwanto/kwanto.conf (drive_c, printer, report_charset); the
+environment overrides both.
 
 A CUPS queue gives the printer status (bits 0x01 time-out, 0x08 transfer
 error, 0x10 selected, 0x20 no paper or printer, 0x80 not busy):
@@ -85,14 +94,17 @@ error, 0x10 selected, 0x20 no paper or printer, 0x80 not busy):
   0x30 no such queue or no libcups    0x01 the scheduler does not answer
 
 Options:
-  --help     show this text and exit
-  --version  show the program's name and version and exit
+  DIR, -C DIR  open the list choice in the folder DIR
+  --help       show this text and exit
+  --version    show the program's name and version and exit
 
-Exit status: 0 when the program ends, 2 for a wrong argument, when
-standard input or output is not a terminal, or when the terminal type
+Exit status: 0 when every change is in its list, 3 when changes went to a
+rescue file, 4 when changes could not be kept anywhere; 2 for a wrong
+argument, a folder that cannot be entered, a wrong configuration file,
+when standard input or output is not a terminal, or when the terminal type
 (TERM) is not set, not known or cannot place the cursor. See kwanto(1).
 )"),
-    "[--help | --version]",
+    "[DIR | -C DIR | --help | --version]",
 };
 
 int handleInfoOption(const CommandInfo& command, int argc, const char* const* argv,
@@ -116,17 +128,37 @@ int usageError(const CommandInfo& command, std::string_view problem, std::string
     return usageExitCode;
 }
 
-int handleCommandLine(const CommandInfo& command, int argc, const char* const* argv,
-                      std::FILE* out, std::FILE* err) {
-    if (argc <= 1) return -1;
-    int done = handleInfoOption(command, argc, argv, out);
+int handleProgramArguments(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
+                           const char*& folder) {
+    folder = nullptr;
+    int done = handleInfoOption(kwantoCommand, argc, argv, out);
     if (done >= 0) return done;
-    // The first argument that is wrong on its own, or the one after a valid
-    // option (--help and --version take nothing more).
-    int bad = isInfoOption(argv[1]) ? 2 : 1;
-    std::string_view arg = argv[bad];
-    bool option = arg.size() > 1 && arg[0] == '-' && !isInfoOption(arg);
-    return usageError(command, option ? _("unknown option") : _("unexpected argument"), arg, err);
+    // --help and --version take nothing more: the argument after one is wrong.
+    if (argc > 2 && isInfoOption(argv[1]))
+        return usageError(kwantoCommand, _("unexpected argument"), argv[2], err);
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        const char* given = nullptr;
+        if (arg == "-C") {
+            if (i + 1 == argc)
+                return usageError(kwantoCommand, _("a folder is missing after"), arg, err);
+            given = argv[++i];
+        } else if (arg == "--") {
+            if (i + 2 < argc)
+                return usageError(kwantoCommand, _("unexpected argument"), argv[i + 2], err);
+            if (i + 1 < argc) given = argv[i + 1];
+            i = argc;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usageError(kwantoCommand, _("unknown option"), arg, err);
+        } else {
+            given = argv[i];
+        }
+        if (given == nullptr) continue;
+        if (folder != nullptr)
+            return usageError(kwantoCommand, _("unexpected argument"), given, err);
+        folder = given;
+    }
+    return -1;
 }
 
 bool checkTerminal(const CommandInfo& command, int inFd, int outFd, std::FILE* err) {

@@ -1,11 +1,12 @@
 #pragma once
 // What a command of this package does with its arguments before it takes the
 // terminal: --help and --version print to standard output and end the run,
-// anything else is a usage error. The full-screen program also refuses to
+// the program takes a folder to start in, anything else is a usage error. The full-screen program also refuses to
 // start when standard input or output is not a terminal, so that it never
 // draws into a pipe or a file.
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 struct CommandInfo {
@@ -21,12 +22,16 @@ extern const CommandInfo kwantoCommand;
 // Exit codes besides 0: a wrong argument, or no terminal to run in.
 constexpr int usageExitCode = 2;
 
-// Looks at the arguments of a command that takes none besides --help and
-// --version. Returns -1 when the command is to run; otherwise the exit code,
-// after the help or version text went to `out` (0) or a one-line usage error
-// to `err` (usageExitCode).
-int handleCommandLine(const CommandInfo& command, int argc, const char* const* argv,
-                      std::FILE* out, std::FILE* err);
+// A text from outside in a message, its control characters as '?'.
+std::string shownArgument(std::string_view text);
+
+// The program's own arguments: none, the folder to open the list choice in
+// (DIR or -C DIR; "--" ends the options), or --help or --version alone.
+// Returns -1 when the program is to run, with `folder` the folder given or
+// nullptr; otherwise the exit code, after the help or version text went to
+// `out` (0) or a one-line usage error to `err` (usageExitCode).
+int handleProgramArguments(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
+                           const char*& folder);
 
 // --help or --version as the only argument: prints and gives 0. Otherwise -1,
 // and nothing is printed; a command with options of its own calls this first.

@@ -1,12 +1,16 @@
-// The program entry: --help and --version are answered, any other argument is
-// refused, and the full-screen flow starts only in a terminal that can show it.
+// The program entry: --help and --version are answered, a folder given is
+// entered, any other argument is refused, and the full-screen flow starts
+// only in a terminal that can show it.
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 #include "app/command_line.h"
 #include "app/flow.h"
+#include "files/platform_settings.h"
 #include "host/host.h"
 #include "i18n/messages.h"
 
@@ -16,8 +20,26 @@ int main(int argc, char** argv) {
     // program with SIGXFSZ and the teacher's changes with it.
     std::signal(SIGXFSZ, SIG_IGN);
     startMessages();
-    int done = handleCommandLine(kwantoCommand, argc, argv, stdout, stderr);
+    const char* folder = nullptr;
+    int done = handleProgramArguments(argc, argv, stdout, stderr, folder);
     if (done >= 0) return done;
+    // The lists of the folder given are the current directory's, as if the
+    // teacher had gone there first.
+    if (folder != nullptr && ::chdir(folder) != 0) {
+        int err = errno;
+        std::fprintf(stderr, "%s\n",
+                     fill(_("kwanto: cannot open the folder '{1}': {2}"),
+                          {shownArgument(folder), std::strerror(err)})
+                         .c_str());
+        return usageExitCode;
+    }
+    // The platform layer's settings may come from the configuration files;
+    // one that is wrong is told with its file and line before anything is
+    // drawn.
+    if (std::string why; !loadPlatformSettings(why)) {
+        std::fprintf(stderr, "kwanto: %s\n", why.c_str());
+        return usageExitCode;
+    }
     if (!checkTerminal(kwantoCommand, STDIN_FILENO, STDOUT_FILENO, stderr)) return usageExitCode;
     // A terminal type it cannot use is refused before anything is drawn, in
     // one line, as a missing terminal is.

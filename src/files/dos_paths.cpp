@@ -11,6 +11,7 @@
 #include "files/device_names.h"
 #include "files/dos_errors.h"
 #include "files/host_calls.h"
+#include "files/platform_settings.h"
 
 void HostPath::clear() {
     length = 0;
@@ -118,7 +119,7 @@ bool appendInCapitals(HostPath& path, std::string_view name) {
 
 bool driveCRoot(HostPath& path) {
     path.clear();
-    const char* drive = std::getenv("KWANTO_DRIVE_C");
+    const char* drive = platformSetting(Setting::driveC);
     if (drive != nullptr && drive[0] != '\0')
         return path.append(drive);
     const char* data = std::getenv("XDG_DATA_HOME");

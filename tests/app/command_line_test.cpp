@@ -18,6 +18,7 @@ namespace {
 struct Outcome {
     int result;
     std::string out, err;
+    std::string folder; // the folder to start in; "(none)" without one
 };
 
 std::string contents(std::FILE* f) {
@@ -32,8 +33,10 @@ Outcome run(std::vector<const char*> args) {
     args.insert(args.begin(), "kwanto");
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    int result = handleCommandLine(kwantoCommand, static_cast<int>(args.size()), args.data(), out, err);
-    return {result, contents(out), contents(err)};
+    const char* folder = nullptr;
+    int result =
+        handleProgramArguments(static_cast<int>(args.size()), args.data(), out, err, folder);
+    return {result, contents(out), contents(err), folder ? folder : "(none)"};
 }
 
 std::size_t lineCount(const std::string& text) {
@@ -60,13 +63,32 @@ TEST(CommandLine, NoArgumentsRunsTheProgram) {
     EXPECT_EQ(-1, o.result);
     EXPECT_EQ("", o.out);
     EXPECT_EQ("", o.err);
+    EXPECT_EQ("(none)", o.folder);
+}
+
+TEST(CommandLine, AFolderToStartInIsGivenAloneOrAfterC) {
+    const struct {
+        std::vector<const char*> args;
+        const char* folder;
+    } cases[] = {
+        {{"/srv/wiskunde"}, "/srv/wiskunde"}, {{"-C", "klassen"}, "klassen"},
+        {{"--", "-raar"}, "-raar"},           {{"-C", "--help"}, "--help"},
+        {{"--"}, "(none)"},                   {{"-"}, "-"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        Outcome o = run(c.args);
+        EXPECT_EQ(-1, o.result);
+        EXPECT_EQ("", o.err);
+        EXPECT_EQ(c.folder, o.folder);
+    }
 }
 
 TEST(CommandLine, HelpNamesTheListsTheKeysAndEverySetting) {
     Outcome o = run({"--help"});
     EXPECT_EQ(0, o.result);
     EXPECT_EQ("", o.err);
-    for (const char* word : {"Usage: kwanto", "KL*.SDF", "current directory", "Esc", "Enter",
+    for (const char* word : {"Usage: kwanto", "KL*.SDF", "current folder", "-C DIR", "Esc", "Enter",
                              "F7", "Alt+M", "KWANTO_DRIVE_C", "$XDG_DATA_HOME/kwanto/C",
                              "~/.local/share/kwanto/C", "KWANTO_PRN", "cups:QUEUE", "|command",
                              "KWANTO_AUX", "/dev/ttyS0", "KWANTO_PRN_STATUS",
@@ -96,8 +118,9 @@ TEST(CommandLine, VersionIsTheFrameTitleOnALineOfItsOwn) {
 
 TEST(CommandLine, AnyOtherArgumentIsOneUsageLineOnStandardError) {
     const std::vector<std::vector<const char*>> cases = {
-        {"--bogus"}, {"-h"}, {"x"}, {"KL_____.SDF"}, {""}, {"-"}, {"--"},
-        {"--help", "x"}, {"--version", "--help"}, {"--help", "--help"}, {"--HELP"},
+        {"--bogus"}, {"-h"}, {"x", "y"}, {"-C"}, {"-C", "x", "y"}, {"x", "-C", "y"},
+        {"--", "x", "y"}, {"--help", "x"}, {"--version", "--help"}, {"--help", "--help"},
+        {"--HELP"}, {"x", "--help"},
     };
     for (const auto& args : cases) {
         Outcome o = run(args);
@@ -113,12 +136,13 @@ TEST(CommandLine, AnyOtherArgumentIsOneUsageLineOnStandardError) {
 
 TEST(CommandLine, UsageErrorQuotesTheArgumentThatIsWrong) {
     EXPECT_NE(std::string::npos, run({"--bogus"}).err.find("unknown option '--bogus'"));
-    EXPECT_NE(std::string::npos, run({"lijst"}).err.find("unexpected argument 'lijst'"));
+    EXPECT_NE(std::string::npos, run({"a", "lijst"}).err.find("unexpected argument 'lijst'"));
+    EXPECT_NE(std::string::npos, run({"-C"}).err.find("a folder is missing after '-C'"));
     EXPECT_NE(std::string::npos, run({"--version", "extra"}).err.find("'extra'"));
 }
 
 TEST(CommandLine, ControlCharactersOfAnArgumentDoNotReachTheTerminal) {
-    Outcome o = run({"\x1b[2J\x07x\n"});
+    Outcome o = run({"a", "\x1b[2J\x07x\n"});
     EXPECT_EQ(usageExitCode, o.result);
     EXPECT_EQ(std::string::npos, o.err.find('\x1b'));
     EXPECT_EQ(std::string::npos, o.err.find('\x07'));

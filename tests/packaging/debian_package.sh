@@ -41,7 +41,14 @@ done
 for page in "$KWANTO_SOURCE_DIR"/man/*.1; do
     [ -f "$tmp/root/usr/share/man/man1/$(basename "$page").gz" ] || fail "man page $(basename "$page")"
 done
+for page in "$KWANTO_SOURCE_DIR"/man/*/man1/*.1; do
+    [ -f "$page" ] || continue
+    relative=${page#"$KWANTO_SOURCE_DIR"/man/}
+    [ -f "$tmp/root/usr/share/man/${relative%%/*}/man1/$(basename "$page").gz" ] ||
+        fail "man page $relative"
+done
 [ -f "$tmp/root/usr/share/doc/kwanto/README.md" ] || fail "README missing"
+[ -f "$tmp/root/usr/share/doc/kwanto/handleiding.md" ] || fail "the guide (handleiding.md) missing"
 for po in "$KWANTO_SOURCE_DIR"/po/*.po; do
     mo=usr/share/locale/$(basename "$po" .po)/LC_MESSAGES/kwanto.mo
     [ -f "$tmp/root/$mo" ] || fail "$mo missing"

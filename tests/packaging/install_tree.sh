@@ -23,7 +23,15 @@ fi
 for page in "$KWANTO_SOURCE_DIR"/man/*.1; do
     expected+=("share/man/man1/$(basename "$page").gz")
 done
-expected+=("share/doc/kwanto/README.md")
+# The translations of the man pages, man/LANG/man1/*.1.
+translated=()
+for page in "$KWANTO_SOURCE_DIR"/man/*/man1/*.1; do
+    [ -f "$page" ] || continue
+    relative=${page#"$KWANTO_SOURCE_DIR"/man/}
+    translated+=("$relative")
+    expected+=("share/man/${relative%%/*}/man1/$(basename "$page").gz")
+done
+expected+=("share/doc/kwanto/README.md" "share/doc/kwanto/handleiding.md")
 # The message catalogue of each po/LANG.po.
 for po in "$KWANTO_SOURCE_DIR"/po/*.po; do
     expected+=("share/locale/$(basename "$po" .po)/LC_MESSAGES/kwanto.mo")
@@ -46,7 +54,13 @@ for page in "$KWANTO_SOURCE_DIR"/man/*.1; do
     gzip -dc "$prefix/share/man/man1/$(basename "$page").gz" | cmp -s - "$page" ||
         fail "installed $(basename "$page") is not the source page"
 done
+for relative in "${translated[@]}"; do
+    gzip -dc "$prefix/share/man/${relative%%/*}/man1/$(basename "$relative").gz" |
+        cmp -s - "$KWANTO_SOURCE_DIR/man/$relative" || fail "installed $relative is not the source page"
+done
 cmp -s "$KWANTO_SOURCE_DIR/README.md" "$prefix/share/doc/kwanto/README.md" || fail "README differs"
+cmp -s "$KWANTO_SOURCE_DIR/doc/handleiding.md" "$prefix/share/doc/kwanto/handleiding.md" ||
+    fail "the guide differs"
 for po in "$KWANTO_SOURCE_DIR"/po/*.po; do
     language=$(basename "$po" .po)
     cmp -s "$KWANTO_BUILD_DIR/locale/$language/LC_MESSAGES/kwanto.mo" \

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/platform_settings.h"
+
 namespace {
 
 constexpr std::string_view defaultPrn = "cups";
@@ -11,7 +13,7 @@ constexpr std::string_view defaultAux = "/dev/ttyS0";
 } // namespace
 
 std::string_view prnSetting() {
-    const char* s = std::getenv("KWANTO_PRN");
+    const char* s = platformSetting(Setting::printer);
     return s != nullptr && *s != '\0' ? std::string_view(s) : defaultPrn;
 }
 
@@ -39,6 +41,24 @@ bool parseCupsSetting(std::string_view setting, std::string_view& queue) {
     if (setting.size() > word.size() && setting.substr(0, word.size()) == word &&
         setting[word.size()] == ':') {
         queue = setting.substr(word.size() + 1);
+        return true;
+    }
+    return false;
+}
+
+bool parsePdfSetting(std::string_view setting, PdfTarget& target) {
+    constexpr std::string_view file = "pdf:", cups = "cups-pdf";
+    if (setting.size() > file.size() && setting.substr(0, file.size()) == file) {
+        target = {false, setting.substr(file.size())};
+        return true;
+    }
+    if (setting == cups) {
+        target = {true, {}};
+        return true;
+    }
+    if (setting.size() > cups.size() && setting.substr(0, cups.size()) == cups &&
+        setting[cups.size()] == ':') {
+        target = {true, setting.substr(cups.size() + 1)};
         return true;
     }
     return false;

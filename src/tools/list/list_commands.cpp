@@ -13,6 +13,7 @@
 #include "files/charset.h"
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
+#include "files/platform_settings.h"
 #include "files/save/file_replacement.h"
 #include "files/save/held_list.h"
 #include "files/text/text_reading.h"
@@ -66,21 +67,35 @@ std::string workbookBytes(const ClassSheet& sheet, const std::string& output, st
     return why;
 }
 
+// How the command line says to read a roster for the class.
+RosterOptions rosterOptions(const ListCommand& c, std::string_view classCode) {
+    RosterOptions o;
+    o.classCode = std::string(classCode);
+    o.columns = {c.nameColumn, c.numberColumn, c.classColumn};
+    return o;
+}
+
 // Appends the students of the command (NAMEs, or those of the roster whose
-// bytes are given) to the loaded list and saves it. The exit status.
-int addStudents(const ListCommand& c, const std::string& rosterBytes, const std::string& path) {
+// table is given) to the loaded list and saves it. The exit status.
+int addStudents(const ListCommand& c, const Table& rosterTable, const std::string& path) {
     std::vector<NewStudent> students;
     unsigned first = nextNumber();
     if (!c.roster.empty()) {
         Roster roster;
-        if (!takeRoster(rosterBytes, c.roster, gradeList.classCode, roster))
+        if (!takeRoster(rosterTable, c.roster,
+                        rosterOptions(c, std::string_view(gradeList.classCode.view())), path,
+                        roster))
             return 1;
         students = rosterStudents(roster, c.roster, first);
     } else {
         for (std::size_t i = 1; i < c.args.size(); ++i) {
             std::string where = fill(_("name {1}"), {std::to_string(i)});
             students.push_back({listLabel(std::to_string(first + i - 1), where),
-                                listText(c.args[i], 20, where, _("the name")), where});
+                                listText(fittedName(splitName(listText(c.args[i], c.args[i].size(),
+                                                                       where, _("the name"))),
+                                                    where),
+                                         20, where, _("the name")),
+                                where});
         }
     }
     std::size_t total = studentCount() + students.size();
@@ -128,14 +143,22 @@ int runNew(const ListCommand& c) {
     gradeList.classCode = std::string_view(classCode);
     gradeList.fileName = std::string_view(name);
     static const char* const options[3] = {"--school", "--course", "--teacher"};
+    // What the command line leaves out, the configuration files may give
+    // (files/platform_settings.h): the school's name and course once for all.
+    static const Setting defaults[3] = {Setting::school, Setting::course, Setting::teacher};
+    ListCommand given = c;
+    for (std::size_t k = 0; k < 3; ++k)
+        if (given.headerTexts[k].empty())
+            if (const char* v = platformSetting(defaults[k]))
+                given.headerTexts[k] = v;
     std::string headers[3];
     for (std::uint8_t i = 1; i <= 3; ++i) {
-        if (charset::charCount(c.headerTexts[i - 1]) > 20) {
+        if (charset::charCount(given.headerTexts[i - 1]) > 20) {
             tell(fill(_("{1}: at most 20 characters, not {2}"),
-                      {options[i - 1], std::to_string(charset::charCount(c.headerTexts[i - 1]))}));
+                      {options[i - 1], std::to_string(charset::charCount(given.headerTexts[i - 1]))}));
             return 2;
         }
-        std::string text = listText(c.headerTexts[i - 1], 20, options[i - 1], _("the text"));
+        std::string text = listText(given.headerTexts[i - 1], 20, options[i - 1], _("the text"));
         // The text that the reader takes from the header line, written as
         // the program would write it back.
         std::string line = std::string(headerTag(i).view()) + ":" + text;
@@ -161,11 +184,11 @@ int runNew(const ListCommand& c) {
 
     std::vector<NewStudent> students;
     if (c.args.size() == 3) {
-        std::string bytes;
-        if (!readRosterBytes(c.args[2], bytes))
+        Table table;
+        if (!readRosterTable(c.args[2], c.sheet, table))
             return 2;
         Roster roster;
-        if (!takeRoster(bytes, c.args[2], classCode, roster))
+        if (!takeRoster(table, c.args[2], rosterOptions(c, classCode), "", roster))
             return 1;
         if (roster.students.size() > maxStudents) {
             tell(fill(_("the roster has {1} students for the class, more than the 40 a list "
@@ -215,15 +238,15 @@ int runAdd(const ListCommand& c) {
         return status;
     // The roster is read before the list is held, so the list is held only
     // for as long as the change takes.
-    std::string rosterBytes;
-    if (!c.roster.empty() && !readRosterBytes(c.roster, rosterBytes))
+    Table rosterTable;
+    if (!c.roster.empty() && !readRosterTable(c.roster, c.sheet, rosterTable))
         return 2;
     InFolder in(place.dir);
     if (!enteredOrTold(in, place.dir))
         return 2;
     if (int status = loadListHere(place.name, path, true, true))
         return status;
-    int status = addStudents(c, rosterBytes, path);
+    int status = addStudents(c, rosterTable, path);
     forgetListFile();
     return status;
 }
@@ -236,7 +259,8 @@ int runExport(const ListCommand& c) {
         ListPlace place = placeOf(c.args[0]);
         std::string refusal = outputRefusal(c.output, place.dir);
         if (!refusal.empty()) {
-            tell(c.output + ": an export never goes over " + refusal + "; nothing is written");
+            tell(fill(_("{1}: an export never goes over {2}; nothing is written"),
+                      {c.output, _(refusal.c_str())}));
             return 1;
         }
     }
@@ -272,7 +296,8 @@ int runExport(const ListCommand& c) {
     // output is looked at again, as it may have become a link meanwhile.
     ListPlace place = placeOf(c.args[0]);
     if (std::string refusal = outputRefusal(c.output, place.dir); !refusal.empty()) {
-        tell(c.output + ": an export never goes over " + refusal + "; nothing is written");
+        tell(fill(_("{1}: an export never goes over {2}; nothing is written"),
+                  {c.output, _(refusal.c_str())}));
         return 1;
     }
     // Written beside the old export and renamed over it when whole, so an old

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "files/platform_settings.h"
 #include "i18n/messages.h"
 #include "tools/list/command_line.h"
 #include "tools/list/hand_off.h"
@@ -44,6 +45,12 @@ int main(int argc, char** argv) {
     if (c.help) {
         std::cout << helpText(c.command);
         return 0;
+    }
+    // Drive C: and the defaults of a new list may come from the configuration
+    // files; one that is wrong is told with its file and line.
+    if (std::string why; !loadPlatformSettings(why)) {
+        tell(why);
+        return 2;
     }
     if (needsFullCommand(c)) {
         handOff();

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "files/platform_settings.h"
 #include "i18n/messages.h"
 #include "tools/printer/command_line.h"
 #include "tools/printer/settings_file.h"
@@ -21,6 +22,13 @@ int main(int argc, char** argv) {
     std::signal(SIGXFSZ, SIG_IGN);
     startMessages();
     SettingsChange change = parseOptions(argc, argv);
+    // Drive C: and the printer may come from the configuration files; one
+    // that is wrong is told with its file and line, and nothing is done.
+    std::string why;
+    if (!loadPlatformSettings(why)) {
+        std::cerr << "kwanto-printer: " << why << "\n";
+        return 2;
+    }
     if (argc > 1) {
         applyChange(change);
         std::cout << _("Written.") << "\n";

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "files/devices/device_settings.h"
+#include "files/platform_settings.h"
 #include "i18n/messages.h"
 #include "printing/printer_settings.h"
 #include "tools/printer/output_check.h"
@@ -42,12 +43,16 @@ std::string shown(std::string_view bytes, bool doubleBackslash = false) {
 }
 
 // A device setting as kwanto takes it (files/devices/device_settings.h), and where it
-// comes from.
-std::string settingFrom(const char* name, std::string_view setting) {
+// comes from: `source` names the variable or the configuration file, nullptr
+// for the default.
+std::string settingFrom(const char* name, const char* source, std::string_view setting) {
+    return source != nullptr ? fill(_("{1}  (from {2})"), {shown(setting), shown(source)})
+                             : fill(_("{1}  (default; set {2} to change)"), {shown(setting), name});
+}
+
+const char* variableSource(const char* name) {
     const char* v = std::getenv(name);
-    bool given = v != nullptr && *v != '\0';
-    return fill(given ? _("{1}  (from {2})") : _("{1}  (default; set {2} to change)"),
-                {shown(setting), name});
+    return v != nullptr && *v != '\0' ? name : nullptr;
 }
 
 // One line of the report.
@@ -114,12 +119,12 @@ void showSettings() {
               {lineEndCode <= 2 ? std::string(ends[lineEndCode])
                                 : fill(_("code {1}: none set, CR LF"),
                                        {std::to_string(lineEndCode)})}));
-    line(fill(_("PRN goes to      {1}"), {settingFrom("KWANTO_PRN", prnSetting())}));
+    line(fill(_("PRN goes to      {1}"), {settingFrom("KWANTO_PRN", platformSettingSource(Setting::printer), prnSetting())}));
     std::string_view queue;
     if (parseCupsSetting(prnSetting(), queue))
         line(queue.empty() ? std::string(_("                 the default destination of CUPS"))
                            : fill(_("                 the CUPS queue {1}"), {shown(queue)}));
-    line(fill(_("AUX goes to      {1}"), {settingFrom("KWANTO_AUX", auxSetting())}));
+    line(fill(_("AUX goes to      {1}"), {settingFrom("KWANTO_AUX", variableSource("KWANTO_AUX"), auxSetting())}));
     const char* status = std::getenv("KWANTO_PRN_STATUS");
     if (status != nullptr && *status != '\0')
         line(fill(_("printer status   {1}  (from KWANTO_PRN_STATUS)"), {shown(status)}));

@@ -1,0 +1,250 @@
+#include "files/platform_settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "files/charset.h"
+#include "i18n/messages.h"
+
+namespace {
+
+constexpr std::size_t settingCount = 6;
+constexpr std::size_t valueCapacity = 1024;
+constexpr std::size_t pathCapacity = 4096;
+// A configuration file is a few lines; a bigger one is no configuration.
+constexpr std::size_t fileCapacity = 64 * 1024;
+
+struct Known {
+    std::string_view key;
+    const char* variable; // nullptr: no environment variable
+};
+
+constexpr Known known[settingCount] = {
+    {"drive_c", "KWANTO_DRIVE_C"},
+    {"printer", "KWANTO_PRN"},
+    {"report_charset", "KWANTO_PRN_CHARSET"},
+    {"school", nullptr},
+    {"course", nullptr},
+    {"teacher", nullptr},
+};
+
+struct Value {
+    bool set;
+    char text[valueCapacity];
+    char file[pathCapacity]; // the file it came from
+};
+
+Value values[settingCount];
+
+// The file's bytes (static: nothing is allocated).
+char fileBytes[fileCapacity + 1];
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string lineError(const char* path, unsigned line, const std::string& what) {
+    return fill(_("{1}:{2}: {3}"), {path, std::to_string(line), what});
+}
+
+// Checks one value of a known key; "" or what is wrong with it.
+std::string valueProblem(std::size_t k, std::string_view value) {
+    for (char c : value)
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            return _("a value cannot hold a control character");
+    if (value.size() >= valueCapacity)
+        return fill(_("the value is longer than {1} characters"),
+                    {std::to_string(valueCapacity - 1)});
+    if (known[k].key == "report_charset") {
+        Charset c;
+        if (!charset::parseCharsetName(value, c))
+            return fill(_("report_charset must be cp437 or utf-8, not '{1}'"), {value});
+    }
+    bool header = known[k].key == "school" || known[k].key == "course" || known[k].key == "teacher";
+    if (header && value.find(',') != std::string_view::npos)
+        return fill(_("{1}: a list's text cannot hold a comma"), {known[k].key});
+    if (known[k].key == "drive_c" && value.front() != '/' && value.substr(0, 2) != "~/")
+        return fill(_("drive_c must be an absolute path or start with ~/, not '{1}'"), {value});
+    return "";
+}
+
+bool readFile(const char* path, std::size_t& length, std::string& why) {
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        // Not there, or in a folder we may not look into (a HOME that is
+        // not ours): no file. One that is there and may not be read is told.
+        struct stat st;
+        if (errno == ENOENT || errno == ENOTDIR ||
+            (errno == EACCES && ::stat(path, &st) != 0)) {
+            length = 0;
+            return true;
+        }
+        why = fill(_("{1}: {2}"), {path, std::strerror(errno)});
+        return false;
+    }
+    length = 0;
+    for (;;) {
+        ssize_t n = ::read(fd, fileBytes + length, fileCapacity + 1 - length);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            why = fill(_("{1}: {2}"), {path, std::strerror(errno)});
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        length += static_cast<std::size_t>(n);
+        if (length > fileCapacity) {
+            ::close(fd);
+            why = fill(_("{1}: larger than {2} bytes: not a configuration file"),
+                       {path, std::to_string(fileCapacity)});
+            return false;
+        }
+    }
+    ::close(fd);
+    return true;
+}
+
+} // namespace
+
+bool readSettingsFile(const char* path, std::string& why) {
+    std::size_t length = 0;
+    if (!readFile(path, length, why))
+        return false;
+    bool seen[settingCount] = {};
+    std::string_view text(fileBytes, length);
+    unsigned number = 0;
+    // What the file says is taken only when all of it is right.
+    static Value taken[settingCount];
+    while (!text.empty()) {
+        ++number;
+        std::size_t end = text.find('\n');
+        std::string_view line = trimmed(text.substr(0, end));
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+        if (line.empty() || line.front() == '#')
+            continue;
+        std::size_t eq = line.find('=');
+        if (eq == std::string_view::npos) {
+            why = lineError(path, number, _("a line must be 'key = value' or start with #"));
+            return false;
+        }
+        std::string_view key = trimmed(line.substr(0, eq));
+        std::string_view value = trimmed(line.substr(eq + 1));
+        std::size_t k = 0;
+        while (k < settingCount && known[k].key != key)
+            ++k;
+        if (k == settingCount) {
+            why = lineError(path, number,
+                            fill(_("unknown key '{1}' (known: drive_c, printer, report_charset, "
+                                   "school, course, teacher)"),
+                                 {key}));
+            return false;
+        }
+        if (seen[k]) {
+            why = lineError(path, number, fill(_("'{1}' is given twice"), {key}));
+            return false;
+        }
+        if (value.empty()) {
+            why = lineError(path, number, fill(_("'{1}' has no value"), {key}));
+            return false;
+        }
+        if (std::string problem = valueProblem(k, value); !problem.empty()) {
+            why = lineError(path, number, problem);
+            return false;
+        }
+        seen[k] = true;
+        std::memcpy(taken[k].text, value.data(), value.size());
+        taken[k].text[value.size()] = '\0';
+    }
+    std::size_t pathLength = std::strlen(path);
+    for (std::size_t k = 0; k < settingCount; ++k) {
+        if (!seen[k])
+            continue;
+        values[k].set = true;
+        std::memcpy(values[k].text, taken[k].text, std::strlen(taken[k].text) + 1);
+        std::size_t n = pathLength < pathCapacity ? pathLength : pathCapacity - 1;
+        std::memcpy(values[k].file, path, n);
+        values[k].file[n] = '\0';
+    }
+    return true;
+}
+
+void clearPlatformSettings() {
+    for (Value& v : values)
+        v.set = false;
+}
+
+bool loadPlatformSettings(std::string& why) {
+    clearPlatformSettings();
+    char path[pathCapacity];
+    if (!readSettingsFile("/etc/kwanto/kwanto.conf", why))
+        return false;
+    // XDG_CONFIG_DIRS lists the most important folder first: read from the
+    // last, so that the first overrides the others.
+    const char* dirs = std::getenv("XDG_CONFIG_DIRS");
+    std::string_view list = dirs != nullptr && *dirs != '\0' ? dirs : "/etc/xdg";
+    while (!list.empty()) {
+        std::size_t colon = list.rfind(':');
+        std::string_view dir = colon == std::string_view::npos ? list : list.substr(colon + 1);
+        list = colon == std::string_view::npos ? std::string_view{} : list.substr(0, colon);
+        // Only absolute folders count, as the XDG rules say.
+        if (dir.empty() || dir.front() != '/' || dir.size() + 32 > sizeof path)
+            continue;
+        std::memcpy(path, dir.data(), dir.size());
+        std::memcpy(path + dir.size(), "/kwanto/kwanto.conf", 20);
+        if (!readSettingsFile(path, why))
+            return false;
+    }
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    int n = -1;
+    if (config != nullptr && config[0] == '/')
+        n = std::snprintf(path, sizeof path, "%s/kwanto/kwanto.conf", config);
+    else if (home != nullptr && home[0] == '/')
+        n = std::snprintf(path, sizeof path, "%s/.config/kwanto/kwanto.conf", home);
+    if (n > 0 && static_cast<std::size_t>(n) < sizeof path && !readSettingsFile(path, why))
+        return false;
+    return true;
+}
+
+const char* platformSetting(Setting setting) {
+    auto k = static_cast<std::size_t>(setting);
+    if (const char* variable = known[k].variable) {
+        const char* v = std::getenv(variable);
+        if (v != nullptr && *v != '\0')
+            return v;
+    }
+    if (!values[k].set)
+        return nullptr;
+    // "~/C" is the user's own folder C.
+    if (setting == Setting::driveC && values[k].text[0] == '~') {
+        static char expanded[pathCapacity];
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || home[0] != '/')
+            return nullptr;
+        int n = std::snprintf(expanded, sizeof expanded, "%s%s", home, values[k].text + 1);
+        return n > 0 && static_cast<std::size_t>(n) < sizeof expanded ? expanded : nullptr;
+    }
+    return values[k].text;
+}
+
+const char* platformSettingSource(Setting setting) {
+    auto k = static_cast<std::size_t>(setting);
+    if (const char* variable = known[k].variable) {
+        const char* v = std::getenv(variable);
+        if (v != nullptr && *v != '\0')
+            return variable;
+    }
+    return values[k].set ? values[k].file : nullptr;
+}

@@ -1,0 +1,54 @@
+#pragma once
+// The settings of the platform layer, which stands in for the palmtop's BIOS
+// and DOS: drive C:, the printer, the report's character set, and the header
+// texts that a new list starts with. Each comes from the environment where a
+// variable is set, else from the user's configuration file
+// ($XDG_CONFIG_HOME/kwanto/kwanto.conf, ~/.config/kwanto/kwanto.conf), else
+// from the system's (kwanto/kwanto.conf in each folder of XDG_CONFIG_DIRS,
+// an earlier folder's keys winning over a later one's, and below them all
+// /etc/kwanto/kwanto.conf).
+//
+// A configuration file holds "key = value" lines, blank lines and lines
+// that start with '#'; blanks around the key and the value do not count.
+// The reader is strict, as an administrator wants to know at once: an
+// unknown key, a key given twice, a line without '=' or without a value, a
+// character set it does not know, a drive C: that is not an absolute path
+// (or ~/...) or a control character is an error that names the file and the
+// line, and the command then does not start.
+//
+// Nothing is allocated: the values live in fixed buffers.
+
+#include <cstddef>
+#include <string>
+
+enum class Setting : unsigned char {
+    driveC,         // drive_c        KWANTO_DRIVE_C
+    printer,        // printer        KWANTO_PRN
+    reportCharset,  // report_charset KWANTO_PRN_CHARSET
+    school,         // school         (the option --school of kwanto-list new)
+    course,         // course         (--course)
+    teacher,        // teacher        (--teacher)
+};
+
+// Reads the configuration files, the least important first, so that each
+// overrides the one before: /etc/kwanto/kwanto.conf, the folders of
+// XDG_CONFIG_DIRS from the last to the first (/etc/xdg when it is not set),
+// the user's. A file that is not there is no error. False with the message,
+// in the user's language, in `why`.
+bool loadPlatformSettings(std::string& why);
+
+// Reads one more file on top of what was read (a test's). False with the
+// message in `why`; a file that is not there is no error.
+bool readSettingsFile(const char* path, std::string& why);
+
+// Forgets what the files said.
+void clearPlatformSettings();
+
+// The setting: its environment variable when set and not empty, else the
+// value of the files, else nullptr (the caller's default). A value of "~/..."
+// for drive C: is taken in the home folder.
+const char* platformSetting(Setting setting);
+
+// Where the value of a setting came from, for kwanto-printer's report: the
+// environment variable's name, the file's path, or nullptr for the default.
+const char* platformSettingSource(Setting setting);
