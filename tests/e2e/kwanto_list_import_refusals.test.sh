@@ -36,7 +36,7 @@ refused() {
     cp "$E2E_WORK/KLWI4A_.SDF" "$E2E_TMP/before"
     list import "$@" >"$E2E_TMP/out" 2>"$E2E_TMP/err" || status=$?
     [ "$status" = 1 ] || fail "$what: import gave status $status: $(cat "$E2E_TMP/out" "$E2E_TMP/err")"
-    cat "$E2E_TMP/out" "$E2E_TMP/err" | grep -qxF -- "$line" ||
+    grep -qxF -- "$line" "$E2E_TMP/out" "$E2E_TMP/err" ||
         fail "$what: no line \"$line\" in: $(cat "$E2E_TMP/out" "$E2E_TMP/err")"
     cmp -s "$E2E_TMP/before" "$E2E_WORK/KLWI4A_.SDF" || fail "$what: the list was changed"
     [ "$(ls -A "$E2E_WORK" | tr '\n' ' ')" = "$before" ] ||
@@ -77,7 +77,8 @@ grep -qxF "Daan de Boer  B  6,0 → 7,0" "$E2E_TMP/out" || fail "the conflict's 
 grep -qxF "kwanto-list: KLWI4A_.SDF: 1 value was changed in the spreadsheet and in the list since the export; nothing is changed (--force takes the spreadsheet's)" \
     "$E2E_TMP/err" || fail "the conflict was told as: $(cat "$E2E_TMP/err")"
 list import KLWI4A_.SDF cijfers.xlsx --force >/dev/null || fail "import --force"
-tr -d '\r' <"$E2E_WORK/KLWI4A_.SDF" | grep -qx '1021,Zoë Jansen,,81,60' ||
+tr -d '\r' <"$E2E_WORK/KLWI4A_.SDF" >"$E2E_TMP/list"
+grep -qx '1021,Zoë Jansen,,81,60' "$E2E_TMP/list" ||
     fail "--force did not take the workbook's grade: $(cat "$E2E_WORK/KLWI4A_.SDF")"
 
 # The list open in the program.
