@@ -71,7 +71,8 @@ Environment:
                      (default $XDG_DATA_HOME/kwanto/C, ~/.local/share/kwanto/C)
   KWANTO_PRN         where the printer PRN goes: cups (CUPS's default
                      destination), cups:QUEUE, a device or file path, or
-                     |command (default cups)
+                     |command (default cups); or the report as a PDF made
+                     by kwanto-list: pdf:FILE, cups-pdf or cups-pdf:QUEUE
   KWANTO_AUX         where the serial port AUX goes (default /dev/ttyS0)
   KWANTO_PRN_STATUS  a fixed printer status byte, decimal or 0x hex
                      (default: the printer's own status)
@@ -79,6 +80,8 @@ Environment:
                      cp437 to a device under /dev or another node that is
                      not a file, utf-8 to a file, a |command or CUPS)
   CUPS_SERVER        the CUPS scheduler of cups and cups:QUEUE
+  KWANTO_ORIGIN      top-left: the screen in the terminal's top-left corner
+                     (default: in the middle of a larger terminal)
 Drive C:, the printer and the report's encoding may also be set in
 ~/.config/kwanto/kwanto.conf or by the administrator in
 /etc/kwanto/kwanto.conf (drive_c, printer, report_charset); the

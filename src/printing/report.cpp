@@ -5,8 +5,10 @@
 #include "console/screen_access.h"
 #include "console/ui_state.h"
 #include "editing/average.h"
+#include "files/devices/devices.h"
 #include "files/text/text_writing.h"
 #include "gradelist/gradelist.h"
+#include "gradelist/sdf_file.h"
 #include "printing/printer_check.h"
 #include "printing/printer_settings.h"
 
@@ -206,6 +208,20 @@ void printGradeList() {
         return;
     if (!waitForPrinter() || !openPrinterOutput())
         return;
+
+    // The PDF maker takes the list itself, as its file holds it, and makes
+    // the report of today's paper from it (kwanto-list report).
+    if (deviceOutputIsPdf()) {
+        setOutputCharset(Charset::cp437);
+        writeGradeListText(todayText());
+        currentWork() = 1;
+        currentStudent() = 1;
+        ui.lastKey = ' ';
+        ui.errorCode = closeTextWrite();
+        if (ui.errorCode != 0)
+            reportCloseFailure(ui.errorCode);
+        return;
+    }
 
     computeLayout();
     writeHeader();

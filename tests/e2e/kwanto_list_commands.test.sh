@@ -60,18 +60,21 @@ run 0 add KLNE3B_.SDF "Zoë"
 [ "$(sed -n '11p' KLNE3B_.SDF | tr -d '\r')" = '2,Zoë,' ] || fail "add to an ASCII list: $(cat -A KLNE3B_.SDF)"
 printf '301;Eva;Smit\n302;Jan;Bos\n' >noheader.csv
 roster_case noheader.csv 3b 0 $'301,Eva Smit\n302,Jan Bos'
-printf 'Roepnaam;Tussenvoegsel;Achternaam\nAnne-Sophie;van;Oldenbarnevelt\n' >long.csv
-roster_case long.csv 3b 0 '1,Anne-Sophie van Olde'
-grep -q 'long.csv line 2: the name "Anne-Sophie van Oldenbarnevelt" has 30 characters, the list holds 20: shortened to "Anne-Sophie van Olde"' \
+# A name too long keeps its surname: the first names become initials, or
+# go where the initials do not fit either.
+printf 'Roepnaam;Tussenvoegsel;Achternaam\nMarie-Anne Jacqueline;de;Vries\nAnne-Sophie;van;Oldenbarnevelt\n' >long.csv
+roster_case long.csv 3b 0 $'1,M.-A.J. de Vries\n2,van Oldenbarnevelt'
+grep -q 'long.csv line 3: the name "Anne-Sophie van Oldenbarnevelt" has 30 characters, the list holds 20: shortened to "van Oldenbarnevelt"' \
     "$E2E_TMP/err" || fail "the shortened name was not told: $(cat "$E2E_TMP/err")"
-# A name cut before a blank ends without it, in the list and in the message.
-printf 'Een heel lange naam van dertig\n' >blank20.txt
-roster_case blank20.txt 3b 0 '1,Een heel lange naam'
-[ "$err" = 'kwanto-list: blank20.txt line 1: the name "Een heel lange naam van dertig" has 30 characters, the list holds 20: shortened to "Een heel lange naam"' ] ||
-    fail "the name cut before a blank: $err"
+# Only a surname too long by itself is cut; cut before a blank, it ends
+# without it, in the list and in the message.
+printf 'Roepnaam;Achternaam\nJan;Abcdefghij Klmnopqr Tuv\n' >blank20.csv
+roster_case blank20.csv 3b 0 '1,Abcdefghij Klmnopqr'
+[ "$err" = 'kwanto-list: blank20.csv line 2: the name "Jan Abcdefghij Klmnopqr Tuv" has 27 characters, the list holds 20: shortened to "Abcdefghij Klmnopqr"' ] ||
+    fail "the surname cut before a blank: $err"
 echo "$forty_one" >fortyone.txt
 roster_case fortyone.txt 3b 1
-[ "$err" = "kwanto-list: the roster has 41 students for the class, more than the 40 a list holds: nothing is written" ] ||
+[ "$err" = "kwanto-list: the roster has more than 40 students, more than a list holds: nothing is written" ] ||
     fail "41 students: $err"
 printf 'Roepnaam;Klas\nEva;4A\n' >otherclass.csv
 roster_case otherclass.csv 3b 1
@@ -117,7 +120,7 @@ run 0 add lists/KLN_1__.SDF "Eva Smit" "Jan Bos"
 run 0 check lists/KLN_1__.SDF
 before=$(md5sum <lists/KLN_1__.SDF)
 run 1 add lists/KLN_1__.SDF --roster fortyone.txt
-[ "$err" = "kwanto-list: lists/KLN_1__.SDF: the list has 2 students; 41 more make 43, more than the 40 a list holds: nothing is changed" ] ||
+[ "$err" = "kwanto-list: lists/KLN_1__.SDF: the list has 2 students; the roster has more than 38 more, more than the 40 a list holds: nothing is changed" ] ||
     fail "add past 40: $err"
 [ "$(md5sum <lists/KLN_1__.SDF)" = "$before" ] || fail "a refused add changed the list"
 run 0 add lists/KLN_1__.SDF --roster noheader.csv

@@ -2,18 +2,26 @@
 # that never ends, a few bytes at a time: SIGTERM, SIGHUP and a closed
 # terminal while the program waits for it save the changed list and end the
 # program within 2 s (the print counts as failed), as at any other moment.
+# The same for SIGTERM while the printer check waits for a scheduler that
+# answers the question for the queue's state that way.
 source "$E2E_DIR/harness.sh"
 source "$E2E_DIR/list_steps.sh"
 
-fake_dir=$E2E_TMP/fake
-mkdir -p "$fake_dir"
-python3 "$KWANTO_SOURCE_DIR/tests/printing/fake_scheduler.py" trickle-job \
-    "$fake_dir/cups.sock" "$fake_dir/ready" </dev/null >/dev/null 2>&1 &
-fake_pid=$!
-trap 'kill "$fake_pid" 2>/dev/null || true; _e2e_cleanup' EXIT
+fake_pids=()
+trap 'kill "${fake_pids[@]}" 2>/dev/null || true; _e2e_cleanup' EXIT
 _fake_ready() { [ -f "$fake_dir/ready" ]; }
-_e2e_poll _fake_ready || fail "the fake scheduler did not start"
 _trickling() { [ -f "$fake_dir/ready.trickling" ]; }
+
+# start_fake MODE: a fake scheduler of tests/printing/fake_scheduler.py in
+# $fake_dir, the one the program is given from now on.
+start_fake() {
+    fake_dir=$E2E_TMP/fake-$1
+    mkdir -p "$fake_dir"
+    python3 "$KWANTO_SOURCE_DIR/tests/printing/fake_scheduler.py" "$1" \
+        "$fake_dir/cups.sock" "$fake_dir/ready" </dev/null >/dev/null 2>&1 &
+    fake_pids+=($!)
+    _e2e_poll _fake_ready || fail "the fake scheduler did not start"
+}
 
 _gone() { [ ! -e "/proc/$1" ] || grep -q '^State:[[:space:]]*Z' "/proc/$1/status" 2>/dev/null; }
 ms_now() { date +%s%3N; }
@@ -31,8 +39,7 @@ print_changed_list() {
     send_keys 4
     wait_for "Is dat accoord ?"
     send_keys j
-    wait_for "PRINTING TO PRN"
-    _e2e_poll _trickling || fail "the report never reached the scheduler"
+    _e2e_poll _trickling || fail "no answer of the scheduler trickles"
 }
 
 # STOP WHAT: the program ends within 2 s of the stop, with the change saved.
@@ -45,6 +52,7 @@ expect_stopped_in_time() {
     _e2e_poll ne3b_saved_with 60 || fail "the change was not saved at $what"
 }
 
+start_fake trickle-job
 for signal in TERM HUP; do
     print_changed_list start_in_shell
     pid=$(kwanto_pid)
@@ -62,3 +70,13 @@ since=$(ms_now)
 tmx kill-session -t "$E2E_SESSION"
 expect_stopped_in_time "$pid" "$since" "the end of its terminal"
 
+
+# The question for the queue's state is answered that way.
+new_terminal
+start_fake trickle
+print_changed_list start_in_shell
+pid=$(kwanto_pid)
+since=$(ms_now)
+kill -s TERM "$pid"
+expect_stopped_in_time "$pid" "$since" "SIGTERM in the printer check"
+wait_for_output "EXIT=143"

@@ -41,6 +41,13 @@ done
 for page in "$KWANTO_SOURCE_DIR"/man/*.1; do
     [ -f "$tmp/root/usr/share/man/man1/$(basename "$page").gz" ] || fail "man page $(basename "$page")"
 done
+for page in "$KWANTO_SOURCE_DIR"/man/*/man1/*.1; do
+    [ -f "$page" ] || continue
+    relative=${page#"$KWANTO_SOURCE_DIR"/man/}
+    [ -f "$tmp/root/usr/share/man/${relative%%/*}/man1/$(basename "$page").gz" ] ||
+        fail "man page $relative"
+done
+[ -f "$tmp/root/usr/share/doc/kwanto/handleiding.md.gz" ] || fail "the guide (handleiding.md) missing"
 [ -f "$tmp/root/usr/share/doc/kwanto/README.md.gz" ] || fail "README missing"
 # The system-wide configuration is a conffile with every setting commented out.
 [ -f "$tmp/root/etc/kwanto/kwanto.conf" ] || fail "etc/kwanto/kwanto.conf missing"

@@ -23,10 +23,19 @@ fi
 for page in "$KWANTO_SOURCE_DIR"/man/*.1; do
     expected+=("share/man/man1/$(basename "$page").gz")
 done
+# The translations of the man pages, man/LANG/man1/*.1.
+translated=()
+for page in "$KWANTO_SOURCE_DIR"/man/*/man1/*.1; do
+    [ -f "$page" ] || continue
+    relative=${page#"$KWANTO_SOURCE_DIR"/man/}
+    translated+=("$relative")
+    expected+=("share/man/${relative%%/*}/man1/$(basename "$page").gz")
+done
 # The documentation compressed, the copyright and the changelog, the
 # configuration file as a sample (a prefix other than /usr has no /etc of its
 # own) and the package's lintian overrides.
-expected+=("share/doc/kwanto/README.md.gz" "share/doc/kwanto/copyright"
+expected+=("share/doc/kwanto/README.md.gz" "share/doc/kwanto/handleiding.md.gz"
+    "share/doc/kwanto/copyright"
     "share/doc/kwanto/changelog.Debian.gz" "share/doc/kwanto/kwanto.conf"
     "share/lintian/overrides/kwanto")
 # The message catalogue of each po/LANG.po.
@@ -51,6 +60,12 @@ for page in "$KWANTO_SOURCE_DIR"/man/*.1; do
     gzip -dc "$prefix/share/man/man1/$(basename "$page").gz" | cmp -s - "$page" ||
         fail "installed $(basename "$page") is not the source page"
 done
+for relative in "${translated[@]}"; do
+    gzip -dc "$prefix/share/man/${relative%%/*}/man1/$(basename "$relative").gz" |
+        cmp -s - "$KWANTO_SOURCE_DIR/man/$relative" || fail "installed $relative is not the source page"
+done
+gzip -dc "$prefix/share/doc/kwanto/handleiding.md.gz" | cmp -s - "$KWANTO_SOURCE_DIR/doc/handleiding.md" ||
+    fail "the guide differs"
 gzip -dc "$prefix/share/doc/kwanto/README.md.gz" | cmp -s - "$KWANTO_SOURCE_DIR/README.md" ||
     fail "README differs"
 cmp -s "$KWANTO_SOURCE_DIR/debian/kwanto.conf" "$prefix/share/doc/kwanto/kwanto.conf" ||

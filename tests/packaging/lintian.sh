@@ -5,7 +5,7 @@
 # its maintainer and home page are the project's; the same tree packed twice
 # gives the same bytes, every file with the time of SOURCE_DATE_EPOCH; the
 # man pages fit 80 columns. The release tree is built here, beside the test
-# build. Skipped (77) without lintian or dpkg-deb.
+# build, as `make package` builds it. Skipped (77) without lintian or dpkg-deb.
 set -euo pipefail
 : "${KWANTO_BUILD_DIR:?}" "${KWANTO_SOURCE_DIR:?}" "${KWANTO_CPACK:=cpack}" "${KWANTO_CMAKE:=cmake}"
 
@@ -22,7 +22,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 
 release=$KWANTO_BUILD_DIR/package-release
 "$KWANTO_CMAKE" -S "$KWANTO_SOURCE_DIR" -B "$release" -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF \
-    -DWERROR=ON -DKWANTO_TESTS=OFF >"$tmp/configure.log" 2>&1 || { cat "$tmp/configure.log"; fail "configure"; }
+    -DWERROR=OFF -DKWANTO_TESTS=OFF >"$tmp/configure.log" 2>&1 || { cat "$tmp/configure.log"; fail "configure"; }
 "$KWANTO_CMAKE" --build "$release" -j 4 >"$tmp/build.log" 2>&1 || { tail -50 "$tmp/build.log"; fail "build"; }
 
 epoch=$(date -d "$(sed -n 's/^ -- .*>  //p' "$KWANTO_SOURCE_DIR/debian/changelog.in" | head -n 1)" +%s)
@@ -58,7 +58,8 @@ dpkg-deb --fsys-tarfile "$deb" | tar -tv --full-time | awk -v want="$(date -u -d
     '{ if ($4 " " $5 != want) { print; bad = 1 } } END { exit bad }' TZ=UTC ||
     fail "files whose time is not SOURCE_DATE_EPOCH"
 
-for page in "$KWANTO_SOURCE_DIR"/man/*.1; do
+for page in "$KWANTO_SOURCE_DIR"/man/*.1 "$KWANTO_SOURCE_DIR"/man/*/man1/*.1; do
+    [ -f "$page" ] || continue
     MANWIDTH=80 man -l "$page" 2>/dev/null | col -b | python3 -c '
 import sys
 wide = [l.rstrip("\n") for l in sys.stdin if len(l.rstrip("\n")) > 80]

@@ -213,11 +213,14 @@ _cups_capture_ppd() {
 *OpenUI *PageSize/Page Size: PickOne
 *DefaultPageSize: A4
 *PageSize A4/A4: ""
+*PageSize Letter/US Letter: ""
 *CloseUI: *PageSize
 *DefaultImageableArea: A4
 *ImageableArea A4/A4: "0 0 595 842"
+*ImageableArea Letter/US Letter: "0 0 612 792"
 *DefaultPaperDimension: A4
 *PaperDimension A4/A4: "595 842"
+*PaperDimension Letter/US Letter: "612 792"
 PPD
 }
 

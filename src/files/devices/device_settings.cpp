@@ -46,6 +46,24 @@ bool parseCupsSetting(std::string_view setting, std::string_view& queue) {
     return false;
 }
 
+bool parsePdfSetting(std::string_view setting, PdfTarget& target) {
+    constexpr std::string_view file = "pdf:", cups = "cups-pdf";
+    if (setting.size() > file.size() && setting.substr(0, file.size()) == file) {
+        target = {false, setting.substr(file.size())};
+        return true;
+    }
+    if (setting == cups) {
+        target = {true, {}};
+        return true;
+    }
+    if (setting.size() > cups.size() && setting.substr(0, cups.size()) == cups &&
+        setting[cups.size()] == ':') {
+        target = {true, setting.substr(cups.size() + 1)};
+        return true;
+    }
+    return false;
+}
+
 bool targetText(std::string_view text, char (&buf)[4096]) {
     if (text.empty() || text.size() >= sizeof buf || text.find('\0') != std::string_view::npos)
         return false;

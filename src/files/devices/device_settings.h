@@ -24,6 +24,17 @@ DeviceTarget parseDeviceSetting(std::string_view setting);
 // default too). The queue's name, empty for the default, goes to `queue`.
 bool parseCupsSetting(std::string_view setting, std::string_view& queue);
 
+// A setting that asks for the report as a PDF: "pdf:FILE" writes it to the
+// file FILE (a host path), "cups-pdf" or "cups-pdf:QUEUE" sends it to a CUPS
+// destination ("cups-pdf:" alone is the default too). The PDF is made from
+// the list itself by the companion command kwanto-list (its report command),
+// which the program starts as a print command.
+struct PdfTarget {
+    bool cups;             // to CUPS, else to a file
+    std::string_view text; // the file, or the queue (empty: the default)
+};
+bool parsePdfSetting(std::string_view setting, PdfTarget& target);
+
 // A target's text (a path or a command line) as a C string for the host:
 // false when it is empty, holds a zero byte or does not fit.
 bool targetText(std::string_view text, char (&buf)[4096]);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -89,7 +90,52 @@ std::uint8_t openPath(std::string_view text, int& fd, Sink& sink) {
     return 0;
 }
 
+// Starts kwanto-list's report on the list that will come on its standard
+// input, named after the list, to the file or the CUPS queue of the setting.
+// The arguments go to it as they are, never through a shell.
+std::uint8_t startPdfMaker(PdfTarget pdf, int& fd, pid_t& child) {
+    char program[4096], where[4096 + 16];
+    if (!companionPath("kwanto-list", program))
+        return dosError::fileNotFound;
+    char name[sizeof jobTitle.text + 1];
+    std::memcpy(name, jobTitle.text, jobTitle.length);
+    name[jobTitle.length] = '\0';
+    char report[] = "report", stdinName[] = "-", nameOption[] = "--name", output[] = "-o";
+    char* argv[] = {program, report, stdinName, nameOption, name, output, where, nullptr};
+    if (pdf.cups) {
+        if (pdf.text.size() + 9 > sizeof where)
+            return dosError::pathNotFound;
+        // --print=QUEUE, or --print alone for the default destination.
+        std::memcpy(where, "--print=", 8);
+        std::memcpy(where + 8, pdf.text.data(), pdf.text.size());
+        where[8 + pdf.text.size()] = '\0';
+        if (pdf.text.empty())
+            where[7] = '\0';
+        argv[5] = where;
+        argv[6] = nullptr;
+    } else {
+        char path[4096];
+        if (!targetText(pdf.text, path))
+            return dosError::pathNotFound;
+        // The PDF would empty the list or the settings and put itself there.
+        if (keptFileAt(path) != KeptFile::none)
+            return dosError::accessDenied;
+        std::memcpy(where, path, std::strlen(path) + 1);
+    }
+    if (jobTitle.length == 0) {
+        argv[3] = argv[5];
+        argv[4] = argv[6];
+        argv[5] = argv[7];
+        argv[6] = nullptr;
+    }
+    return startPrintProgram(argv, fd, child);
+}
+
 } // namespace
+
+bool deviceOutputIsPdf() {
+    return openDevice.fd >= 0 && openDevice.sink == Sink::pdf;
+}
 
 Sink openDeviceSink() {
     return openDevice.sink;
@@ -132,7 +178,14 @@ std::uint8_t openDeviceOutput(std::string_view name, int& fd) {
         return 0;
     }
     std::uint8_t result = 0;
-    if (target.command) {
+    PdfTarget pdf;
+    if (!target.command && parsePdfSetting(target.text, pdf)) {
+        openDevice.sink = Sink::pdf;
+        pid_t child = -1;
+        result = startPdfMaker(pdf, fd, child);
+        if (result == 0)
+            openDevice.child = child;
+    } else if (target.command) {
         openDevice.sink = Sink::command;
         pid_t child = -1;
         result = startPrintCommand(target.text, fd, child);

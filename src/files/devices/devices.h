@@ -21,6 +21,8 @@ enum class Sink : std::uint8_t {
     port,    // a printer on a port: a path under /dev, or any node that is
              // not a file (a character device, a FIFO)
     cups,    // a CUPS destination: a print job (files/devices/cups_printer.h)
+    pdf,     // the PDF maker (pdf:FILE, cups-pdf[:QUEUE]): it takes the list
+             // itself, as its file holds it, not the text report
 };
 
 // The character set of a report that goes to the sink: code page 437 for a
@@ -41,6 +43,8 @@ Charset reportCharset(Sink sink);
 std::uint8_t openDeviceOutput(std::string_view name, int& fd);
 // The kind of sink behind the device output that is open.
 Sink openDeviceSink();
+// A device output is open and it is the PDF maker.
+bool deviceOutputIsPdf();
 
 // Writes to a device output opened above: 0, or a DOS error number. A device
 // that takes nothing is waited for, but never past a stop of the program

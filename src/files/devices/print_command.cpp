@@ -82,6 +82,25 @@ void pauseFor(int pidFd, int ms) {
 
 } // namespace
 
+bool companionPath(const char* name, char (&path)[4096]) {
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n > 0) {
+        path[n] = '\0';
+        char* slash = std::strrchr(path, '/');
+        std::size_t length = std::strlen(name);
+        if (slash != nullptr && static_cast<std::size_t>(slash + 1 - path) + length < sizeof path) {
+            std::memcpy(slash + 1, name, length + 1);
+            if (isExecutableFile(path))
+                return true;
+        }
+    }
+    if (!commandFound(name))
+        return false;
+    std::size_t length = std::strlen(name);
+    std::memcpy(path, name, length + 1); // found on PATH: posix_spawnp looks it up
+    return true;
+}
+
 bool commandFound(std::string_view line) {
     char buf[4096];
     char* argv[64];
@@ -130,6 +149,10 @@ std::uint8_t startPrintCommand(std::string_view line, int& fd, pid_t& child) {
         return dosError::fileNotFound;
     }
 
+    return startPrintProgram(args, fd, child);
+}
+
+std::uint8_t startPrintProgram(char* const args[], int& fd, pid_t& child) {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
         return dosErrorFromErrno(errno, true);

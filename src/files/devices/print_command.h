@@ -25,6 +25,15 @@ bool commandFound(std::string_view line);
 // full returns EAGAIN); `child` is the command's process. 0 or a DOS error
 // number.
 std::uint8_t startPrintCommand(std::string_view line, int& fd, pid_t& child);
+// The same for a program and its arguments as they are (argv, ending in a
+// null pointer), no shell and no splitting: for arguments that come from a
+// setting, such as a file name.
+std::uint8_t startPrintProgram(char* const argv[], int& fd, pid_t& child);
+
+// A companion command of the program (kwanto-list): beside the program's own
+// executable, as installed and in a build tree, else on PATH. Its path in
+// `path`; false when it is in neither place.
+bool companionPath(const char* name, char (&path)[4096]);
 
 // Waits for the print command to end; true when it ended with status 0. A
 // command that never ends must not hold a program that is told to stop

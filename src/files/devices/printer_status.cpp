@@ -60,6 +60,16 @@ std::uint8_t targetStatus(DeviceTarget target) {
     std::string_view queue;
     if (parseCupsSetting(target.text, queue))
         return cupsPrinter::printerStatus(queue);
+    // The PDF maker: ready when kwanto-list is there and its file or queue is.
+    PdfTarget pdf;
+    if (parsePdfSetting(target.text, pdf)) {
+        char maker[4096];
+        if (!companionPath("kwanto-list", maker))
+            return statusNoPrinter;
+        if (pdf.cups)
+            return cupsPrinter::printerStatus(pdf.text);
+        target.text = pdf.text;
+    }
 
     char path[4096];
     if (!targetText(target.text, path))

@@ -14,7 +14,7 @@ const char* const overview = N_(
     "\n"
     "Commands:\n"
     "  new SUBJECT CLASS [ROSTER]  write a new list for a class, with the students\n"
-    "                              of a roster (CSV or one name a line)\n"
+    "                              of a roster (CSV, XLSX or one name a line)\n"
     "  add LIST NAME...            add students to a list (or --roster FILE)\n"
     "  export LIST                 the grades and averages as CSV or XLSX\n"
     "  show LIST                   the whole class as one table\n"
@@ -41,15 +41,23 @@ const char* const newHelp = N_(
     "letters in capitals and a short subject or class filled up with '_', so\n"
     "'new ne 3b' writes KLNE3B_.SDF. An existing list is never replaced.\n"
     "\n"
-    "ROSTER is a file, or - for standard input:\n"
-    "  - CSV as a school's administration system or a spreadsheet exports it:\n"
-    "    separated by commas, semicolons or tabs, quoted fields, a header row or\n"
-    "    none, in UTF-8 (with or without BOM) or Windows-1252. Columns are found\n"
-    "    by their header: Roepnaam / Voornaam / First name, Tussenvoegsel(s) /\n"
-    "    Prefix, Achternaam / Last name / Naam / Name, Leerlingnummer / Nummer /\n"
-    "    Student number / ID, Klas / Class. With a class column only the rows of\n"
-    "    CLASS are taken.\n"
-    "  - or plain text, one student a line.\n"
+    "ROSTER is a file, or - for standard input, as a school's administration\n"
+    "system or a spreadsheet gives it:\n"
+    "  - CSV or TSV: separated by commas, semicolons or tabs, quoted fields, in\n"
+    "    UTF-8 (with or without BOM), UTF-16 or Windows-1252;\n"
+    "  - an .xlsx workbook: its first sheet, or the one --sheet names;\n"
+    "  - plain text, one student a line.\n"
+    "Other files (.xls, .ods, PDF) are refused: save them as CSV (UTF-8).\n"
+    "Columns are found by their header, whatever the case, blanks or\n"
+    "underscores: Roepnaam / Voornaam / First name / Given name, Tussenvoegsel(s)\n"
+    "/ Prefix, Achternaam / Last name / Surname / Family name, Naam / Name,\n"
+    "Volledige naam / Leerling (whole names, \"Boer, Daan de\" too), Stamnummer /\n"
+    "Leerlingnummer / Nummer / Student number / Student ID, Klas / Groep /\n"
+    "Lesgroep / Class. With a class column only the rows of CLASS are taken.\n"
+    "The header row is never a student. A roster with more than one column and\n"
+    "no name column that is known is refused with its columns listed: say\n"
+    "which with the options below. An export of kwanto-list is refused: bring\n"
+    "it back with 'kwanto-list import'.\n"
     "The label of each student is the student number where the roster has\n"
     "one, else 1, 2, 3 ... Without ROSTER the list has no students yet: add them\n"
     "with 'kwanto-list add'; kwanto opens a list once it has a student.\n"
@@ -61,12 +69,22 @@ const char* const newHelp = N_(
     "  --cp437         write code page 437, the palmtop's code page, also where a\n"
     "                  name has letters beyond ASCII (default: UTF-8 where a text\n"
     "                  needs it, which keeps every letter)\n"
+    "  --name-column COLUMN    the roster's name: a header's text or a number\n"
+    "                          from 1; several joined with commas (2,3)\n"
+    "  --number-column COLUMN  the roster's student numbers\n"
+    "  --class-column COLUMN   the roster's classes\n"
+    "  --sheet NAME    the sheet of an .xlsx roster (default: the first)\n"
     "  --help          show this help and exit\n"
     "\n"
-    "A name longer than 20 characters is shortened, and with --cp437 a letter\n"
-    "that code page 437 lacks is written as its nearest letter; each is told on\n"
-    "standard error with its roster line. More than 40 students are refused, and\n"
-    "then nothing is written.\n"
+    "A name longer than 20 characters keeps its surname: the first names become\n"
+    "initials (M.-A. de Vries), and only a surname too long by itself is cut.\n"
+    "With --cp437 a letter that code page 437 lacks is written as its nearest\n"
+    "letter. Control and bidi characters are taken out. Each is told on standard\n"
+    "error with its roster line, as are rows without a name, student numbers\n"
+    "that two rows share, a quote that is never closed and a '?' in a\n"
+    "Windows-1252 roster (a letter the spreadsheet could not save). More than\n"
+    "40 students of the class are refused, and then nothing is written; so is a\n"
+    "roster larger than 4 MB or with a line longer than 8 KB.\n"
     "\n"
     "Exit status: 0 when the list is written, 1 when it exists already or the\n"
     "roster cannot make a list (nothing is written), 2 for a wrong command line\n"
@@ -89,6 +107,8 @@ const char* const addHelp = N_(
     "\n"
     "  --roster FILE  the students of a roster; with a class column the rows of\n"
     "                 the list's class\n"
+    "  --name-column, --number-column, --class-column COLUMN, --sheet NAME\n"
+    "                 which columns of the roster, as for 'new'\n"
     "  --force        write the list even where it loses what it holds now\n"
     "  --help         show this help and exit\n"
     "\n"
@@ -243,6 +263,7 @@ const char* const importHelp = N_(
 // 4 --roster, 5 --output, 6 --format; 7 --cp437 and 8 --force take no value;
 // 9 to 19 the options of import, of which 19 --dry-run takes no value;
 // 20 --paper, 21 --print (its value optional), 22 --name of report.
+// 18 --sheet is also of new and add; 30..32 the roster columns of new and add.
 struct OptionSpec {
     const char* name;
     Subcommand command;
@@ -266,6 +287,10 @@ constexpr OptionSpec options[] = {
     {"--output", Subcommand::report, 5},  {"-o", Subcommand::report, 5},
     {"--paper", Subcommand::report, 20},  {"--print", Subcommand::report, 21},
     {"--name", Subcommand::report, 22},
+    {"--name-column", Subcommand::newList, 30},   {"--name-column", Subcommand::add, 30},
+    {"--number-column", Subcommand::newList, 31}, {"--number-column", Subcommand::add, 31},
+    {"--class-column", Subcommand::newList, 32}, {"--class-column", Subcommand::add, 32},
+    {"--sheet", Subcommand::newList, 18},        {"--sheet", Subcommand::add, 18},
 };
 
 // The values of import's options, checked: "" or why not.
@@ -501,6 +526,15 @@ ListCommand parseListCommand(int argc, char** argv) {
             break;
         case 22:
             c.listName = v;
+            break;
+        case 30:
+            c.nameColumn = v;
+            break;
+        case 31:
+            c.numberColumn = v;
+            break;
+        case 32:
+            c.classColumn = v;
             break;
         default:
             if (std::string why = importValue(option->field, v, c); !why.empty())

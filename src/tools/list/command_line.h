@@ -18,6 +18,8 @@ struct ListCommand {
     std::string headerTexts[3]; // --school, --course, --teacher
     std::string dir = ".";
     bool cp437 = false;
+    // new and add: how a roster is read
+    std::string nameColumn, numberColumn, classColumn; // --name-column ... (text or number)
     // add
     std::string roster; // --roster FILE
     bool force = false; // --force: write even what loses part of the list; import: also
@@ -32,7 +34,7 @@ struct ListCommand {
     std::string listName;     // --name: the list's file name when LIST is -
     // import
     ResultsOptions results; // --work, --weight, --date, --points, --n-term, the columns
-    std::string sheet;      // --sheet NAME
+    std::string sheet;      // --sheet NAME of a workbook (also a roster's of new and add)
     bool dryRun = false;    // --dry-run
     // A wrong command line: the one line to print (exit status 2).
     std::string error;

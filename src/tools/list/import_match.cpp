@@ -4,6 +4,7 @@
 #include "i18n/messages.h"
 #include "tools/list/import_values.h"
 #include "tools/list/list_texts.h"
+#include "tools/list/table_file.h"
 
 namespace {
 
@@ -75,10 +76,10 @@ std::uint8_t StudentMatcher::match(const std::string& label, const std::string& 
             if (same.size() == 1)
                 return taken(same[0], line, why);
             why = fill(_("the number {1} is that of {2}: it is not known which"),
-                       {label, list(found)});
+                       {quotedPart(label), list(found)});
             return 0;
         }
-        why = fill(_("the number {1} is no student's of the list"), {label});
+        why = fill(_("the number {1} is no student's of the list"), {quotedPart(label)});
         return 0;
     }
     if (key.empty()) {
@@ -96,10 +97,10 @@ std::uint8_t StudentMatcher::match(const std::string& label, const std::string& 
         if (found.size() == 1)
             return taken(found[0], line, why);
         if (found.size() > 1) {
-            why = fill(_("the name {1} is that of {2}: it is not known which"), {name, list(found)});
+            why = fill(_("the name {1} is that of {2}: it is not known which"), {quotedPart(name), list(found)});
             return 0;
         }
     }
-    why = fill(_("no student of the list is named {1}"), {name});
+    why = fill(_("no student of the list is named {1}"), {quotedPart(name)});
     return 0;
 }

@@ -97,7 +97,7 @@ void tooManyWorks(ImportPlan& plan) {
     std::size_t total = workCount() + plan.newWorks.size();
     if (total > maxWorks)
         plan.problems.push_back(
-            fill(_("the list has {1} works; {2} new ones make {3}, more than the 30 a list holds"),
+            fill(_("the list has {1} works; {2} more make {3}, more than the 30 a list holds"),
                  {std::to_string(workCount()), std::to_string(plan.newWorks.size()),
                   std::to_string(total)}));
 }
@@ -237,7 +237,7 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record,
     if (record != nullptr &&
         fileNamePart(record->listName).view() != fileNamePart(gradeList.fileName.view()).view()) {
         plan.problems.push_back(fill(_("the workbook was exported from {1}, not from this list"),
-                                     {record->listName}));
+                                     {quotedPart(record->listName)}));
         return plan;
     }
     const auto& rows = table.rows;
@@ -268,7 +268,8 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record,
             if (columnOfWork[letter] != 0) {
                 plan.problems.push_back(
                     fill(_("{1} and {2} are both headed {3}: it is not known which is work {3}"),
-                         {fill(_("column {1}"), {columnName(columnOfWork[letter])}), where, head}));
+                         {fill(_("column {1}"), {columnName(columnOfWork[letter])}), where,
+                          quotedPart(head)}));
                 continue;
             }
             columnOfWork[letter] = c;
@@ -297,7 +298,7 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record,
         if (same.size() > 1) {
             plan.problems.push_back(fill(_("{1}: the list has more than one work {2} that the "
                                            "sheet has no column for: it is not known which"),
-                                         {where, title}));
+                                         {where, quotedPart(title)}));
             continue;
         }
         if (same.size() == 1) {
@@ -318,13 +319,13 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record,
         std::string weight = cellText(cellOf(rows[1], c));
         if (!weight.empty() && !parseWeight(weight, n.weight)) {
             plan.problems.push_back(fill(_("{1}: the weight {2} is no whole number from 0 to 100"),
-                                         {where, weight}));
+                                         {where, quotedPart(weight)}));
             continue;
         }
         std::string date = cellText(cellOf(rows[2], c));
         SheetDate d = parseSheetDate(date);
         if (!date.empty() && d.year == 0) {
-            plan.problems.push_back(fill(_("{1}: the date {2} is no date (dd-mm-yyyy)"), {where, date}));
+            plan.problems.push_back(fill(_("{1}: the date {2} is no date (dd-mm-yyyy)"), {where, quotedPart(date)}));
             continue;
         }
         n.dateText = date.empty() ? today : listDateText(d);
@@ -369,7 +370,7 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record,
         if (!weightText.empty()) {
             if (!parseWeight(weightText, weight)) {
                 plan.problems.push_back(fill(
-                    _("{1}: the weight {2} is no whole number from 0 to 100"), {where, weightText}));
+                    _("{1}: the weight {2} is no whole number from 0 to 100"), {where, quotedPart(weightText)}));
             } else {
                 std::string exported = was != nullptr ? std::to_string(was->weight) : "";
                 change(WorkChange::Field::weight, std::to_string(weight),
@@ -386,7 +387,7 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record,
                        was != nullptr ? &was->dateText : nullptr, sameDate);
             else if (dateText != now && (was == nullptr || dateText != was->dateText))
                 plan.problems.push_back(
-                    fill(_("{1}: the date {2} is no date (dd-mm-yyyy)"), {where, dateText}));
+                    fill(_("{1}: the date {2} is no date (dd-mm-yyyy)"), {where, quotedPart(dateText)}));
         }
     }
 
@@ -414,7 +415,7 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record,
             if (!parseGradeText(cellText(text), g, why)) {
                 plan.problems.push_back(fill(_("{1}, column {2}: {3} {4}"),
                                              {lineOf(row.line), columnName(col.column),
-                                              cellText(text), why}));
+                                              quotedPart(cellText(text)), why}));
                 continue;
             }
             if (col.work == 0) {
@@ -499,8 +500,18 @@ long namedColumn(const std::string& given, const TableRow* header, std::size_t c
             if (headerKey(header->cells[c]) == headerKey(given))
                 return static_cast<long>(c);
     }
-    why = fill(_("the file has no column {1}"), {given});
+    why = fill(_("the file has no column {1}"), {quotedPart(given)});
     return -2;
+}
+
+// Points as a teacher writes them: 40, 27,5.
+std::string pointsText(long hundredths) {
+    std::string text = hundredthsText(static_cast<int>(hundredths), ',');
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == ',')
+        text.pop_back();
+    return text;
 }
 
 } // namespace
@@ -573,7 +584,7 @@ ImportPlan planResults(const Table& table, const ResultsOptions& options,
     }
     std::string seen;
     for (const std::string& h : rows[0].cells)
-        seen += (seen.empty() ? "" : ", ") + ("\"" + h + "\"");
+        seen += (seen.empty() ? "" : ", ") + ("\"" + quotedPart(h, 30) + "\"");
     if (!names && at(Role::number) < 0) {
         plan.problems.push_back(fill(_("no column names the students (a number or a name); the "
                                        "first row has {1}: say which with --name-column or "
@@ -608,7 +619,7 @@ ImportPlan planResults(const Table& table, const ResultsOptions& options,
         if (found.size() > 1) {
             plan.problems.push_back(fill(_("{1} is the title of more than one work: name it by its "
                                            "letter"),
-                                         {wanted}));
+                                         {quotedPart(wanted)}));
             return plan;
         }
         if (found.size() == 1)
@@ -677,13 +688,13 @@ ImportPlan planResults(const Table& table, const ResultsOptions& options,
             long points = 0;
             if (!parseHundredths(text, points) || points < 0 || points > options.maxPoints) {
                 plan.problems.push_back(fill(_("{1}: {2} is no number of points from 0 to {3}"),
-                                             {lineOf(row.line), text,
-                                              hundredthsText(static_cast<int>(options.maxPoints), ',')}));
+                                             {lineOf(row.line), quotedPart(text),
+                                              pointsText(options.maxPoints)}));
                 continue;
             }
             g = pointsGrade(points, options.maxPoints, options.nTerm);
         } else if (!parseGradeText(text, g, why)) {
-            plan.problems.push_back(lineOf(row.line) + ": " + text + " " + why);
+            plan.problems.push_back(lineOf(row.line) + ": " + quotedPart(text) + " " + why);
             continue;
         }
         takeGrade(plan, s, target, g, nullptr, row.line);
@@ -739,9 +750,9 @@ void applyPlan(const ImportPlan& plan, const std::string& where) {
 
 std::vector<std::string> planLines(const ImportPlan& plan) {
     std::vector<std::string> lines;
+    // A date without the blanks that stand for leading zeros: 1/2/24.
     auto trimmedDate = [](std::string d) {
-        while (!d.empty() && d.front() == ' ')
-            d.erase(d.begin());
+        d.erase(std::remove(d.begin(), d.end(), ' '), d.end());
         return d;
     };
     for (std::size_t k = 0; k < plan.newWorks.size(); ++k) {

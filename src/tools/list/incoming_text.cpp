@@ -5,12 +5,17 @@
 #include "i18n/messages.h"
 #include "tools/list/list_texts.h"
 #include "tools/list/messages.h"
+#include "tools/list/table_file.h"
 #include "tools/list/text_encoding.h"
 
-std::string listText(std::string_view utf8, std::size_t width, const std::string& where,
+std::string listText(std::string_view text, std::size_t width, const std::string& where,
                      const char* what) {
+    // C1 controls and the bidi controls go as the reader of a table takes
+    // them out; the message never shows them.
+    bool removed = false;
+    std::string utf8 = cleanCell(text, removed);
     std::string plain;
-    bool unfit = false; // a comma, quotes or a control character: told
+    bool unfit = removed; // a comma, quotes or a control character: told
     for (char c : utf8) {
         bool control = static_cast<unsigned char>(c) < 32 || c == 127;
         unfit = unfit || c == ',' || c == '"' || control;
@@ -28,14 +33,14 @@ std::string listText(std::string_view utf8, std::size_t width, const std::string
     if (unfit)
         tell(fill(_("{1}: {2} \"{3}\" holds characters a list cannot (a comma, quotes or "
                     "control characters): written as \"{4}\""),
-                  {where, what, utf8, plain}));
+                  {where, what, quotedPart(utf8), plain}));
     if (charset::charCount(plain) > width) {
         std::string cut(utf8Prefix(plain, width));
         while (!cut.empty() && cut.back() == ' ')
             cut.pop_back();
         tell(fill(_("{1}: {2} \"{3}\" has {4} characters, the list holds {5}: shortened to "
                     "\"{6}\""),
-                  {where, what, plain, std::to_string(charset::charCount(plain)),
+                  {where, what, quotedPart(plain), std::to_string(charset::charCount(plain)),
                    std::to_string(width), cut}));
         plain = cut;
     }

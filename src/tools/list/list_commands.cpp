@@ -67,21 +67,35 @@ std::string workbookBytes(const ClassSheet& sheet, const std::string& output, st
     return why;
 }
 
+// How the command line says to read a roster for the class.
+RosterOptions rosterOptions(const ListCommand& c, std::string_view classCode) {
+    RosterOptions o;
+    o.classCode = std::string(classCode);
+    o.columns = {c.nameColumn, c.numberColumn, c.classColumn};
+    return o;
+}
+
 // Appends the students of the command (NAMEs, or those of the roster whose
-// bytes are given) to the loaded list and saves it. The exit status.
-int addStudents(const ListCommand& c, const std::string& rosterBytes, const std::string& path) {
+// table is given) to the loaded list and saves it. The exit status.
+int addStudents(const ListCommand& c, const Table& rosterTable, const std::string& path) {
     std::vector<NewStudent> students;
     unsigned first = nextNumber();
     if (!c.roster.empty()) {
         Roster roster;
-        if (!takeRoster(rosterBytes, c.roster, gradeList.classCode, roster))
+        if (!takeRoster(rosterTable, c.roster,
+                        rosterOptions(c, std::string_view(gradeList.classCode.view())), path,
+                        roster))
             return 1;
         students = rosterStudents(roster, c.roster, first);
     } else {
         for (std::size_t i = 1; i < c.args.size(); ++i) {
             std::string where = fill(_("name {1}"), {std::to_string(i)});
             students.push_back({listLabel(std::to_string(first + i - 1), where),
-                                listText(c.args[i], 20, where, _("the name")), where});
+                                listText(fittedName(splitName(listText(c.args[i], c.args[i].size(),
+                                                                       where, _("the name"))),
+                                                    where),
+                                         20, where, _("the name")),
+                                where});
         }
     }
     std::size_t total = studentCount() + students.size();
@@ -170,11 +184,11 @@ int runNew(const ListCommand& c) {
 
     std::vector<NewStudent> students;
     if (c.args.size() == 3) {
-        std::string bytes;
-        if (!readRosterBytes(c.args[2], bytes))
+        Table table;
+        if (!readRosterTable(c.args[2], c.sheet, table))
             return 2;
         Roster roster;
-        if (!takeRoster(bytes, c.args[2], classCode, roster))
+        if (!takeRoster(table, c.args[2], rosterOptions(c, classCode), "", roster))
             return 1;
         if (roster.students.size() > maxStudents) {
             tell(fill(_("the roster has {1} students for the class, more than the 40 a list "
@@ -224,15 +238,15 @@ int runAdd(const ListCommand& c) {
         return status;
     // The roster is read before the list is held, so the list is held only
     // for as long as the change takes.
-    std::string rosterBytes;
-    if (!c.roster.empty() && !readRosterBytes(c.roster, rosterBytes))
+    Table rosterTable;
+    if (!c.roster.empty() && !readRosterTable(c.roster, c.sheet, rosterTable))
         return 2;
     InFolder in(place.dir);
     if (!enteredOrTold(in, place.dir))
         return 2;
     if (int status = loadListHere(place.name, path, true, true))
         return status;
-    int status = addStudents(c, rosterBytes, path);
+    int status = addStudents(c, rosterTable, path);
     forgetListFile();
     return status;
 }

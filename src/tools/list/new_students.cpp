@@ -20,28 +20,60 @@ std::string rosterPlace(const std::string& path, std::size_t line) {
 
 } // namespace
 
-bool readRosterBytes(const std::string& path, std::string& bytes) {
-    std::string why;
-    if (readWhole(path, bytes, why))
+bool readRosterTable(const std::string& path, const std::string& sheet, Table& table) {
+    TableOptions options;
+    options.sheet = sheet;
+    table = readTableFile(path, options);
+    if (table.error.empty())
         return true;
-    tell(fill(_("{1}: {2}"), {path == "-" ? std::string(_("standard input")) : path, why}));
+    tell(fill(_("{1}: {2}"), {path == "-" ? std::string(_("standard input")) : path, table.error}));
     return false;
 }
 
-bool takeRoster(const std::string& bytes, const std::string& path, std::string_view classCode,
-                Roster& roster) {
-    roster = readRoster(bytes, classCode);
+bool takeRoster(const Table& table, const std::string& path, RosterOptions options,
+                const std::string& listPath, Roster& roster) {
+    const std::string shown = path == "-" ? std::string(_("the roster")) : path;
+    const std::size_t room = maxStudents - studentCount();
+    options.maxStudents = room;
+    roster = readRoster(table, options);
+    for (const std::string& note : roster.notes)
+        tell(fill(_("{1}: {2}"), {shown, note}));
     if (!roster.error.empty()) {
-        tell(fill(_("{1}: {2}"), {path == "-" ? std::string(_("the roster")) : path, roster.error}));
+        tell(fill(_("{1}: {2}"), {shown, roster.error}));
+        return false;
+    }
+    std::string wanted = classKey(options.classCode);
+    if (roster.stopped && listPath.empty()) {
+        tell(fill(roster.classColumn
+                      ? _("the roster has more than {1} students of class {2}, more than a list "
+                          "holds: nothing is written")
+                      : _("the roster has more than {1} students, more than a list holds: "
+                          "nothing is written"),
+                  {std::to_string(room), wanted}));
+        return false;
+    }
+    if (roster.stopped) {
+        tell(fill(_("{1}: the list has {2} students; the roster has more than {3} more, more "
+                    "than the 40 a list holds: nothing is changed"),
+                  {listPath, std::to_string(studentCount()), std::to_string(room)}));
         return false;
     }
     if (roster.classColumn)
-        tell(fill(ngettext("took {1} of the roster's {2} student: the rows of class {3}",
-                           "took {1} of the roster's {2} students: the rows of class {3}",
-                           roster.rows),
-                  {std::to_string(roster.students.size()), std::to_string(roster.rows),
-                   classKey(classCode)}));
+        tell(fill(_("took {1} of the roster's {2} students: the rows of class {3}"),
+                  {std::to_string(roster.students.size()), std::to_string(roster.rows), wanted}));
     return true;
+}
+
+std::string fittedName(const NameParts& parts, const std::string& where) {
+    std::string name = joinedName(parts);
+    std::size_t count = charset::charCount(name);
+    if (count <= 20)
+        return name;
+    std::string shortened = shortenedName(parts, 20);
+    tell(fill(_("{1}: the name \"{2}\" has {3} characters, the list holds 20: shortened to "
+                "\"{4}\""),
+              {where, quotedPart(name), std::to_string(count), shortened}));
+    return shortened;
 }
 
 unsigned nextNumber() {
@@ -66,8 +98,14 @@ std::vector<NewStudent> rosterStudents(const Roster& roster, const std::string& 
         std::string where = rosterPlace(path, s.line);
         std::string label = s.number.empty() ? std::to_string(number) : s.number;
         ++number;
-        out.push_back(
-            {listLabel(label, where), listText(s.name, 20, where, _("the name")), where});
+        for (std::uint8_t k = 1; k <= studentCount() && !s.number.empty(); ++k)
+            if (fromListText(student(k).label, student(k).labelSource) == s.number)
+                tell(fill(_("{1}: the student number {2} is the label of {3} in the list "
+                            "already"),
+                          {where, quotedPart(s.number, 30),
+                           quotedPart(fromListText(student(k).name, student(k).nameSource))}));
+        out.push_back({listLabel(label, where),
+                       listText(fittedName(s.parts, where), 20, where, _("the name")), where});
     }
     return out;
 }

@@ -14,15 +14,23 @@ struct NewStudent {
     std::string where;       // for messages: the roster's line, or the name's place
 };
 
-// The bytes of the roster at `path` ("-": standard input); false after the
-// reason was told (exit status 2).
-bool readRosterBytes(const std::string& path, std::string& bytes);
+// The table of the roster at `path` ("-": standard input), of a workbook's
+// sheet `sheet` (empty: the first); false after the reason was told (exit
+// status 2).
+bool readRosterTable(const std::string& path, const std::string& sheet, Table& table);
 
-// The students of the roster's bytes for CLASS; false after the reason was
-// told (exit status 1). A roster with a class column tells how many rows it
-// took.
-bool takeRoster(const std::string& bytes, const std::string& path, std::string_view classCode,
-                Roster& roster);
+// The students of the roster's table for the class of the options; false
+// after the reason was told (exit status 1), also when the class has more
+// students than the list in memory has room for (the rows after those are
+// not read). What the reader mended or found doubtful is told with its line;
+// a roster with a class column tells how many rows it took. `listPath` names
+// the list that 'add' adds to, empty for 'new'.
+bool takeRoster(const Table& table, const std::string& path, RosterOptions options,
+                const std::string& listPath, Roster& roster);
+
+// The name as a list holds it: one longer than 20 characters keeps its
+// surname (shortenedName), told with `where`.
+std::string fittedName(const NameParts& parts, const std::string& where);
 
 // The number after the highest label that is a plain number of up to three
 // digits (the 1, 2, 3 ... of a list that numbers its students), else the
@@ -30,7 +38,8 @@ bool takeRoster(const std::string& bytes, const std::string& path, std::string_v
 unsigned nextNumber();
 
 // The students of a roster as the list will hold them; those without a
-// number in the roster are numbered from firstNumber on.
+// number in the roster are numbered from firstNumber on. A roster's number
+// that a student of the list has as label already is told.
 std::vector<NewStudent> rosterStudents(const Roster& roster, const std::string& path,
                                        unsigned firstNumber);
 

@@ -387,6 +387,28 @@ TEST_F(CupsServerTest, TheJobAsksForAPageThatFits) {
         << "libcups is loaded into the program";
 }
 
+// The page is fitted to the queue's default paper: 66 lines take 6.20 lines
+// to the inch on A4 and 6.63 on Letter, within half-inch margins.
+TEST_F(CupsServerTest, TheJobFitsTheQueuesPaper) {
+    addQueue("capture", "RAW");
+    EXPECT_EQ(0x90, cupsPrinter::printerStatus("RAW"));
+    std::string report;
+    for (int i = 0; i < 70; ++i)
+        report += "regel\r\n";
+    report += "\f\r\n";
+    auto printed = [&] {
+        cupsPrinter::openJob("RAW", "KLWI4A_.SDF", cupsPrinter::Document::text, true, 66);
+        cupsPrinter::writeJob(report.data(), report.size());
+        return cupsPrinter::closeJob();
+    };
+    EXPECT_EQ(0, printed());
+    ASSERT_TRUE(cups("lpadmin -p RAW -o PageSize=Letter"));
+    EXPECT_EQ(0, printed());
+    ASSERT_TRUE(completed("RAW", 2));
+    EXPECT_TRUE(cups("grep -F '[Job 1] argv[5]=' " + dir + "/log/error_log | grep -q -F 'lpi=6.20'"));
+    EXPECT_TRUE(cups("grep -F '[Job 2] argv[5]=' " + dir + "/log/error_log | grep -q -F 'lpi=6.63'"));
+}
+
 // ---- Against a scheduler that misbehaves --------------------------------------------
 // tests/printing/fake_scheduler.py: silent, trickling, trickling once the
 // document is there, a TLS peer that never finishes its hello.

@@ -246,7 +246,7 @@ TEST_F(ImportPlanTest, ANewWorkNeedsItsTitleAndRoomInTheList) {
         addSampleWork("Werk", 1);
     plan = planOwnExport(tableOf(rows), nullptr, "25/12/26");
     ASSERT_EQ(1u, plan.problems.size());
-    EXPECT_EQ("the list has 30 works; 1 new ones make 31, more than the 30 a list holds",
+    EXPECT_EQ("the list has 30 works; 1 more make 31, more than the 30 a list holds",
               plan.problems[0]);
 }
 
