@@ -4,6 +4,8 @@
 # Missing packages are installed when this runs as root (apt-get update once,
 # then one apt-get install); otherwise it prints the one apt-get line that is
 # needed and fails. Nothing is done where dpkg-query is missing (not Debian).
+# While another install holds the package manager's lock, both steps wait for
+# it (up to KWANTO_APT_LOCK_WAIT seconds, 600 by default) instead of failing.
 set -eu
 
 build="cmake g++ make pkg-config gettext libncurses-dev libcups2-dev libxlsxwriter-dev libzip-dev libexpat1-dev
@@ -35,6 +37,8 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "installing the missing Debian packages:$missing"
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
+wait="-o DPkg::Lock::Timeout=${KWANTO_APT_LOCK_WAIT:-600}"
 # shellcheck disable=SC2086
-apt-get install -y -qq --no-install-recommends $missing
+apt-get update -qq $wait
+# shellcheck disable=SC2086
+apt-get install -y -qq --no-install-recommends $wait $missing

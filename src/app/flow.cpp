@@ -104,7 +104,7 @@ void startState() {
     resetUiState();
     resetGradeList();
     forgetListFile();
-    listLoaded(); // no list yet, and none rescued
+    runStarted(); // no list yet, and none rescued
     ui.modified = false;
     gradeList.subject = "__";
     gradeList.classCode = "___";
@@ -122,11 +122,18 @@ void runProgram() {
             saveGradeList();
             titleScreen();
         }
-        // The list is left: another program may have it now.
+        // The list is left: another program may have it now. A save tried
+        // again below writes only while the file is still as it was loaded.
         releaseListFile();
         ui.lastKey = ask("Wilt U stoppen ?");
-        if (ui.lastKey == 'J')
+        if (ui.lastKey == 'J') {
+            // After a failed save the stop tries again, as the cause may be
+            // gone (room made on the disk); failing again, it is shown, and
+            // the program ends with the changes in the rescue file.
+            if (ui.modified)
+                saveGradeList();
             closingScreen();
+        }
     }
 }
 

@@ -38,44 +38,50 @@ struct Reason {
     char text[200];
 };
 
-// Where the list would not have read back as it is in memory.
+// Where the list would not have read back as it is in memory. Each part is
+// a whole message, so that a translation words it as its language wants.
 const char* partOfList(const ListDifference& d) {
-    static char text[80];
-    const char* kinds[] = {"",          "",          "",         "",        "",
-                           "label",     "name",      "extra",    "title",   "weight",
-                           "date",      ""};
+    static char text[160];
+    unsigned n = d.index;
+    char work = static_cast<char>(64 + (d.part == ListPart::grade ? d.work : d.index));
     switch (d.part) {
     case ListPart::none: return "";
     case ListPart::unreadable:
-        std::snprintf(text, sizeof text, "the file would not load (error %u)", d.index);
+        std::snprintf(text, sizeof text, _("the file would not load (error %u)"), n);
         break;
     case ListPart::students:
-        std::snprintf(text, sizeof text, "it would load with %u students, not %u", d.index,
-                      studentCount());
+        std::snprintf(text, sizeof text, _("it would load with %u students, not %u"), n,
+                      unsigned{studentCount()});
         break;
     case ListPart::works:
-        std::snprintf(text, sizeof text, "it would load with %u works, not %u", d.index,
-                      workCount());
+        std::snprintf(text, sizeof text, _("it would load with %u works, not %u"), n,
+                      unsigned{workCount()});
         break;
     case ListPart::header:
-        std::snprintf(text, sizeof text, "the %s text would load otherwise",
-                      d.index == 1 ? "SCHOOL" : d.index == 2 ? "CURSUS" : "DOCENT");
+        std::snprintf(text, sizeof text, _("the %s text would load otherwise"),
+                      n == 1 ? "SCHOOL" : n == 2 ? "CURSUS" : "DOCENT");
         break;
     case ListPart::label:
+        std::snprintf(text, sizeof text, _("the label of student %u would load otherwise"), n);
+        break;
     case ListPart::name:
+        std::snprintf(text, sizeof text, _("the name of student %u would load otherwise"), n);
+        break;
     case ListPart::extra:
-        std::snprintf(text, sizeof text, "the %s of student %u would load otherwise",
-                      kinds[static_cast<int>(d.part)], d.index);
+        std::snprintf(text, sizeof text, _("the extra of student %u would load otherwise"), n);
         break;
     case ListPart::title:
+        std::snprintf(text, sizeof text, _("the title of work %c would load otherwise"), work);
+        break;
     case ListPart::weight:
+        std::snprintf(text, sizeof text, _("the weight of work %c would load otherwise"), work);
+        break;
     case ListPart::date:
-        std::snprintf(text, sizeof text, "the %s of work %c would load otherwise",
-                      kinds[static_cast<int>(d.part)], static_cast<char>(64 + d.index));
+        std::snprintf(text, sizeof text, _("the date of work %c would load otherwise"), work);
         break;
     case ListPart::grade:
-        std::snprintf(text, sizeof text, "grade %c of student %u would load otherwise",
-                      static_cast<char>(64 + d.work), d.index);
+        std::snprintf(text, sizeof text, _("grade %c of student %u would load otherwise"), work,
+                      n);
         break;
     }
     return text;
@@ -84,8 +90,9 @@ const char* partOfList(const ListDifference& d) {
 Reason reasonOf(std::uint8_t dos, int hostError) {
     Reason r{};
     if (dos == listError::notAsMeant) {
-        std::snprintf(r.text, sizeof r.text, "FOUTMELDING %u: the file written would not load as "
-                      "the list is: %s", dos, partOfList(lastListDifference()));
+        std::snprintf(r.text, sizeof r.text,
+                      _("FOUTMELDING %u: the file written would not load as the list is: %s"),
+                      unsigned{dos}, partOfList(lastListDifference()));
         return r;
     }
     const char* why = hostError != 0 ? std::strerror(hostError)
@@ -165,6 +172,11 @@ void noteGoodSave() {
 } // namespace
 
 void listLoaded() {
+    rescued = false;
+}
+
+void runStarted() {
+    runOutcome = 0;
     rescued = false;
 }
 

@@ -17,6 +17,9 @@ void saveGradeList();
 // from now on is this one's.
 void listLoaded();
 
+// A run of the program starts: no list is rescued or lost yet.
+void runStarted();
+
 // What became of the changes of this run, as the program's exit status: 0
 // when every change is in its list, rescuedExitCode when some went to a
 // rescue file, lostExitCode when some could not be kept anywhere (the worse

@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <string>
 
 #include "console/ui_state.h"
 #include "files/dos_errors.h"
+#include "files/host_calls.h"
+#include "files/save/held_list.h"
 #include "gradelist/gradelist.h"
 #include "support/sample_list.h"
 #include "support/temp_dir.h"
@@ -244,9 +247,9 @@ std::string runOnAFullDisk(std::string_view keys) {
 
 TEST_F(Flow, AFailedSaveIsShownAndTheQuestionFollows) {
     writeFile("KLNE3B_.SDF", twoWorks);
-    // The rescue file meets the same full disk: the changes were kept
-    // nowhere, and the exit status says so.
-    EXPECT_EQ("exit 4", runOnAFullDisk(changeAGrade + "5{Enter}j"));
+    // The stop question follows; its j tries the save again
+    // (StoppingAfterAFailedSaveTriesAgain).
+    EXPECT_EQ("ended", runOnAFullDisk(changeAGrade + "5{Enter}"));
     EXPECT_TRUE(readFile("KLNE3B_.SDF") == twoWorks);
     EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
     const auto& shown = script::screens();
@@ -255,6 +258,48 @@ TEST_F(Flow, AFailedSaveIsShownAndTheQuestionFollows) {
     // The stop question on a fresh frame that still shows the change.
     EXPECT_EQ("Wilt U stoppen ?", messageOf(shown.back()));
     EXPECT_EQ("≈", textAt(shown.back(), 38, 0, 1));
+}
+
+// After a failed save, stopping saves again: failing still, it says so and
+// the program ends; once the cause is gone the list is saved, and the rescue
+// file of the first failure stays.
+TEST_F(Flow, StoppingAfterAFailedSaveTriesAgain) {
+    writeFile("KLNE3B_.SDF", twoWorks);
+    // The rescue file meets the same full disk: the changes were kept
+    // nowhere, and the exit status says so.
+    EXPECT_EQ("exit 4", runOnAFullDisk(changeAGrade + "5{Enter}j{Enter}"));
+    EXPECT_TRUE(readFile("KLNE3B_.SDF") == twoWorks);
+    const auto& shown = script::screens();
+    ASSERT_GE(shown.size(), 3u);
+    EXPECT_EQ("FOUTMELDING : 39", messageOf(shown.end()[-3]));
+    EXPECT_EQ("Wilt U stoppen ?", messageOf(shown.end()[-2]));
+    EXPECT_EQ("FOUTMELDING : 39", messageOf(shown.back()));
+
+}
+
+// The save's rename fails the first time only: the stop's save succeeds.
+TEST_F(Flow, AStopAfterAFailedSaveSavesOnceTheCauseIsGone) {
+    writeFile("KLNE3B_.SDF", twoWorks);
+    forgetListFile();
+    hostFaults::reset();
+    script::start(changeAGrade + "5j");
+    ASSERT_EQ("exit 0", runScripted(runProgram));
+    unsigned rename = hostFaults::lastCallNamed("rename");
+    ASSERT_NE(0u, rename);
+    resetAll();
+    std::system(("rm -rf " + dir + "/KLNE3B_.* " + rescueDir()).c_str());
+    writeFile("KLNE3B_.SDF", twoWorks);
+    forgetListFile();
+    hostFaults::reset();
+    hostFaults::failCall(rename, ENOSPC);
+    script::start(changeAGrade + "5{Enter}j");
+    // 3: the changes went to a rescue file on the way, which stays.
+    EXPECT_EQ("exit 3", runScripted(runProgram));
+    hostFaults::reset();
+    EXPECT_NE(std::string::npos, readFile("KLNE3B_.SDF").find("1,Leerling Een,,70,80\r\n"));
+    ASSERT_EQ(1u, dirEntries(rescueDir()).size());
+    EXPECT_NE(std::string::npos, readFile(rescueDir() + "/" + dirEntries(rescueDir())[0])
+                                     .find("1,Leerling Een,,70,80\r\n"));
 }
 
 TEST_F(Flow, StoppingSavesAChangedList) {

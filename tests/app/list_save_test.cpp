@@ -1,8 +1,10 @@
 #include "app/list_save.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -248,6 +250,72 @@ TEST_F(Save, AListThatWouldNotLoadAsItIsIsNotWritten) {
     EXPECT_EQ("returned", save(""));
     EXPECT_FALSE(ui.modified);
     EXPECT_NE(std::string::npos, readFile("KLNE3B_.SDF").find("1,Leerling Een,,60,80"));
+}
+
+// The rescue folder of XDG_STATE_HOME cannot be used: the one in the home
+// folder takes the rescue; when that one is open to others, a .rescue file
+// beside the list does, readable by the user only.
+TEST_F(Save, ARescueFallsBackToTheHomeFolderThenBesideTheList) {
+    struct Env {
+        const char* name;
+        std::string old;
+        bool had;
+        Env(const char* n, const char* value) : name(n), had(std::getenv(n) != nullptr) {
+            if (had)
+                old = std::getenv(n);
+            if (value)
+                ::setenv(n, value, 1);
+            else
+                ::unsetenv(n);
+        }
+        ~Env() {
+            if (had)
+                ::setenv(name, old.c_str(), 1);
+            else
+                ::unsetenv(name);
+        }
+    };
+    exampleList();
+    ASSERT_EQ("returned", save(""));
+    const std::string home = dir + "/home", homeRescue = home + "/.local/state/kwanto/rescue";
+    writeFile("not-a-folder", "");
+    Env h("HOME", home.c_str());
+    const struct {
+        const char* what;
+        std::string state; // "" for no XDG_STATE_HOME
+        mode_t homeMode;   // of the home rescue folder, made before; 0 for none
+        std::string folder;
+        std::string ending;
+    } cases[] = {
+        {"XDG_STATE_HOME is a file", dir + "/not-a-folder", 0, homeRescue, ".SDF"},
+        {"the home one is open to others", "", 0755, dir, ".rescue"},
+        {"XDG_STATE_HOME's is open to others", home + "/.local/state", 0777, dir, ".rescue"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::system(("rm -rf '" + home + "' " + dir + "/*.rescue").c_str());
+        if (c.homeMode != 0) {
+            ASSERT_EQ(0, std::system(("mkdir -p '" + homeRescue + "'").c_str()));
+            ASSERT_EQ(0, ::chmod(homeRescue.c_str(), c.homeMode));
+        }
+        Env state("XDG_STATE_HOME", c.state.empty() ? nullptr : c.state.c_str());
+        listLoaded();
+        student(2).label = "---";
+        ui.modified = true;
+        EXPECT_EQ("returned", save("{Enter}"));
+        EXPECT_EQ(listError::notAsMeant, ui.errorCode);
+        std::string rescued;
+        for (const std::string& name : dirEntries(c.folder))
+            if (name.find("KLNE3B_-") == 0)
+                rescued = name;
+        ASSERT_NE("", rescued) << (script::endNotes().empty() ? "" : script::endNotes().back());
+        EXPECT_EQ(c.ending, rescued.substr(rescued.rfind('.')));
+        struct stat st;
+        ASSERT_EQ(0, ::stat((c.folder + "/" + rescued).c_str(), &st));
+        EXPECT_EQ(0600u, st.st_mode & 0777);
+        EXPECT_NE(std::string::npos, readFile(c.folder + "/" + rescued).find("---,Leerling Twee"));
+        student(2).label = "2";
+    }
 }
 
 TEST_F(Save, AnUnsafeNameIsNotWritten) {

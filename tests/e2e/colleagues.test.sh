@@ -35,7 +35,7 @@ change_and_leave 7
 wait_for "FOUTMELDING :  5"
 send_keys Enter
 wait_for "Wilt U stoppen ?"
-confirm_stop 3
+confirm_stop_failing "FOUTMELDING :  5" 3
 wait_for_line "kwanto: KLNE3B_.SDF could only be read, as you may not write it: changes to it could not be saved in it"
 expect_ne3b_unchanged
 

@@ -20,4 +20,4 @@ send_keys Enter
 expect_screen_file stop_question_changed.txt
 expect_ne3b_unchanged
 expect_only_in_work "after the failed save" KLNE3B_.SDF
-confirm_stop 4
+confirm_stop_failing "FOUTMELDING : 39" 4

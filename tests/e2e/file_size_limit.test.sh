@@ -52,7 +52,7 @@ expect_screen_file save_failed_39.txt
 send_keys Enter
 wait_for "Wilt U stoppen ?"
 expect_list_kept "after the failed save"
-confirm_stop 4
+confirm_stop_failing "FOUTMELDING : 39" 4
 wait_for_line "could not be kept anywhere"
 history=$(pane_lines)
 [[ $history == *"KL_____.SDF"*"FOUTMELDING 39"* ]] ||

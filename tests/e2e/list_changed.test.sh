@@ -50,7 +50,7 @@ for change in relink editor_renames editor_in_place; do
     [ "$(printf '%s\n' "$files" | grep -c .)" = "$case_number" ] || fail "rescue files: $files"
     newest=$(newest_rescue)
     cmp -s "$RESCUE_DIR/$newest" <(expected_ne3b 70) || fail "the rescue file does not hold the list ($change)"
-    confirm_stop 3
+    confirm_stop_failing "FOUTMELDING : 32" 3
     wait_for_line "FOUTMELDING 32"
     wait_for_line "$RESCUE_DIR/$newest"
 done

@@ -38,6 +38,17 @@ confirm_stop() {
     wait_for_output "TTY=OK"
 }
 
+# confirm_stop_failing MESSAGE STATUS: the stop question after a failed
+# save; j tries the save again, which fails again with MESSAGE on the message
+# line, and a key then ends the program with STATUS as confirm_stop does.
+confirm_stop_failing() {
+    send_keys j
+    wait_for "$1"
+    send_keys Enter
+    wait_for_output "EXIT=$2"
+    wait_for_output "TTY=OK"
+}
+
 # After confirm_stop: the program's closing screen is the last one in the
 # terminal, right above the shell's report.
 expect_closing_screen_last() {

@@ -78,6 +78,8 @@ bool parseNote(std::string_view text, HolderNote& note) {
         } else if (key == "host") {
             takeValue(value, note.host, sizeof note.host);
             host = !value.empty();
+        } else if (key == "program") {
+            takeValue(value, note.program, sizeof note.program);
         } else if (key == "pid" || key == "since") {
             char digits[32];
             takeValue(value, digits, sizeof digits);
@@ -136,8 +138,13 @@ void writeHolderNote(const char* listPath, const struct stat& list) {
     mine.pid = static_cast<long>(::getpid());
     mine.since = std::time(nullptr);
     char text[512];
-    int length = std::snprintf(text, sizeof text, "user=%s\nhost=%s\npid=%ld\nsince=%lld\n",
-                               mine.user, mine.host, mine.pid, static_cast<long long>(mine.since));
+    // The program's name, so that a refusal can tell a command from the
+    // program; a reader that does not know the line skips it.
+    takeValue(program_invocation_short_name, mine.program, sizeof mine.program);
+    int length = std::snprintf(text, sizeof text,
+                               "user=%s\nhost=%s\npid=%ld\nsince=%lld\nprogram=%s\n", mine.user,
+                               mine.host, mine.pid, static_cast<long long>(mine.since),
+                               mine.program);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text)
         return;
     // Written under a name of this process's own and renamed into place, so

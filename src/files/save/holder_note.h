@@ -19,6 +19,9 @@
 struct HolderNote {
     char user[64] = {};
     char host[256] = {};
+    // The program that holds it, by its executable's name ("kwanto",
+    // "kwanto-list"); empty in a note that does not say.
+    char program[32] = {};
     long pid = 0;
     std::time_t since = 0;
 };

@@ -1,24 +1,53 @@
 #include "files/save/rescue_file.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 
 #include "files/dos_errors.h"
+#include "files/dos_paths.h"
 #include "files/save/file_copy.h"
 #include "files/save/hidden_file.h"
 #include "files/host_calls.h"
 #include "files/save/rescue_path.h"
 
-int openRescueFolder(HostPath& folder) {
-    folder.clear();
+bool RescueName::assign(std::string_view a, std::string_view b) {
+    length = 0;
+    if (a.size() + b.size() > sizeof text)
+        return false;
+    if (!a.empty())
+        std::memcpy(text, a.data(), a.size());
+    if (!b.empty())
+        std::memcpy(text + a.size(), b.data(), b.size());
+    length = a.size() + b.size();
+    return true;
+}
+
+int openRescueFolder(HostPath& folder, std::string_view listName, RescueName& name) {
+    int first = 0;
     char path[HostPath::capacity];
-    if (!rescueFolder(path, sizeof path))
-        return ENOENT; // no home folder is known
-    if (!folder.append(path))
-        return ENAMETOOLONG;
-    return makeFolders(folder.text);
+    for (unsigned which = 0; rescueFolderChoice(which, path, sizeof path); ++which) {
+        folder.clear();
+        int err = folder.append(path) ? makeFolders(folder.text) : ENAMETOOLONG;
+        if (err == 0 && !privateFolder(folder.text))
+            err = EACCES;
+        if (err == 0)
+            return name.assign(dosBaseName(listName)) ? 0 : ENAMETOOLONG;
+        if (first == 0)
+            first = err;
+    }
+    // Beside the list: its own folder, the name with .rescue for its extension.
+    static HostPath list;
+    std::string_view base;
+    folder.clear();
+    if (hostPathOf(listName, PathLookup::create, list) == 0 && splitHostPath(list, folder, base) &&
+        ::access(folder.text[0] == '\0' ? "." : folder.text, W_OK | X_OK) == 0) {
+        return name.assign(base.substr(0, base.rfind('.')), ".rescue") ? 0 : ENAMETOOLONG;
+    }
+    return first != 0 ? first : ENOENT; // ENOENT: no home folder is known
 }
 
 int takeFreeRescueName(HostPath& temp, const HostPath& folder, std::string_view listName,
@@ -51,8 +80,10 @@ int takeFreeRescueName(HostPath& temp, const HostPath& folder, std::string_view 
 
 std::uint8_t rescueCopy(int source, std::string_view listName, HostPath& copy) {
     static HostPath folder, temp;
-    if (int err = openRescueFolder(folder))
+    static RescueName name;
+    if (int err = openRescueFolder(folder, listName, name))
         return dosErrorFromErrno(err, true);
+    listName = name.view();
     removeStaleTemps(folder, listName);
     int fd = makeHiddenFile(folder, listName, temp);
     if (fd < 0)

@@ -4,13 +4,27 @@
 // copy of a list's old file is made there before the list is written over in
 // place.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
 #include "files/dos_paths.h"
 
-// The rescue folder, made where it is missing; 0 or errno.
-int openRescueFolder(HostPath& folder);
+// The name a rescue file of a list is made from (rescueFileName).
+struct RescueName {
+    char text[64];
+    std::size_t length = 0;
+    // False when it does not fit.
+    bool assign(std::string_view a, std::string_view b = {});
+    std::string_view view() const { return {text, length}; }
+};
+
+// The rescue folder for the list `listName` (a DOS name), made where it is
+// missing: the first of rescueFolderChoice that is a private folder, else the
+// list's own folder, where `name` then has the extension .rescue. `name` is
+// the name that the rescue file is made from. 0 or errno (of the first
+// folder that failed).
+int openRescueFolder(HostPath& folder, std::string_view listName, RescueName& name);
 
 // Gives the synced hidden file `temp` the first free rescue name of the list
 // `listName` in `folder`, never replacing a file. 0 or errno; `final` holds

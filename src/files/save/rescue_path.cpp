@@ -32,18 +32,31 @@ const char* homeFolder() {
 
 } // namespace
 
-bool rescueFolder(char* out, std::size_t capacity) {
+bool rescueFolderChoice(unsigned which, char* out, std::size_t capacity) {
     std::size_t length = 0;
     if (capacity == 0)
         return false;
     out[0] = '\0';
     const char* state = std::getenv("XDG_STATE_HOME");
-    if (state != nullptr && state[0] == '/')
+    bool stateSet = state != nullptr && state[0] == '/';
+    if (which == 0 && stateSet)
         return append(out, capacity, length, state) &&
                append(out, capacity, length, "/kwanto/rescue");
+    if (which != (stateSet ? 1u : 0u))
+        return false;
     const char* home = homeFolder();
     return home != nullptr && append(out, capacity, length, home) &&
            append(out, capacity, length, "/.local/state/kwanto/rescue");
+}
+
+bool rescueFolder(char* out, std::size_t capacity) {
+    return rescueFolderChoice(0, out, capacity);
+}
+
+bool privateFolder(const char* path) {
+    struct stat st;
+    return ::stat(path, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 077) == 0 && ::access(path, W_OK | X_OK) == 0;
 }
 
 bool rescueFileName(std::string_view listName, const std::tm& when, unsigned attempt, char* out,

@@ -2,7 +2,9 @@
 // Where a grade list goes that could not be written to its own file: the
 // rescue folder of the user's state, $XDG_STATE_HOME/kwanto/rescue, or
 // ~/.local/state/kwanto/rescue when XDG_STATE_HOME is not set (or not an
-// absolute path, which the XDG rules tell programs to ignore). A rescue file
+// absolute path, which the XDG rules tell programs to ignore) or that folder
+// cannot be used; as a last resort, beside the list itself, under a name
+// that ends in .rescue. A rescue file
 // is named after the list with the date and time of the rescue, so that
 // rescues never replace one another and sort by time.
 
@@ -14,6 +16,15 @@
 // the home folder). False when no folder is known or the path does not fit
 // in `capacity` bytes with its ending 0.
 bool rescueFolder(char* out, std::size_t capacity);
+// The rescue folders in the order they are tried when one cannot be used:
+// 0 the one of XDG_STATE_HOME (when it is set, absolute), then the one in the
+// home folder. False past the last.
+bool rescueFolderChoice(unsigned which, char* out, std::size_t capacity);
+
+// A folder that may hold rescue files: a folder of this user, open to no one
+// else (grades are private, and a folder that others may write can hand
+// them a file of ours), which we may write.
+bool privateFolder(const char* path);
 
 // The name of a rescue file of the list file `listName` made at local time
 // `when`: the list's name with the date and time before its extension,

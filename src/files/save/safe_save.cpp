@@ -238,9 +238,10 @@ std::uint8_t startRescueSave(std::string_view listName, int& fd) {
     resetNotes();
     save.mode = Mode::rescue;
     save.temp.clear();
-    rememberName(dosBaseName(listName));
-    if (int err = openRescueFolder(save.dir))
+    static RescueName name;
+    if (int err = openRescueFolder(save.dir, listName, name))
         return dosErrorFromErrno(err, true);
+    rememberName(name.view());
     removeStaleTemps(save.dir, savedName());
     int f = makeHiddenFile(save.dir, savedName(), save.temp);
     if (f < 0)

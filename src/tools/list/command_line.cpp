@@ -280,9 +280,9 @@ constexpr OptionSpec options[] = {
     {"--weight", Subcommand::importList, 10}, {"--date", Subcommand::importList, 11},
     {"--points", Subcommand::importList, 12}, {"--n-term", Subcommand::importList, 13},
     {"--grade-column", Subcommand::importList, 14},
-    {"--name-column", Subcommand::importList, 15},
-    {"--number-column", Subcommand::importList, 16},
-    {"--class-column", Subcommand::importList, 17}, {"--sheet", Subcommand::importList, 18},
+    {"--name-column", Subcommand::importList, 30},
+    {"--number-column", Subcommand::importList, 31},
+    {"--class-column", Subcommand::importList, 32}, {"--sheet", Subcommand::importList, 18},
     {"--dry-run", Subcommand::importList, 19},
     {"--output", Subcommand::report, 5},  {"-o", Subcommand::report, 5},
     {"--paper", Subcommand::report, 20},  {"--print", Subcommand::report, 21},
@@ -327,15 +327,6 @@ std::string importValue(int field, const std::string& v, ListCommand& c) {
         break;
     case 14:
         r.gradeColumn = v;
-        break;
-    case 15:
-        r.nameColumn = v;
-        break;
-    case 16:
-        r.numberColumn = v;
-        break;
-    case 17:
-        r.classColumn = v;
         break;
     case 18:
         c.sheet = v;
@@ -633,8 +624,8 @@ ListCommand parseListCommand(int argc, char** argv) {
             fail(_("import needs a LIST and a FILE (try 'kwanto-list import --help')"));
         else if (r.work.empty() && (r.weight >= 0 || !r.date.empty() || r.maxPoints > 0 ||
                                     r.nTerm != 100 || !r.gradeColumn.empty() ||
-                                    !r.nameColumn.empty() || !r.numberColumn.empty() ||
-                                    !r.classColumn.empty()))
+                                    !c.nameColumn.empty() || !c.numberColumn.empty() ||
+                                    !c.classColumn.empty()))
             fail(_("--weight, --date, --points, --n-term and the column options are for a "
                    "results file, with --work TITLE"));
         else if (r.nTerm != 100 && r.maxPoints == 0)

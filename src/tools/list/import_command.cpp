@@ -125,8 +125,12 @@ int runImport(const ListCommand& c) {
     if (int status = loadListHere(place.name, path, true))
         return status;
     std::string today = todayInList();
+    ResultsOptions results = c.results;
+    results.nameColumn = c.nameColumn;
+    results.numberColumn = c.numberColumn;
+    results.classColumn = c.classColumn;
     ImportPlan plan = own ? planOwnExport(table, &record, today)
-                          : planResults(table, c.results, today);
+                          : planResults(table, results, today);
     int status = carryOut(c, plan, path, shownFile);
     forgetListFile();
     return status;

@@ -51,7 +51,7 @@ std::uint8_t StudentMatcher::taken(std::size_t index, std::size_t line, std::str
 }
 
 std::uint8_t StudentMatcher::match(const std::string& label, const std::string& name,
-                                   std::size_t line, std::string& why) {
+                                   std::size_t line, std::string& why, const std::string& held) {
     std::string key = nameKey(name);
     auto list = [&](const std::vector<std::size_t>& found) {
         std::vector<std::string> names;
@@ -80,19 +80,28 @@ std::uint8_t StudentMatcher::match(const std::string& label, const std::string& 
             return 0;
         }
         why = fill(_("the number {1} is no student's of the list"), {quotedPart(label)});
+        // A name that is a student's is said, never taken: the number may be
+        // a typing error, or another student of that name.
+        for (const Known& k : students)
+            if (!key.empty() && k.key == key)
+                why += fill(_(" (the name is that of {1} with the number {2})"), {k.name, k.label});
         return 0;
     }
     if (key.empty()) {
         why = _("the row names no student: it has no number and no name");
         return 0;
     }
-    for (int pass = 0; pass < 2; ++pass) {
+    std::string heldKey = nameKey(held);
+    for (int pass = 0; pass < 3; ++pass) {
         // The words in their order first; then in any order, so that
-        // "Jansen Zoë" finds Zoë Jansen too, where no one else has them.
+        // "Jansen Zoë" finds Zoë Jansen too, where no one else has them;
+        // then the name as the list shortened it.
         std::string words = wordsKey(key);
         std::vector<std::size_t> found;
         for (std::size_t i = 0; i < students.size(); ++i)
-            if (pass == 0 ? students[i].key == key : students[i].words == words)
+            if (pass == 0   ? students[i].key == key
+                : pass == 1 ? students[i].words == words
+                            : !heldKey.empty() && students[i].key == heldKey)
                 found.push_back(i);
         if (found.size() == 1)
             return taken(found[0], line, why);

@@ -22,9 +22,11 @@ class StudentMatcher {
 
     // The student (1..) of a row with this number and name, or 0 with the
     // reason in `why`. A student already given to an earlier row is not
-    // given again: the row's `line` is remembered for that.
+    // given again: the row's `line` is remembered for that. `held` is the
+    // name as a list holds a name too long for it ("M.-A. de Vries"), tried
+    // where the name itself finds no one.
     std::uint8_t match(const std::string& label, const std::string& name, std::size_t line,
-                       std::string& why);
+                       std::string& why, const std::string& held = "");
 
   private:
     struct Known {

@@ -11,6 +11,7 @@
 #include "tools/list/incoming_text.h"
 #include "tools/list/list_texts.h"
 #include "tools/list/roster.h"
+#include "tools/list/table_file.h"
 
 namespace {
 
@@ -438,7 +439,7 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record,
 namespace {
 
 // A header as headers are compared: lowercase ASCII, without blanks,
-// underscores, hyphens and points ("Student_ID" is "studentid").
+// underscores, hyphens and points ("Eind_cijfer" is "eindcijfer").
 std::string headerKey(std::string_view text) {
     std::string key;
     for (char c : nameKey(text))
@@ -447,61 +448,13 @@ std::string headerKey(std::string_view text) {
     return key;
 }
 
-enum class Role : std::uint8_t { none, number, name, first, prefix, last, cls, grade };
-
-Role roleOf(const std::string& header) {
-    static const struct {
-        const char* key;
-        Role role;
-    } known[] = {
-        {"stamnummer", Role::number},   {"leerlingnummer", Role::number},
-        {"leerlingnr", Role::number},   {"llnr", Role::number},
-        {"nummer", Role::number},       {"nr", Role::number},
-        {"studentnumber", Role::number}, {"studentnr", Role::number},
-        {"studentid", Role::number},    {"id", Role::number},
-        {"number", Role::number},       {"naam", Role::name},
-        {"volledigenaam", Role::name},  {"leerling", Role::name},
-        {"leerlingnaam", Role::name},   {"name", Role::name},
-        {"fullname", Role::name},       {"student", Role::name},
-        {"studentname", Role::name},    {"roepnaam", Role::first},
-        {"voornaam", Role::first},      {"firstname", Role::first},
-        {"givenname", Role::first},     {"tussenvoegsel", Role::prefix},
-        {"tussenvoegsels", Role::prefix}, {"voorvoegsel", Role::prefix},
-        {"prefix", Role::prefix},       {"achternaam", Role::last},
-        {"lastname", Role::last},       {"familyname", Role::last},
-        {"surname", Role::last},        {"klas", Role::cls},
-        {"groep", Role::cls},           {"lesgroep", Role::cls},
-        {"class", Role::cls},           {"group", Role::cls},
-        {"cijfer", Role::grade},        {"grade", Role::grade},
-        {"mark", Role::grade},          {"resultaat", Role::grade},
-        {"result", Role::grade},        {"score", Role::grade},
-        {"punten", Role::grade},        {"points", Role::grade},
-        {"eindcijfer", Role::grade},
-    };
+// Whether a header names a column of grades or points.
+bool isGradeHeader(const std::string& header) {
+    static const char* const known[] = {"cijfer", "eindcijfer", "grade", "mark", "resultaat",
+                                        "result", "score", "punten", "points"};
     std::string key = headerKey(header);
-    for (const auto& k : known)
-        if (key == k.key)
-            return k.role;
-    return Role::none;
-}
-
-// A column named on the command line: its 1-based number or its header.
-// -1 when not named, -2 (with why) when it names no column.
-long namedColumn(const std::string& given, const TableRow* header, std::size_t columns,
-                 std::string& why) {
-    if (given.empty())
-        return -1;
-    if (std::all_of(given.begin(), given.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        unsigned long n = given.size() < 6 ? std::stoul(given) : 0;
-        if (n >= 1 && n <= columns)
-            return static_cast<long>(n - 1);
-    } else if (header != nullptr) {
-        for (std::size_t c = 0; c < header->cells.size(); ++c)
-            if (headerKey(header->cells[c]) == headerKey(given))
-                return static_cast<long>(c);
-    }
-    why = fill(_("the file has no column {1}"), {quotedPart(given)});
-    return -2;
+    return std::any_of(std::begin(known), std::end(known),
+                       [&](const char* k) { return key == k; });
 }
 
 // Points as a teacher writes them: 40, 27,5.
@@ -514,6 +467,85 @@ std::string pointsText(long hundredths) {
     return text;
 }
 
+// The columns of a results file: those of the student as a roster's are
+// found (roster.h), and that of the grades or points. False with the
+// reason in plan.problems.
+bool resultsColumns(const Table& table, const ResultsOptions& options, StudentColumns& students,
+                    std::size_t& grades, ImportPlan& plan) {
+    constexpr std::size_t none = StudentColumns::none;
+    const auto& rows = table.rows;
+    students = findStudentColumns(table, {options.nameColumn, options.numberColumn,
+                                          options.classColumn});
+    bool named = students.fullName != none || students.first != none ||
+                 students.last != none || !students.named.empty();
+    bool given = !options.nameColumn.empty() || !options.numberColumn.empty();
+    if (!named && students.number == none) {
+        plan.problems.push_back(!students.error.empty()
+                                    ? students.error
+                                    : std::string(_("no column names the students: say which "
+                                                    "with --name-column or --number-column")));
+        return false;
+    }
+    // Without a header row a column of marks could pass for numbers or
+    // names: the command line must say which columns are which.
+    if (students.headerRow == none && (!given || options.gradeColumn.empty())) {
+        plan.problems.push_back(_("the file has no header row that names its columns: say which "
+                                  "they are with --name-column or --number-column and "
+                                  "--grade-column"));
+        return false;
+    }
+    const TableRow* header = students.headerRow == none ? nullptr : &rows[students.headerRow];
+    std::size_t width = 0;
+    for (const TableRow& r : rows)
+        width = std::max(width, r.cells.size());
+    auto used = [&](std::size_t c) {
+        return c == students.number || c == students.klass || c == students.fullName ||
+               c == students.first || c == students.prefix || c == students.last ||
+               std::find(students.named.begin(), students.named.end(), c) !=
+                   students.named.end();
+    };
+    grades = none;
+    const std::string& g = options.gradeColumn;
+    if (!g.empty()) {
+        if (std::all_of(g.begin(), g.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            unsigned long n = g.size() < 6 ? std::stoul(g) : 0;
+            if (n >= 1 && n <= width)
+                grades = n - 1;
+        } else if (header != nullptr) {
+            for (std::size_t c = 0; c < header->cells.size(); ++c)
+                if (headerKey(header->cells[c]) == headerKey(g))
+                    grades = c;
+        }
+        if (grades == none) {
+            plan.problems.push_back(fill(_("the file has no column {1}"), {quotedPart(g)}));
+            return false;
+        }
+        return true;
+    }
+    std::vector<std::size_t> found, rest;
+    for (std::size_t c = 0; c < width; ++c) {
+        if (used(c))
+            continue;
+        rest.push_back(c);
+        if (header != nullptr && c < header->cells.size() && isGradeHeader(header->cells[c]))
+            found.push_back(c);
+    }
+    // Without a column headed as grades, the one column left is the grades.
+    if (found.empty() && rest.size() == 1)
+        found = rest;
+    if (found.size() != 1) {
+        std::string seen;
+        for (const std::string& h : (header != nullptr ? *header : rows.front()).cells)
+            seen += (seen.empty() ? "" : ", ") + ("\"" + quotedPart(h, 30) + "\"");
+        plan.problems.push_back(fill(_("it is not known which column holds the grades; the first "
+                                       "row has {1}: say which with --grade-column"),
+                                     {seen}));
+        return false;
+    }
+    grades = found[0];
+    return true;
+}
+
 } // namespace
 
 ImportPlan planResults(const Table& table, const ResultsOptions& options,
@@ -524,80 +556,11 @@ ImportPlan planResults(const Table& table, const ResultsOptions& options,
         plan.problems.push_back(_("the file holds no rows"));
         return plan;
     }
-    std::size_t columns = 0;
-    for (const TableRow& r : rows)
-        columns = std::max(columns, r.cells.size());
-
-    // The header row, where it names a column; a row of data has none.
-    long role[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    std::size_t grades = 0;
-    for (std::size_t c = 0; c < rows[0].cells.size(); ++c) {
-        Role r = roleOf(rows[0].cells[c]);
-        if (r != Role::none && role[static_cast<int>(r)] < 0)
-            role[static_cast<int>(r)] = static_cast<long>(c);
-        grades += r == Role::grade;
-    }
-    bool header = std::any_of(std::begin(role) + 1, std::end(role), [](long c) { return c >= 0; });
-    struct Given {
-        const std::string& text;
-        Role role;
-    } given[] = {{options.numberColumn, Role::number},
-                 {options.nameColumn, Role::name},
-                 {options.classColumn, Role::cls},
-                 {options.gradeColumn, Role::grade}};
-    // A column named by its header makes the first row the header.
-    for (const Given& g : given)
-        for (const std::string& cell : rows[0].cells)
-            header = header || (!g.text.empty() && headerKey(cell) == headerKey(g.text) &&
-                                g.text.find_first_not_of("0123456789") != std::string::npos);
-    const TableRow* head = header ? &rows[0] : nullptr;
-    for (const Given& g : given) {
-        std::string why;
-        long c = namedColumn(g.text, head, columns, why);
-        if (c == -2) {
-            plan.problems.push_back(why);
-            return plan;
-        }
-        if (c >= 0) {
-            if (g.role == Role::name)
-                role[static_cast<int>(Role::first)] = role[static_cast<int>(Role::prefix)] =
-                    role[static_cast<int>(Role::last)] = -1;
-            role[static_cast<int>(g.role)] = c;
-            if (g.role == Role::grade)
-                grades = 1;
-        }
-    }
-    auto at = [&](Role r) { return role[static_cast<int>(r)]; };
-    bool names = at(Role::name) >= 0 || at(Role::last) >= 0 || at(Role::first) >= 0;
-    // Without a column headed as grades, the one column left is the grades.
-    if (at(Role::grade) < 0) {
-        std::vector<long> rest;
-        for (std::size_t c = 0; c < columns; ++c) {
-            bool used = false;
-            for (long r : role)
-                used = used || r == static_cast<long>(c);
-            if (!used)
-                rest.push_back(static_cast<long>(c));
-        }
-        if (rest.size() == 1 && (names || at(Role::number) >= 0))
-            role[static_cast<int>(Role::grade)] = rest[0];
-    }
-    std::string seen;
-    for (const std::string& h : rows[0].cells)
-        seen += (seen.empty() ? "" : ", ") + ("\"" + quotedPart(h, 30) + "\"");
-    if (!names && at(Role::number) < 0) {
-        plan.problems.push_back(fill(_("no column names the students (a number or a name); the "
-                                       "first row has {1}: say which with --name-column or "
-                                       "--number-column"),
-                                     {seen}));
+    StudentColumns columns;
+    std::size_t gradeColumn = 0;
+    if (!resultsColumns(table, options, columns, gradeColumn, plan))
         return plan;
-    }
-    if (at(Role::grade) < 0 || grades > 1) {
-        plan.problems.push_back(fill(_("it is not known which column holds the grades; the first "
-                                       "row has {1}: say which with --grade-column"),
-                                     {seen}));
-        return plan;
-    }
+    constexpr std::size_t none = StudentColumns::none;
 
     // The work: by letter or title, else a new one.
     std::uint8_t target = 0;
@@ -653,36 +616,33 @@ ImportPlan planResults(const Table& table, const ResultsOptions& options,
 
     StudentMatcher matcher;
     std::vector<std::string> labels;
-    std::size_t first = header ? 1 : 0;
+    std::size_t first = columns.headerRow == none ? 0 : columns.headerRow + 1;
     for (std::size_t r = first; r < rows.size(); ++r)
-        labels.push_back(at(Role::number) >= 0 ? cellText(cellOf(rows[r], at(Role::number))) : "");
+        labels.push_back(columns.number != none ? cellText(cellOf(rows[r], columns.number)) : "");
     chooseNumbers(matcher, labels, plan);
+    bool named = columns.fullName != none || columns.first != none || columns.last != none ||
+                 !columns.named.empty();
     std::size_t otherClass = 0;
     for (std::size_t r = first; r < rows.size(); ++r) {
         const TableRow& row = rows[r];
-        if (at(Role::cls) >= 0 &&
-            classKey(cellOf(row, at(Role::cls))) != classKey(gradeList.classCode.view())) {
+        if (columns.klass != none &&
+            classKey(cellOf(row, columns.klass)) != classKey(gradeList.classCode.view())) {
             ++otherClass;
             continue;
         }
-        std::string name;
-        if (at(Role::name) >= 0) {
-            name = cellText(cellOf(row, at(Role::name)));
-        } else {
-            for (Role part : {Role::first, Role::prefix, Role::last}) {
-                std::string p = at(part) >= 0 ? cellText(cellOf(row, at(part))) : "";
-                if (!p.empty())
-                    name += (name.empty() ? "" : " ") + p;
-            }
-        }
-        std::string label = at(Role::number) >= 0 ? cellText(cellOf(row, at(Role::number))) : "";
+        // The name as the list would hold it too: a long one shortened as
+        // new and add shorten it, keeping the surname.
+        NameParts parts = named ? nameParts(row, columns) : NameParts{};
+        std::string name = joinedName(parts);
+        std::string held = charset::charCount(name) > 20 ? shortenedName(parts, 20) : "";
+        std::string label = columns.number != none ? cellText(cellOf(row, columns.number)) : "";
         std::string why;
-        std::uint8_t s = matcher.match(label, name, row.line, why);
+        std::uint8_t s = matcher.match(label, name, row.line, why, held);
         if (s == 0) {
             plan.problems.push_back(lineOf(row.line) + ": " + why);
             continue;
         }
-        std::string text = cellText(cellOf(row, at(Role::grade)));
+        std::string text = cellText(cellOf(row, gradeColumn));
         GradeCell g = noGrade;
         if (options.maxPoints > 0 && !text.empty() && text != "?") {
             long points = 0;

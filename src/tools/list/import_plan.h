@@ -50,7 +50,7 @@ struct ResultsOptions {
     long maxPoints = 0;       // --points, in hundredths (0: the column holds grades)
     long nTerm = 100;         // --n-term, in hundredths
     std::string gradeColumn;  // --grade-column: header text or 1-based number
-    std::string nameColumn;   // --name-column
+    std::string nameColumn;   // --name-column (as a roster's: roster.h)
     std::string numberColumn; // --number-column
     std::string classColumn;  // --class-column
 };

@@ -56,9 +56,14 @@ std::string listLabel(std::string_view utf8, const std::string& where) {
                                           : label.find_first_not_of('-'));
     while (!mended.empty() && mended.front() == ' ')
         mended.erase(0, 1);
-    tell(where + ": the label \"" + label + "\" starts with three dashes, which end the "
-         "students of a list: " + (mended.empty() ? std::string("written with no label")
-                                                  : "written as \"" + mended + "\""));
+    if (mended.empty())
+        tell(fill(_("{1}: the label \"{2}\" starts with three dashes, which end the students of "
+                    "a list: written with no label"),
+                  {where, label}));
+    else
+        tell(fill(_("{1}: the label \"{2}\" starts with three dashes, which end the students of "
+                    "a list: written as \"{3}\""),
+                  {where, label, mended}));
     return mended;
 }
 

@@ -78,14 +78,23 @@ int loadListHere(const std::string& name, const std::string& path, bool hold, bo
     if (hold)
         read.error = holdListFile(name);
     if (read.error == dosError::sharingViolation) {
-        if (const HolderNote* holder = refusedListHolder()) {
+        const HolderNote* holder = refusedListHolder();
+        if (holder != nullptr && std::string_view(holder->program).substr(0, 11) == "kwanto-list") {
+            // Another command that changes the list: it is done in a moment.
+            char since[32];
+            holderSince(*holder, since, sizeof since);
+            tell(fill(_("{1}: another kwanto-list, of {2} on {3}, is changing the list since "
+                        "{4}; try again when it is done. Nothing is changed"),
+                      {path, holder->user, holder->host, since}));
+        } else if (holder != nullptr) {
             char since[32];
             holderSince(*holder, since, sizeof since);
             tell(fill(_("{1}: the list is open by {2} since {3} on {4}; leave it there first. "
                         "Nothing is changed"),
                       {path, holder->user, since, holder->host}));
         } else {
-            tell(fill(_("{1}: the list is open in kwanto; leave it there first. Nothing is changed"),
+            tell(fill(_("{1}: the list is open in kwanto or changed by another kwanto-list; "
+                        "leave it there first. Nothing is changed"),
                       {path}));
         }
         return 1;
@@ -154,34 +163,35 @@ std::string differenceText(const ListDifference& d) {
     switch (d.part) {
     case ListPart::none: break;
     case ListPart::unreadable:
-        return "kwanto would refuse the file (FOUT NUMMER " + n + ")";
+        return fill(_("kwanto would refuse the file (FOUT NUMMER {1})"), {n});
     case ListPart::students:
-        return "kwanto would read " + n + " of its " + std::to_string(studentCount()) +
-               " students";
+        return fill(_("kwanto would read {1} of its {2} students"),
+                    {n, std::to_string(studentCount())});
     case ListPart::works:
-        return "kwanto would read " + n + " works, not " + std::to_string(workCount());
+        return fill(_("kwanto would read {1} works, not {2}"), {n, std::to_string(workCount())});
     case ListPart::header:
-        return std::string("the ") + std::string(headerTag(d.index).view()) + " text " +
-               quotedText(headerText(d.index), headerSource(d.index)) + " would read otherwise";
+        return fill(_("the {1} text {2} would read otherwise"),
+                    {headerTag(d.index).view(), quotedText(headerText(d.index), headerSource(d.index))});
     case ListPart::label:
-        return "the label " + quotedText(student(d.index).label, student(d.index).labelSource) +
-               " of student " + n + " would read otherwise";
+        return fill(_("the label {1} of student {2} would read otherwise"),
+                    {quotedText(student(d.index).label, student(d.index).labelSource), n});
     case ListPart::name:
-        return "the name " + quotedText(student(d.index).name, student(d.index).nameSource) +
-               " of student " + n + " would read otherwise";
+        return fill(_("the name {1} of student {2} would read otherwise"),
+                    {quotedText(student(d.index).name, student(d.index).nameSource), n});
     case ListPart::extra:
-        return "the extra " + quotedText(student(d.index).extra, student(d.index).extraSource) +
-               " of student " + n + " would read otherwise";
+        return fill(_("the extra {1} of student {2} would read otherwise"),
+                    {quotedText(student(d.index).extra, student(d.index).extraSource), n});
     case ListPart::title:
-        return "the title " + quotedText(work(d.index).title, work(d.index).titleSource) +
-               " of work " + n + " would read otherwise";
+        return fill(_("the title {1} of work {2} would read otherwise"),
+                    {quotedText(work(d.index).title, work(d.index).titleSource), n});
     case ListPart::weight:
-        return "the weight of work " + n + " would read otherwise";
+        return fill(_("the weight of work {1} would read otherwise"), {n});
     case ListPart::date:
-        return "the date " + quotedText(work(d.index).date, work(d.index).dateSource) +
-               " of work " + n + " would read otherwise";
+        return fill(_("the date {1} of work {2} would read otherwise"),
+                    {quotedText(work(d.index).date, work(d.index).dateSource), n});
     case ListPart::grade:
-        return "grade " + std::to_string(d.work) + " of student " + n + " would read otherwise";
+        return fill(_("grade {1} of student {2} would read otherwise"),
+                    {std::to_string(d.work), n});
     }
     return "";
 }
@@ -209,13 +219,14 @@ int saveList(const std::string& shownPath, SaveChoice choice) {
     FixedString<8> date = today();
     std::uint8_t gate = checkListWrite(date);
     if (gate == listError::notAsMeant) {
-        tell(shownPath + ": the list is not written, since kwanto would not read it back as it "
-             "is: " + differenceText(lastListDifference()) + ". Nothing is changed");
+        tell(fill(_("{1}: the list is not written, since kwanto would not read it back as it "
+                    "is: {2}. Nothing is changed"),
+                  {shownPath, differenceText(lastListDifference())}));
         return 1;
     }
     if (gate != 0) {
-        tell(shownPath + ": the list cannot be written (DOS error " + std::to_string(gate) +
-             "); the old file is as it was");
+        tell(fill(_("{1}: the list cannot be written (DOS error {2}); the old file is as it was"),
+                  {shownPath, std::to_string(gate)}));
         return 2;
     }
     // What the list holds now and the save would lose: refused unless forced.
@@ -223,14 +234,15 @@ int saveList(const std::string& shownPath, SaveChoice choice) {
     bool exists = !choice.newFile && readListBytes(std::string(gradeList.fileName.view()), now, why);
     std::vector<CheckFinding> losses = exists ? lossesOf(now) : std::vector<CheckFinding>{};
     if (!losses.empty() && !choice.force) {
-        tell(shownPath + ": writing the list would lose what it holds now, so nothing is "
-             "changed (--force writes it all the same and keeps the list as it was as its .BAK):");
+        tell(fill(_("{1}: writing the list would lose what it holds now, so nothing is changed "
+                    "(--force writes it all the same and keeps the list as it was as its .BAK):"),
+                  {shownPath}));
         for (const CheckFinding& f : losses)
             tell(findingPlace(shownPath, f) + ": " + f.text);
         return 1;
     }
     for (const CheckFinding& f : losses)
-        tell(findingPlace(shownPath, f) + ": lost with --force: " + f.text);
+        tell(fill(_("{1}: lost with --force: {2}"), {findingPlace(shownPath, f), f.text}));
     // A .BAK that still holds what an earlier write lost is not written over
     // by a write that loses nothing.
     char backup[256];
@@ -245,8 +257,9 @@ int saveList(const std::string& shownPath, SaveChoice choice) {
         createOnlyAtNextSave();
     std::uint8_t e = writeGradeListFile(gradeList.fileName, date);
     if (e == dosError::fileExists && choice.newFile) {
-        tell(shownPath + ": a file of that name was made meanwhile; it is left as it is and "
-             "nothing is written");
+        tell(fill(_("{1}: a file of that name was made meanwhile; it is left as it is and "
+                    "nothing is written"),
+                  {shownPath}));
         return 1;
     }
     if (e != 0) {

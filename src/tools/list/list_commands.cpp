@@ -259,7 +259,8 @@ int runExport(const ListCommand& c) {
         ListPlace place = placeOf(c.args[0]);
         std::string refusal = outputRefusal(c.output, place.dir);
         if (!refusal.empty()) {
-            tell(c.output + ": an export never goes over " + refusal + "; nothing is written");
+            tell(fill(_("{1}: an export never goes over {2}; nothing is written"),
+                      {c.output, _(refusal.c_str())}));
             return 1;
         }
     }
@@ -295,7 +296,8 @@ int runExport(const ListCommand& c) {
     // output is looked at again, as it may have become a link meanwhile.
     ListPlace place = placeOf(c.args[0]);
     if (std::string refusal = outputRefusal(c.output, place.dir); !refusal.empty()) {
-        tell(c.output + ": an export never goes over " + refusal + "; nothing is written");
+        tell(fill(_("{1}: an export never goes over {2}; nothing is written"),
+                  {c.output, _(refusal.c_str())}));
         return 1;
     }
     // Written beside the old export and renamed over it when whole, so an old

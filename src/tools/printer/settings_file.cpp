@@ -4,12 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <limits.h>
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "files/dos_paths.h"
 #include "files/save/file_replacement.h"
+#include "files/save/rescue_path.h"
 #include "i18n/messages.h"
 #include "printing/printer_settings.h"
 #include "tools/printer/failure.h"
@@ -21,19 +25,26 @@ namespace {
 // Writes the bytes the safe way (files/save/file_replacement.h): the old file
 // stays whole until the new one is. A target that is a symbolic link is
 // replaced where it leads, as kwanto saves a list; the new file gets the old
-// one's owner, group and mode.
+// one's owner, group and mode. A link that leads nowhere is refused, as
+// kwanto's save refuses it: what it names is not made. Folders that are
+// missing are made for the user alone.
 void saveSafely(const fs::path& given, const std::string& bytes) {
     std::error_code ec;
     fs::path target = given;
     if (fs::is_symlink(given, ec)) {
-        target = fs::weakly_canonical(given, ec);
-        if (ec)
-            fail(fill(_("cannot follow the link {1}: {2}"), {given.string(), ec.message()}));
+        char real[PATH_MAX];
+        if (::realpath(given.c_str(), real) == nullptr) {
+            int err = errno;
+            fs::path to = fs::read_symlink(given, ec);
+            fail(fill(_("{1} is a link to {2}, which cannot be followed ({3}): nothing is "
+                        "written"),
+                      {given.string(), to.string(), std::strerror(err)}));
+        }
+        target = real;
     }
-    fs::create_directories(target.parent_path(), ec);
-    if (ec)
+    if (int err = makeFolders(target.parent_path().c_str()))
         fail(fill(_("cannot create the folder {1}: {2}"),
-                  {target.parent_path().string(), ec.message()}));
+                  {target.parent_path().string(), std::strerror(err)}));
     ReplaceResult r = replaceWholeFile(target.c_str(), bytes, 0644);
     switch (r.failed) {
     case ReplaceStep::none:

@@ -409,6 +409,27 @@ TEST_F(CupsServerTest, TheJobFitsTheQueuesPaper) {
     EXPECT_TRUE(cups("grep -F '[Job 2] argv[5]=' " + dir + "/log/error_log | grep -q -F 'lpi=6.63'"));
 }
 
+// A PDF goes as it is: the PDF that a PDF queue made of a text, printed
+// again as a PDF, gives the same text back.
+TEST_F(CupsServerTest, APdfGoesAsItIs) {
+    addQueue("pdf", "PDF");
+    EXPECT_EQ(0, print("PDF", "Zo\xC3\xAB Vos 7,5\r\n\f\r\n"));
+    ASSERT_TRUE(completed("PDF", 1));
+    std::string first;
+    for (const auto& entry : std::filesystem::directory_iterator(dir + "/pdf"))
+        first = entry.path();
+    ASSERT_FALSE(first.empty());
+    std::string pdf = readFile(first);
+    ASSERT_EQ(0u, pdf.rfind("%PDF", 0));
+    cupsPrinter::openJob("PDF", "KLWI4A_.SDF", cupsPrinter::Document::pdf);
+    cupsPrinter::writeJob(pdf.data(), pdf.size());
+    EXPECT_EQ(0, cupsPrinter::closeJob());
+    ASSERT_TRUE(completed("PDF", 2));
+    EXPECT_TRUE(cups("pdftotext " + dir + "/pdf/*-job_2.pdf - | grep -q 'Zo\xC3\xAB Vos 7,5'"));
+    // No text options for a PDF.
+    EXPECT_FALSE(cups("grep -F '[Job 2] argv[5]=' " + dir + "/log/error_log | grep -q -F 'cpi='"));
+}
+
 // ---- Against a scheduler that misbehaves --------------------------------------------
 // tests/printing/fake_scheduler.py: silent, trickling, trickling once the
 // document is there, a TLS peer that never finishes its hello.

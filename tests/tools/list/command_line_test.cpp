@@ -100,7 +100,7 @@ TEST(ListCommandLine, ImportOptions) {
     EXPECT_EQ(-50, c.results.nTerm);
     EXPECT_EQ(" 1/12/23", c.results.date);
     EXPECT_EQ(2, c.results.weight);
-    EXPECT_EQ("Leerling", c.results.nameColumn);
+    EXPECT_EQ("Leerling", c.nameColumn);
     EXPECT_EQ("Blad2", c.sheet);
     EXPECT_TRUE(c.dryRun);
     EXPECT_FALSE(c.force);

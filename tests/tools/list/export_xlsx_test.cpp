@@ -9,6 +9,8 @@
 #include "support/sample_list.h"
 #include "support/temp_dir.h"
 #include "tools/list/class_sheet.h"
+#include "tools/list/import_plan.h"
+#include "tools/list/table_file.h"
 
 namespace {
 
@@ -102,6 +104,38 @@ TEST_F(Workbook, SheetNamesHoldOnlyWhatASheetNameMay) {
 
 TEST_F(Workbook, AFolderThatIsNotThereIsTold) {
     EXPECT_NE("", writeXlsx(classSheet(), dir + "/no/such/folder/x.xlsx"));
+}
+
+// The list as exported, on a hidden sheet that the import reads back
+// through the table reader.
+TEST_F(Workbook, RecordsTheListAsExportedOnAHiddenSheet) {
+    gradeList.fileName = "KLWI4A_.SDF";
+    std::string path = dir + "/cijfers.xlsx";
+    ASSERT_EQ("", writeXlsx(classSheet(), path));
+    std::string got = readBack(path);
+    EXPECT_TRUE(has(got, "state WI 4A visible")) << got;
+    EXPECT_TRUE(has(got, "state kwanto-list hidden")) << got;
+    TableOptions options;
+    options.sheet = recordSheetName;
+    Table sheet = readTableFile(path, options);
+    ASSERT_EQ("", sheet.error);
+    ExportRecord record;
+    ASSERT_TRUE(readExportRecord(sheet, record));
+    EXPECT_EQ("KLWI4A_.SDF", record.listName);
+    ASSERT_EQ(2u, record.works.size());
+    EXPECT_EQ("Proefwerk H1", record.works[0].title);
+    EXPECT_EQ(2, record.works[0].weight);
+    EXPECT_EQ("12/09/23", record.works[0].dateText);
+    ASSERT_EQ(4u, record.students.size());
+    EXPECT_EQ("Zoë Vos", record.students[2].name);
+    EXPECT_EQ((std::vector<GradeCell>{75, 60}), record.students[0].grades);
+    EXPECT_EQ((std::vector<GradeCell>{55, noGrade}), record.students[1].grades);
+    EXPECT_EQ((std::vector<GradeCell>{openGrade, noGrade}), record.students[2].grades);
+    EXPECT_EQ((std::vector<GradeCell>{noGrade, 45}), record.students[3].grades);
+    // The first sheet is still the one a reader takes without a name.
+    Table first = readTableFile(path, TableOptions{});
+    ASSERT_FALSE(first.rows.empty());
+    EXPECT_EQ("Werk", first.rows[0].cells[0]);
 }
 
 } // namespace

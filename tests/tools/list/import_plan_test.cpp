@@ -192,8 +192,12 @@ TEST_F(ImportPlanTest, RowsAndValuesThatAreRefused) {
     } cases[] = {
         {4, 3, "11", "line 5, column D: 11 is no grade from 1 to 10"},
         {4, 4, "ab", "line 5, column E: ab is no grade"},
-        {5, 0, "99", "line 6: the number 99 is no student's of the list"},
+        {5, 0, "99", "line 6: the number 99 is no student's of the list (the name is that of "
+                     "Leerling B with the number x7)"},
+        {5, 1, "Piet Puk", ""}, // the number x7 still finds Leerling B
         {6, 1, "Daan", ""}, // the number still finds Daan
+        {6, 0, "41", "line 7: the number 41 is no student's of the list (the name is that of "
+                     "Daan de Boer with the number 14)"},
         {1, 3, "zwaar", "column D: the weight zwaar is no whole number from 0 to 100"},
         {2, 4, "morgen", "column E: the date morgen is no date (dd-mm-yyyy)"},
     };
@@ -298,7 +302,8 @@ TEST_F(ImportPlanTest, ResultsColumnsThatAreNotKnown) {
     Table t = tableOf({{"Wie", "Wat", "Waar"}, {"Leerling Aa", "7", "x"}});
     ImportPlan plan = planResults(t, o, "25/12/26");
     ASSERT_EQ(1u, plan.problems.size());
-    EXPECT_NE(std::string::npos, plan.problems[0].find("\"Wie\", \"Wat\", \"Waar\""));
+    EXPECT_NE(std::string::npos, plan.problems[0].find("\"Wie\"")) << plan.problems[0];
+    EXPECT_NE(std::string::npos, plan.problems[0].find("--name-column")) << plan.problems[0];
     o.nameColumn = "wie";
     o.gradeColumn = "2";
     plan = planResults(t, o, "25/12/26");
@@ -327,7 +332,7 @@ TEST_F(ImportPlanTest, AmbiguousNamesAreNeverGuessed) {
                        {"Smit, Eva", "6"}});
     ImportPlan plan = planResults(t, o, "25/12/26");
     ASSERT_EQ(1u, plan.problems.size());
-    EXPECT_EQ("line 4: the name Smit, Eva is that of Eva Smit (17), Eva Smit (18): it is not "
+    EXPECT_EQ("line 4: the name Eva Smit is that of Eva Smit (17), Eva Smit (18): it is not "
               "known which",
               plan.problems[0]);
     ASSERT_EQ(2u, plan.cells.size());
@@ -337,6 +342,29 @@ TEST_F(ImportPlanTest, AmbiguousNamesAreNeverGuessed) {
     plan = planResults(t, o, "25/12/26");
     ASSERT_TRUE(plan.problems.empty());
     EXPECT_EQ(7, plan.cells[0].student);
+}
+
+TEST_F(ImportPlanTest, ALongNameFindsTheNameTheListShortened) {
+    addSampleStudent("M.-A. de Vries", "15");
+    ResultsOptions o;
+    o.work = "Toets 3";
+    Table t = tableOf({{"Roepnaam", "Tussenvoegsel", "Achternaam", "Cijfer"},
+                       {"Maximiliaan-Alexander", "de", "Vries", "7,5"},
+                       {"Leerling", "", "Aa", "8"}});
+    ImportPlan plan = planResults(t, o, "25/12/26");
+    ASSERT_TRUE(plan.problems.empty()) << plan.problems[0];
+    ASSERT_EQ(2u, plan.cells.size());
+    EXPECT_EQ(4, plan.cells[0].student);
+    EXPECT_EQ(1, plan.cells[1].student);
+    // Without a header row the columns must be named.
+    t = tableOf({{"Leerling Aa", "8"}});
+    plan = planResults(t, o, "25/12/26");
+    ASSERT_EQ(1u, plan.problems.size());
+    o.nameColumn = "1";
+    o.gradeColumn = "2";
+    plan = planResults(t, o, "25/12/26");
+    ASSERT_TRUE(plan.problems.empty()) << plan.problems[0];
+    EXPECT_EQ(1u, plan.cells.size());
 }
 
 TEST_F(ImportPlanTest, TheRecordIsReadBack) {

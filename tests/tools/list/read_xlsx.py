@@ -13,6 +13,7 @@ def main(path):
     for ws in formulas.worksheets:
         vs = values[ws.title]
         print(f"sheet {ws.title}")
+        print(f"state {ws.title} {ws.sheet_state}")
         print(f"freeze {ws.freeze_panes}")
         for row in ws.iter_rows():
             for cell in row:
