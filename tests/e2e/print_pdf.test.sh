@@ -48,3 +48,43 @@ open_list --
 print_confirmed
 wait_for "Fout nr.   5"
 cmp -s "$E2E_WORK/KL_____.SDF" "$E2E_TMP/list-before" || fail "the PDF went over the list"
+
+# A stop while the PDF is being made: kwanto-list is held (SIGSTOP) while the
+# program waits for it; SIGTERM ends the program at once all the same, the
+# PDF maker is killed, and the changed list is saved.
+new_terminal
+source "$E2E_DIR/list_steps.sh"
+copy_fixture KLNE3B_.SDF
+start_kwanto KWANTO_PRN="pdf:$E2E_WORK/stop.pdf"
+open_ne3b
+grade_first_student 6
+send_keys Escape
+wait_for "Maak een keuze"
+# The maker is caught in the middle of its work; where it was done before it
+# could be, the print is tried again.
+maker=
+for try in $(seq 1 20); do
+    send_keys 4
+    wait_for "Is dat accoord ?"
+    send_keys j
+    for poll in $(seq 1 200); do
+        maker=$(pgrep -P "$(kwanto_pid)" || true)
+        [ -z "$maker" ] || break
+        sleep 0.005
+    done
+    if [ -n "$maker" ] && kill -STOP "$maker" 2>/dev/null; then
+        break
+    fi
+    maker=
+    wait_for "Maak een keuze"
+done
+[ -n "$maker" ] || fail "the PDF maker was never caught at work"
+kill -TERM "$(kwanto_pid)"
+E2E_TIMEOUT=5 wait_killed 15
+_e2e_poll ne3b_saved_with 60 || fail "the change was not saved on the stop during the PDF"
+for poll in $(seq 1 100); do
+    [ -e "/proc/$maker" ] && ! grep -q '^State:[[:space:]]*Z' "/proc/$maker/status" 2>/dev/null || break
+    sleep 0.05
+done
+[ ! -e "/proc/$maker" ] || grep -q '^State:[[:space:]]*Z' "/proc/$maker/status" ||
+    fail "the PDF maker still runs after the program's stop"

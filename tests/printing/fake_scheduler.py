@@ -17,7 +17,7 @@ give CUPS_SERVER once the socket listens. MODE:
                that comes a byte every tenth of a second and never ends
 
 Once an answer starts to trickle, the file READY_FILE.trickling is there.
-It runs until it is killed.
+It runs until it is killed or the process that started it ends.
 """
 import os
 import socket
@@ -155,7 +155,15 @@ def serve(conn):
         conn.close()
 
 
+def watch_parent(parent):
+    """Ends the fake with the test that started it, however that ends."""
+    while os.getppid() == parent:
+        time.sleep(0.2)
+    os._exit(0)
+
+
 def main():
+    threading.Thread(target=watch_parent, args=(os.getppid(),), daemon=True).start()
     if ":" in ADDRESS and not ADDRESS.startswith("/"):
         host, port = ADDRESS.rsplit(":", 1)
         server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)

@@ -416,8 +416,8 @@ ListCommand parseListCommand(int argc, char** argv) {
         return c;
     }
     if (i >= argc) {
-        fail(_("a command is needed: new, add, export, show, check or import (try 'kwanto-list "
-               "--help')"));
+        fail(_("a command is needed: new, add, export, show, check, import or report (try "
+               "'kwanto-list --help')"));
         return c;
     }
     std::string_view name = argv[i++];

@@ -37,7 +37,8 @@ bool takeRoster(const Table& table, const std::string& path, RosterOptions optio
     options.maxStudents = room;
     roster = readRoster(table, options);
     for (const std::string& note : roster.notes)
-        tell(fill(_("{1}: {2}"), {shown, note}));
+        tell(fill(_("{1}: {2}"),
+                  {path == "-" ? std::string(_("the roster")) : placeOf(path).name, note}));
     if (!roster.error.empty()) {
         tell(fill(_("{1}: {2}"), {shown, roster.error}));
         return false;

@@ -377,7 +377,7 @@ Table readTableBytes(const std::string& bytes, const std::string& name,
         // to the full one before it reads it; one on standard input is gone
         // once read.
         if (!xlsxReaderLinked() && name == "-") {
-            table.error = _("a workbook on standard input: give it as a file");
+            table.error = _("a workbook cannot be read from standard input: give the name of its file");
             return table;
         }
         XlsxSheet sheet = readXlsx(view, options.sheet, options.maxRows, 8 * maxTableBytes,

@@ -19,8 +19,8 @@ const struct {
     std::vector<std::string> args;
     const char* error; // "" when the command line is good
 } errorCases[] = {
-    {{}, "a command is needed: new, add, export, show, check or import (try 'kwanto-list "
-         "--help')"},
+    {{}, "a command is needed: new, add, export, show, check, import or report (try "
+         "'kwanto-list --help')"},
     {{"remove"}, "unknown command 'remove' (try 'kwanto-list --help')"},
     {{"--frobnicate"}, "unknown option '--frobnicate' (try 'kwanto-list --help')"},
     {{"new", "NE"}, "new needs SUBJECT and CLASS and at most a ROSTER (try 'kwanto-list new --help')"},
@@ -62,6 +62,18 @@ const struct {
     {{"import", "L", "a.csv", "--work", "T3", "--points", "40", "--n-term", "-0.5",
       "--grade-column", "3", "--date", "1-12-2023", "--weight", "2", "--force", "--dry-run"},
      ""},
+    {{"report", "L"}, "report needs -o FILE.pdf or --print [QUEUE] (try 'kwanto-list report --help')"},
+    {{"report", "-o", "x.pdf"}, "report needs one LIST (try 'kwanto-list report --help')"},
+    {{"report", "L", "M", "-o", "x.pdf"}, "report needs one LIST (try 'kwanto-list report --help')"},
+    {{"report", "L", "-o", "x.pdf", "--paper", "a5"}, "--paper must be a4 or letter, not 'a5'"},
+    {{"report", "L", "--print="}, "--print=QUEUE needs the queue's name"},
+    {{"report", "L", "-o", "x.pdf", "--name", "KLNE3B_.SDF"},
+     "--name is for a LIST read from standard input (-)"},
+    {{"report", "-", "-o", "x.pdf", "--name", "NE3B.SDF"},
+     "--name 'NE3B.SDF' is no list file name such as KLNE3B_.SDF"},
+    {{"report", "L", "--format", "csv", "-o", "x.pdf"},
+     "unknown option '--format' for 'report' (try 'kwanto-list report --help')"},
+    {{"report", "-", "--name", "klne3b_.sdf", "--paper=letter", "-o", "-", "--print"}, ""},
     {{"new", "ne", "3b", "-", "--school=Lyceum Oost", "--dir", "lists", "--cp437"}, ""},
     {{"add", "KLNE3B_.SDF", "--", "-Jan-"}, ""},
 };
@@ -106,6 +118,37 @@ TEST(ListCommandLine, ImportOptions) {
     EXPECT_FALSE(c.force);
 }
 
+// --print takes the next word as its QUEUE unless that word is the LIST.
+TEST(ListCommandLine, ReportPrintQueue) {
+    const struct {
+        std::vector<std::string> args;
+        const char* list;
+        const char* queue;
+    } cases[] = {
+        {{"report", "KLNE3B_.SDF", "--print"}, "KLNE3B_.SDF", ""},
+        {{"report", "--print", "KLNE3B_.SDF"}, "KLNE3B_.SDF", ""},
+        {{"report", "KLNE3B_.SDF", "--print", "klas"}, "KLNE3B_.SDF", "klas"},
+        {{"report", "--print", "klas", "KLNE3B_.SDF"}, "KLNE3B_.SDF", "klas"},
+        {{"report", "--print=klas", "KLNE3B_.SDF"}, "KLNE3B_.SDF", "klas"},
+        {{"report", "--print", "-o", "x.pdf", "KLNE3B_.SDF"}, "KLNE3B_.SDF", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        ListCommand r = parse(c.args);
+        EXPECT_EQ("", r.error);
+        EXPECT_EQ(Subcommand::report, r.command);
+        EXPECT_TRUE(r.print);
+        EXPECT_EQ(std::vector<std::string>{c.list}, r.args);
+        EXPECT_EQ(c.queue, r.queue);
+    }
+    ListCommand r = parse({"report", "-", "--name", "KLNE3B_.SDF", "-o", "out.pdf", "--paper",
+                           "letter"});
+    EXPECT_FALSE(r.print);
+    EXPECT_EQ("out.pdf", r.output);
+    EXPECT_EQ("letter", r.paper);
+    EXPECT_EQ("KLNE3B_.SDF", r.listName);
+}
+
 TEST(ListCommandLine, ExportFormatFromTheName) {
     EXPECT_EQ("csv", parse({"export", "L"}).format);
     EXPECT_EQ("csv", parse({"export", "L", "-o", "-"}).format);
@@ -123,7 +166,8 @@ TEST(ListCommandLine, HelpAndVersion) {
     EXPECT_EQ("", h.error);
     EXPECT_EQ(Subcommand::exportList, h.command);
     for (Subcommand s : {Subcommand::none, Subcommand::newList, Subcommand::add,
-                         Subcommand::exportList, Subcommand::show, Subcommand::check}) {
+                         Subcommand::exportList, Subcommand::show, Subcommand::check,
+                         Subcommand::report}) {
         std::string text = helpText(s);
         EXPECT_EQ(0u, text.find("Usage: kwanto-list ")) << text;
         for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;

@@ -1,0 +1,81 @@
+# Rosters as schools give them, through kwanto-list new into the program: a
+# workbook written by openpyxl (the school's export: Stamnummer, a long name,
+# a bidi control, two classes) becomes the list whose students the program
+# shows in its 40x8 terminal; a CSV with an unknown header is refused with
+# its columns listed, and taken once --name-column says which; an .ods and
+# the list's own export are refused, and nothing is written for them.
+source "$E2E_DIR/harness.sh"
+source "$E2E_DIR/list_steps.sh"
+: "${KWANTO_LIST_BIN:?KWANTO_LIST_BIN must name kwanto-list}"
+cd "$E2E_WORK" || fail "no work folder"
+
+/usr/bin/python3 "$KWANTO_SOURCE_DIR/tests/tools/list/write_table.py" leerlingen.xlsx '{"sheets": [
+    {"name": "Export", "rows": [
+        ["Stamnummer", "Roepnaam", "Tussenvoegsel", "Achternaam", "Lesgroep"],
+        [20231, "Maximiliaan-Alexander", "de", "Vries", "2B"],
+        [20232, "Zoë", null, "Jansen", "2b"],
+        [20233, "Eva\u202e", null, "Smit", "2B"],
+        [20234, "Piet", null, "Puk", "2C"]]}]}' || fail "openpyxl wrote no workbook"
+"$KWANTO_LIST_BIN" new ak 2b leerlingen.xlsx >new.out 2>new.err || fail "new from the workbook: $(cat new.err)"
+for line in \
+    'kwanto-list: leerlingen.xlsx: line 4: control or bidi characters taken out of the text, now "Eva"' \
+    "kwanto-list: took 3 of the roster's 4 students: the rows of class 2B" \
+    'kwanto-list: leerlingen.xlsx line 2: the name "Maximiliaan-Alexander de Vries" has 30 characters, the list holds 20: shortened to "M.-A. de Vries"'; do
+    grep -qxF "$line" new.err || fail "new did not tell: $line
+it told: $(cat new.err)"
+done
+[ "$(sed -n '10,12p' KLAK2B_.SDF | tr -d '\r')" = $'20231,M.-A. de Vries,\n20232,Zoë Jansen,\n20233,Eva Smit,' ] ||
+    fail "the list from the workbook: $(cat -A KLAK2B_.SDF)"
+
+start_in_shell
+open_list a k -- 2 b
+# A new work walks through the students in roster order, each by name.
+send_keys 1
+wait_for "NIEUW WERK"
+send_keys Enter
+wait_for "Geef een omschrijving van het werk"
+send_keys -l "Toets 1"
+send_keys Enter
+wait_for "Geef de datum"
+send_keys Enter
+wait_for "Geef de weging (1-100):"
+send_keys 1 Enter
+wait_for "Is dat accoord ?"
+send_keys j
+for name in "M.-A. de Vries" "Zoë Jansen" "Eva Smit"; do
+    wait_for "$name"
+    send_keys 7 Enter
+done
+wait_for "Maak een keuze"
+send_keys 5
+wait_for "Wilt U stoppen ?"
+confirm_stop
+[ "$(sed -n '10,12p' KLAK2B_.SDF | tr -d '\r')" = $'20231,M.-A. de Vries,,70\n20232,Zoë Jansen,,70\n20233,Eva Smit,,70' ] ||
+    fail "the grades of the roster's students: $(cat -A KLAK2B_.SDF)"
+
+# A header of words no school system uses: refused with the columns seen,
+# then read with the columns named; the header row is no student.
+printf 'Code;Kind;Ouder\r\nA1;Jan Bos;Piet Bos\r\nA2;Eva Smit;Ria Smit\r\n' >gezin.csv
+status=0
+"$KWANTO_LIST_BIN" new ak 3c gezin.csv 2>gezin.err || status=$?
+[ "$status" = 1 ] || fail "an unknown header: exit $status, not 1"
+grep -qF 'its columns: 1 "Code", 2 "Kind", 3 "Ouder"' gezin.err || fail "the columns were not listed: $(cat gezin.err)"
+[ ! -e KLAK3C_.SDF ] || fail "a list was written for the unknown header"
+"$KWANTO_LIST_BIN" new ak 3c gezin.csv --name-column Kind --number-column code 2>gezin.err ||
+    fail "--name-column: $(cat gezin.err)"
+[ "$(sed -n '10,$p' KLAK3C_.SDF | tr -d '\r')" = $'A1,Jan Bos,\nA2,Eva Smit,\n--------------------' ] ||
+    fail "the list of the named columns: $(cat -A KLAK3C_.SDF)"
+
+# An .ods and the list's own export: refused, nothing written.
+/usr/bin/python3 "$KWANTO_SOURCE_DIR/tests/tools/list/write_table.py" klas.ods \
+    '{"zip": {"mimetype": "application/vnd.oasis.opendocument.spreadsheet", "content.xml": "<x/>"}}'
+"$KWANTO_LIST_BIN" export KLAK2B_.SDF -o export.csv || fail "export failed"
+for roster in klas.ods export.csv; do
+    status=0
+    "$KWANTO_LIST_BIN" new ak 4d "$roster" 2>refused.err || status=$?
+    [ "$status" != 0 ] || fail "$roster was taken as a roster"
+    [ ! -e KLAK4D_.SDF ] || fail "a list was written from $roster"
+done
+grep -q "save it as CSV (UTF-8)" <("$KWANTO_LIST_BIN" new ak 4d klas.ods 2>&1) || fail "the .ods was not told to be saved as CSV"
+grep -q "kwanto-list import" refused.err || fail "the export as a roster did not point to import: $(cat refused.err)"
+exit 0
