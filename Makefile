@@ -40,7 +40,8 @@ test:
 	$(CMAKE) -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DSANITIZE=ON -DWERROR=ON -DKWANTO_TESTS=ON
 	$(CMAKE) --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ctest --output-on-failure -j $(JOBS)
-	@# The loader's fuzz test: about a minute of libFuzzer in its own clang build;
+	@# The loader's fuzz test: about a minute of libFuzzer in its own clang build,
+	@# then half a minute of the table reader's;
 	@# new inputs go to the build tree, the committed seeds are only read.
 	@if command -v clang++ >/dev/null 2>&1; then \
 		$(CMAKE) -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug \
@@ -49,7 +50,12 @@ test:
 		mkdir -p $(FUZZ_BUILD)/corpus $(FUZZ_BUILD)/artifacts && \
 		$(abspath $(FUZZ_BUILD))/load_fuzz -max_total_time=60 -timeout=10 -max_len=16384 \
 			-rss_limit_mb=2048 -artifact_prefix=$(abspath $(FUZZ_BUILD))/artifacts/ \
-			-print_final_stats=1 $(abspath $(FUZZ_BUILD))/corpus $(CURDIR)/fuzz/corpus/load; \
+			-print_final_stats=1 $(abspath $(FUZZ_BUILD))/corpus $(CURDIR)/fuzz/corpus/load && \
+		$(CMAKE) --build $(FUZZ_BUILD) -j $(JOBS) --target table_fuzz && \
+		mkdir -p $(FUZZ_BUILD)/table-corpus && \
+		$(abspath $(FUZZ_BUILD))/table_fuzz -max_total_time=30 -timeout=10 -max_len=16384 \
+			-rss_limit_mb=2048 -artifact_prefix=$(abspath $(FUZZ_BUILD))/artifacts/ \
+			-print_final_stats=1 $(abspath $(FUZZ_BUILD))/table-corpus $(CURDIR)/fuzz/corpus/table; \
 	else \
 		echo "clang++ not found: the fuzz test of the list loader is skipped (install clang and libclang-rt-14-dev)"; \
 	fi

@@ -53,6 +53,19 @@ confirm_stop
 [ "$(sed -n '10,12p' KLAK2B_.SDF | tr -d '\r')" = $'20231,M.-A. de Vries,,70\n20232,Zoë Jansen,,70\n20233,Eva Smit,,70' ] ||
     fail "the grades of the roster's students: $(cat -A KLAK2B_.SDF)"
 
+# add: a roster's number that the list has already is told; a name on the
+# command line loses its bidi control as a roster's does, and says so.
+printf 'Stamnummer;Naam\n20232;Zoë Jansen\n' >later.csv
+"$KWANTO_LIST_BIN" add KLAK2B_.SDF --roster later.csv 2>add.err || fail "add --roster: $(cat add.err)"
+grep -qF 'later.csv line 2: the student number 20232 is the label of Zoë Jansen in the list already' add.err ||
+    fail "the number the list has was not told: $(cat add.err)"
+"$KWANTO_LIST_BIN" add KLAK2B_.SDF "$(printf 'Noor\xe2\x80\xae Bos')" 2>add.err || fail "add NAME: $(cat add.err)"
+grep -qF 'name 1: the name "Noor Bos" holds characters a list cannot' add.err ||
+    fail "the bidi control of a NAME was not told: $(cat add.err)"
+[ "$(sed -n '13,14p' KLAK2B_.SDF | tr -d '\r')" = $'20232,Zoë Jansen,,0\n5,Noor Bos,,0' ] ||
+    fail "the students added: $(cat -A KLAK2B_.SDF)"
+! grep -q $'\xe2\x80\xae' KLAK2B_.SDF || fail "a bidi control went into the list"
+
 # A header of words no school system uses: refused with the columns seen,
 # then read with the columns named; the header row is no student.
 printf 'Code;Kind;Ouder\r\nA1;Jan Bos;Piet Bos\r\nA2;Eva Smit;Ria Smit\r\n' >gezin.csv

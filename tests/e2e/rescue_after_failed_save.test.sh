@@ -63,3 +63,17 @@ grade_first_student 8
 end_by_signal TERM
 expect_rescued 2 80
 wait_for_line "$RESCUE_DIR/$newest"
+
+# In Dutch the line after the end is Dutch; the screens stay as they are.
+new_terminal
+start_in_shell XDG_STATE_HOME="$E2E_STATE" LANGUAGE=nl
+open_ne3b
+change_and_leave 6
+wait_for "FOUTMELDING :  5"
+send_keys Enter
+wait_for "Wilt U stoppen ?"
+expect_rescued 3 60
+confirm_stop_failing "FOUTMELDING :  5" 3
+wait_for_line "$RESCUE_DIR/$newest"
+[[ $(pane_lines | tr -d '\n') == *"KLNE3B_.SDF kon niet worden bewaard (FOUTMELDING 5"*"de wijzigingen staan in"* ]] ||
+    fail "the line after the end is not Dutch: $(pane_lines)"

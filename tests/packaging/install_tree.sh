@@ -81,6 +81,18 @@ for file in "${examples[@]}"; do
         fail "installed examples/$file differs from the source"
 done
 
+# man takes the page of the locale's language from the installed tree.
+if command -v man >/dev/null && [ ${#translated[@]} -gt 0 ]; then
+    source "$KWANTO_SOURCE_DIR/tests/i18n/dutch_locale.sh"
+    if dutch_locale "$tmp/locales"; then
+        shown=$(env -u LANGUAGE -u LC_ALL LANG="$DUTCH_LOCALE" MANPATH="$prefix/share/man" \
+            man -P cat kwanto 2>/dev/null)
+        grep -q 'cijferlijst van één klas' <<<"$shown" || fail "man kwanto in $DUTCH_LOCALE is not Dutch"
+        shown=$(env -u LANGUAGE LC_ALL=C MANPATH="$prefix/share/man" man -P cat kwanto 2>/dev/null)
+        grep -q 'grade list of one class' <<<"$shown" || fail "man kwanto under C is not English"
+    fi
+fi
+
 built=$("$KWANTO_BUILD_DIR/kwanto" --version)
 installed=$("$prefix/bin/kwanto" --version) || fail "installed kwanto --version failed"
 [ "$installed" = "$built" ] || fail "installed kwanto --version says '$installed', built says '$built'"

@@ -89,6 +89,7 @@ HostKey hostWaitKey(const VideoMemory& screen) {
     for (;;) {
         if (stopSignalNoted() != 0) stopBySignal(stopSignalNoted(), screen);
         if (resizeNoted()) followResize();
+        if (continuedNoted()) followContinue();
         drawScreen(screen, terminalCharset(), currentLayout());
         int c = readTerminal();
         if (c == ERR || c == KEY_RESIZE) continue;

@@ -18,6 +18,7 @@ std::size_t resetLength = 0;
 int wakePipe[2] = {-1, -1};
 volatile std::sig_atomic_t stopSignal = 0;
 volatile std::sig_atomic_t resized = 0;
+volatile std::sig_atomic_t continued = 0;
 
 // The terminal's output: a second descriptor of it, and /dev/null, which
 // takes the output's place from a stop on.
@@ -63,6 +64,35 @@ void onResize(int) {
     errno = savedErrno;
 }
 
+// Async-signal-safe only: write, tcgetattr, tcsetattr, sigaction,
+// sigprocmask, raise.
+void onTerminalStop(int) {
+    int savedErrno = errno;
+    termios programModes{};
+    bool havePrograms = tcgetattr(STDIN_FILENO, &programModes) == 0;
+    if (resetLength > 0) {
+        [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, resetSequence, resetLength);
+    }
+    if (haveSavedModes) tcsetattr(STDIN_FILENO, TCSANOW, &savedModes);
+    // Stopped by the default action, here, once the signal is let through.
+    struct sigaction standard {}, ours {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    sigaction(SIGTSTP, &standard, &ours);
+    raise(SIGTSTP);
+    sigset_t only, before;
+    sigemptyset(&only);
+    sigaddset(&only, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &only, &before);
+    // Going on (SIGCONT).
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    sigaction(SIGTSTP, &ours, nullptr);
+    if (havePrograms) tcsetattr(STDIN_FILENO, TCSANOW, &programModes);
+    continued = 1;
+    wake();
+    errno = savedErrno;
+}
+
 // Async-signal-safe only: write, tcsetattr, sigaction, raise.
 void onCrashSignal(int sig, siginfo_t* info, void*) {
     if (resetLength > 0) {
@@ -83,6 +113,18 @@ int stopSignalNoted() { return stopSignal; }
 
 void noteStop(int signal) {
     if (stopSignal == 0) stopSignal = signal;
+}
+
+bool continuedNoted() { return continued != 0; }
+
+void clearContinued() { continued = 0; }
+
+void installStopHandler() {
+    struct sigaction stop {};
+    stop.sa_handler = onTerminalStop;
+    sigemptyset(&stop.sa_mask);
+    stop.sa_flags = SA_RESTART;
+    sigaction(SIGTSTP, &stop, nullptr);
 }
 
 bool resizeNoted() { return resized != 0; }

@@ -13,7 +13,13 @@
 // signals cannot wait for any of that: their handler writes a reset string
 // prepared at start-up, restores the terminal modes and lets the signal take
 // its course. A resize (SIGWINCH) is noted and wakes the key wait the same
-// way.
+// way. A terminal stop (SIGTSTP, sent by someone: the raw terminal sends no
+// Ctrl+Z) gives the terminal back as a crash does and stops the program;
+// when it goes on, the terminal's modes are the program's again and the key
+// wait is woken to draw the whole picture anew. Being ours, that handler is
+// installed before curses starts, which then leaves SIGTSTP alone: curses'
+// own would be set aside and back around every update, two system calls
+// each.
 
 #include <cstddef>
 
@@ -22,6 +28,14 @@ int stopSignalNoted();
 // Notes a stop that came without a signal (the terminal went away), as that
 // signal.
 void noteStop(int signal);
+
+// Whether the program went on after a terminal stop since the last
+// clearContinued.
+bool continuedNoted();
+void clearContinued();
+
+// Installs the handler of the terminal stop; before curses starts.
+void installStopHandler();
 
 // Whether the terminal was resized since the last clearResize.
 bool resizeNoted();

@@ -123,6 +123,7 @@ HostTerminalProblem startTerminal() {
     charset = localeCharset();
     origin = pictureOriginFor(std::getenv("KWANTO_ORIGIN"));
     keepTerminalModes();
+    installStopHandler();
     errno = 0;
     if (openCurses() == nullptr) {
         int err = errno;
@@ -136,6 +137,11 @@ HostTerminalProblem startTerminal() {
     nonl();
     keypad(stdscr, TRUE);
     set_escdelay(25);
+    // Every update is drawn whole: curses would look for typed keys before
+    // and during each one (a poll each time) to leave it unfinished while
+    // keys wait, and the program draws little enough for that to gain
+    // nothing.
+    typeahead(-1);
     curs_set(1);
     defineKeys();
 
@@ -161,6 +167,15 @@ void followResize() {
     int lines = 0, columns = 0;
     cappedSize(lines, columns);
     if (lines > 0 && columns > 0 && (lines != LINES || columns != COLS)) resizeterm(lines, columns);
+}
+
+void followContinue() {
+    clearContinued();
+    // The stop gave the terminal back; ended here as curses knows it, the
+    // next update takes it again and draws everything.
+    if (!isendwin()) endwin();
+    clearok(curscr, TRUE);
+    followResize();
 }
 
 void writeAll(int fd, std::string_view text) {

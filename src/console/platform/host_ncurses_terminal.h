@@ -30,6 +30,10 @@ TerminalLayout currentLayout();
 
 // The terminal's new size, passed on to curses within the bounds.
 void followResize();
+// After a terminal stop: the terminal is taken again (its modes, alternate
+// screen and keypad) and the next drawing shows the whole picture, in the
+// terminal's size of now.
+void followContinue();
 
 // Gives the terminal back: the key legend goes, the picture stays where the
 // terminal has no alternate screen, and the shell goes on below it.

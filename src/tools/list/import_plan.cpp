@@ -731,7 +731,9 @@ std::vector<std::string> planLines(const ImportPlan& plan) {
         if (w.conflict)
             lines.push_back(fill(_("conflict: {1}  {2}: {3} in the list, {4} in the spreadsheet, "
                                    "{5} at the export"),
-                                 {letter, _(field), from, to, trimmedDate(w.exported)}));
+                                 {letter, _(field), from, to,
+                                  w.field == WorkChange::Field::date ? trimmedDate(w.exported)
+                                                                     : w.exported}));
         else
             lines.push_back(fill(_("{1}  {2}: {3} → {4}"), {letter, _(field), from, to}));
     }

@@ -4,6 +4,7 @@
 
 #include "gradelist/gradelist.h"
 #include "support/fixtures.h"
+#include "gradelist/text.h"
 #include "support/sample_list.h"
 
 namespace {
@@ -174,6 +175,41 @@ TEST_F(ImportPlanTest, WithTheRecordAChangeOnBothSidesIsAConflict) {
     plan = planOwnExport(tableOf(rows), nullptr, "25/12/26");
     EXPECT_EQ(0u, plan.conflicts());
     EXPECT_EQ(3u, plan.cells.size());
+}
+
+TEST_F(ImportPlanTest, WorksChangedOnBothSidesAreConflictsToo) {
+    ExportRecord r = record();
+    work(1).title = "Proefwerk 1         "; // the program renamed A since the export
+    work(2).weight = 3;                     // and weighed B anew
+    Rows rows = exported();
+    rows[0][3] = "PW H1";      // A renamed in the sheet as well: a conflict
+    rows[1][4] = "1";          // B's weight as exported: the list's 3 stays
+    rows[2][3] = "2023-09-19"; // A's date only in the sheet: taken
+    ImportPlan plan = planOwnExport(tableOf(rows, "XLSX"), &r, "25/12/26");
+    ASSERT_TRUE(plan.problems.empty());
+    std::vector<std::string> expected = {
+        "conflict: A  title: Proefwerk 1 in the list, PW H1 in the spreadsheet, Proefwerk H1 at "
+        "the export",
+        "A  date: 12/09/23 → 19/9/23"};
+    EXPECT_EQ(expected, planLines(plan));
+    EXPECT_EQ(1u, plan.conflicts());
+}
+
+TEST_F(ImportPlanTest, ACodePage437ListKeepsItsCharacterSet) {
+    ASSERT_EQ(Charset::cp437, gradeList.charset);
+    student(1).name = paddedWith<20>("Zo\x89", ' '); // Zoë in code page 437
+    Rows rows = exported();
+    rows[4][1] = "Zoë";
+    for (auto& row : rows)
+        row.push_back("");
+    rows[0][7] = "Ruşen's toets"; // ş: not in code page 437
+    rows[4][7] = "7";
+    ImportPlan plan = planOwnExport(tableOf(rows), nullptr, "25/12/26");
+    ASSERT_TRUE(plan.problems.empty()) << plan.problems[0];
+    applyPlan(plan, "x");
+    EXPECT_EQ(Charset::cp437, gradeList.charset);
+    EXPECT_EQ("Rusen's toets       ", std::string(work(3).title.view()));
+    EXPECT_EQ("Zo\x89", std::string(student(1).name.view()).substr(0, 3));
 }
 
 TEST_F(ImportPlanTest, ARecordOfAnotherListIsRefused) {
