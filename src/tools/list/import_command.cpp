@@ -31,7 +31,7 @@ std::string todayInList() {
 int carryOut(const ListCommand& c, const ImportPlan& plan, const std::string& path,
              const std::string& shownFile) {
     for (const std::string& note : plan.notes)
-        std::cout << shownFile << ": " << note << "\n";
+        std::cout << clean(shownFile + ": " + note) << "\n";
     if (!plan.problems.empty()) {
         for (const std::string& p : plan.problems)
             tell(shownFile + ": " + p);
@@ -39,7 +39,7 @@ int carryOut(const ListCommand& c, const ImportPlan& plan, const std::string& pa
         return 1;
     }
     for (const std::string& line : planLines(plan))
-        std::cout << line << "\n";
+        std::cout << clean(line) << "\n";
     std::size_t conflicts = plan.conflicts();
     if (conflicts > 0 && !c.force) {
         std::cout.flush();
@@ -50,11 +50,11 @@ int carryOut(const ListCommand& c, const ImportPlan& plan, const std::string& pa
         return 1;
     }
     if (plan.empty()) {
-        std::cout << fill(_("{1}: nothing to change"), {path}) << "\n";
+        std::cout << clean(fill(_("{1}: nothing to change"), {path})) << "\n";
         return 0;
     }
     if (c.dryRun) {
-        std::cout << fill(_("{1}: a dry run; the list is not changed"), {path}) << "\n";
+        std::cout << clean(fill(_("{1}: a dry run; the list is not changed"), {path})) << "\n";
         return 0;
     }
     std::cout.flush();
@@ -64,9 +64,9 @@ int carryOut(const ListCommand& c, const ImportPlan& plan, const std::string& pa
     if (int status = saveList(path, choice))
         return status;
     std::size_t changes = plan.cells.size() + plan.works.size() + plan.newWorks.size();
-    std::cout << (changes == 1 ? fill(_("{1}: 1 change made"), {path})
-                               : fill(_("{1}: {2} changes made"),
-                                      {path, std::to_string(changes)}))
+    std::cout << clean(changes == 1 ? fill(_("{1}: 1 change made"), {path})
+                                    : fill(_("{1}: {2} changes made"),
+                                           {path, std::to_string(changes)}))
               << "\n";
     return 0;
 }
