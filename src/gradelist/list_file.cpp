@@ -214,6 +214,13 @@ ListRead readGradeListFile(std::string_view name) {
     return readOpenList();
 }
 
+ListRead readGradeListBytes(std::string_view bytes) {
+    clearGradeList();
+    if (std::uint8_t e = openTextReadBytes(bytes))
+        return {e, ListOverflow::none};
+    return readOpenList();
+}
+
 std::uint8_t checkListWrite(std::string_view today) {
     return renderAndReadBack(today);
 }

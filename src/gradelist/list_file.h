@@ -35,6 +35,10 @@ struct ListRead {
 // student line's first 30 grades. Subject, class and file name are kept.
 ListRead readGradeListFile(std::string_view name);
 
+// The same for a list's bytes in memory (a list handed over on a pipe), read
+// as its file would be read. The bytes must stay until the next read.
+ListRead readGradeListBytes(std::string_view bytes);
+
 // Where a list would read back otherwise than it is in memory: what part,
 // which one (header text 1..3, student or work number; for unreadable the
 // read's error), and for a grade the work.

@@ -51,13 +51,20 @@ grep -q '(vervolg)' page2.txt && grep -q 'Naam' page2.txt && grep -q 'Leerling 4
     fail "page 2 does not go on with the table's head: $(head -5 page2.txt)"
 
 # The list from standard input, as kwanto hands it over, under its name.
-"$K" report - --name KLNE3B_.SDF -o stdin.pdf <KLNE3B_.SDF || fail "report - failed"
+mkdir "$E2E_TMP/tmp"
+TMPDIR=$E2E_TMP/tmp "$K" report - --name KLNE3B_.SDF -o stdin.pdf <KLNE3B_.SDF || fail "report - failed"
 pdftotext stdin.pdf stdin.txt
 grep -q 'Cijferlijst NE 3B' stdin.txt || fail "the list from standard input"
 cmp -s <(pdftotext report.pdf - | grep -v Afgedrukt) <(pdftotext stdin.pdf - | grep -v Afgedrukt) ||
     fail "the list from standard input gives another report"
-! ls -d "${TMPDIR:-/tmp}"/.kwanto-list-report.* 2>/dev/null | grep -q . ||
-    fail "report - left its temporary folder"
+[ -z "$(ls -A "$E2E_TMP/tmp")" ] || fail "report - left files in the temporary folder"
+# What is no list on standard input is refused as the file would be.
+printf 'SCHOOL:x\r\n' >broken.sdf
+status=0
+"$K" report - -o broken.pdf <broken.sdf 2>"$E2E_TMP/err" || status=$?
+[ "$status" = 1 ] && grep -q 'standard input: kwanto refuses the list' "$E2E_TMP/err" ||
+    fail "a broken list on standard input gave $status: $(cat "$E2E_TMP/err")"
+[ ! -e broken.pdf ] || fail "a PDF of a broken list"
 
 # Never over a list, its .BAK or the settings, whatever name or link.
 cp KLNE3B_.SDF keep.sdf

@@ -118,6 +118,16 @@ int loadListHere(const std::string& name, const std::string& path, bool hold, bo
     return 0;
 }
 
+int loadListBytes(const std::string& name, std::string_view bytes, const std::string& path) {
+    resetGradeList();
+    nameParts(name);
+    ListRead read = readGradeListBytes(bytes);
+    if (read.error == 0)
+        return 0;
+    tell(fill(_("{1}: {2}"), {path, loadFailure(read)}));
+    return read.error == listError::incomplete || read.error == listError::tooLarge ? 1 : 2;
+}
+
 bool readListBytes(const std::string& name, std::string& bytes, std::string& why) {
     HostPath path;
     // A name the lookup does not find is read as it is, for the host's reason.

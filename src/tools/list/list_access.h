@@ -4,6 +4,7 @@
 // save, with every failure told on standard error.
 
 #include <string>
+#include <string_view>
 
 #include "tools/list/command_files.h"
 
@@ -20,6 +21,11 @@ int listPlaceOf(const std::string& path, ListPlace& place);
 // it without a roster) is taken too.
 int loadListHere(const std::string& name, const std::string& path, bool hold = false,
                  bool allowEmpty = false);
+
+// Loads a list's bytes (handed over on a pipe) into gradeList as the list
+// `name` would be loaded from its file; `path` names it in messages. 0, or 1
+// when kwanto refuses the list, after telling why.
+int loadListBytes(const std::string& name, std::string_view bytes, const std::string& path);
 
 // The bytes of the list `name` in the current folder, its name matched as
 // the program matches it, whatever the case of its letters. False with the

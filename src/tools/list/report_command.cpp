@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 
@@ -33,10 +32,10 @@ std::string printDate() {
     return text;
 }
 
-// The list on standard input, read by the program's reader under its file
-// name `name`: the bytes go to a file of that name in a private folder of
-// their own, which is gone again once the list is loaded. 0 or the exit
-// status after the reason was told.
+// The list on standard input, read by the program's reader as its file
+// `name` would be read: from memory, so that nothing of it is left anywhere
+// when the command is stopped. 0 or the exit status after the reason was
+// told.
 int loadStandardInput(const std::string& name) {
     std::string bytes;
     char buffer[65536];
@@ -56,29 +55,7 @@ int loadStandardInput(const std::string& name) {
             return 2;
         }
     }
-    const char* tmp = std::getenv("TMPDIR");
-    std::string dir = std::string(tmp != nullptr && *tmp == '/' ? tmp : "/tmp") +
-                      "/.kwanto-list-report.XXXXXX";
-    if (::mkdtemp(dir.data()) == nullptr) {
-        tell(fill(_("a temporary folder: {1}"), {std::strerror(errno)}));
-        return 2;
-    }
-    std::string file = dir + "/" + name;
-    int status = 0;
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 || !writeAll(fd, bytes)) {
-        tell(fill(_("a temporary file: {1}"), {std::strerror(errno)}));
-        status = 2;
-    }
-    if (fd >= 0)
-        ::close(fd);
-    if (status == 0) {
-        InFolder in(dir);
-        status = enteredOrTold(in, dir) ? loadListHere(name, _("standard input")) : 2;
-    }
-    ::unlink(file.c_str());
-    ::rmdir(dir.c_str());
-    return status;
+    return loadListBytes(name, bytes, _("standard input"));
 }
 
 // Why the queue cannot take the job now, or "" when it is ready: the
