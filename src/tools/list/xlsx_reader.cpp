@@ -280,6 +280,12 @@ std::string numberText(const std::string& value) {
     return std::string(out, r.ptr);
 }
 
+// A roster or results file has some tens of columns; a cell far to the
+// right would make every row that wide in memory.
+constexpr long maxColumns = 1024;
+// Cells held, empty ones between filled ones included.
+constexpr std::size_t maxCells = std::size_t{1} << 22;
+
 // Column of a cell reference ("C7" -> 2, "AB1" -> 27); -1 without letters.
 long columnOf(const XML_Char* reference) {
     long col = 0;
@@ -311,6 +317,7 @@ struct SheetState : Handlers {
     bool inRow = false, inCell = false, inValue = false, inInline = false;
     int inT = 0, inPhonetic = 0;
     long column = -1;
+    std::size_t cells = 0; // held in the rows so far
     std::string type, value;
 };
 
@@ -329,11 +336,27 @@ void storeCell(SheetState& s) {
     } else {
         text = numberText(s.value);
     }
-    if (text.empty() || s.column < 0 || s.column >= 16384)
+    if (text.empty() || s.column < 0)
         return;
+    if (s.column >= maxColumns) {
+        s.error = fill(_("row {1} of the sheet has a cell beyond column {2}: this is no roster "
+                         "or results file"),
+                       {std::to_string(s.rowNumber), std::to_string(maxColumns)});
+        XML_StopParser(s.parser, XML_FALSE);
+        return;
+    }
     auto at = static_cast<std::size_t>(s.column);
-    if (s.row.cells.size() <= at)
+    if (s.row.cells.size() <= at) {
+        s.cells += at + 1 - s.row.cells.size();
+        if (s.cells > maxCells) {
+            s.error = fill(_("the sheet holds more than {1} cells: this is no roster or results "
+                             "file"),
+                           {std::to_string(maxCells)});
+            XML_StopParser(s.parser, XML_FALSE);
+            return;
+        }
         s.row.cells.resize(at + 1);
+    }
     s.row.cells[at] = std::move(text);
 }
 

@@ -231,6 +231,22 @@ TEST_F(TableFileOnDisk, ReadsInlineStringsAndRichText) {
     EXPECT_EQ("1:Nummer|Naam; 2:1500|Jan Bos; 3:7|Eva", rowsOf(t));
 }
 
+TEST_F(TableFileOnDisk, RefusesACellFarToTheRight) {
+    // Every row as wide as its last cell: a cell at the sheet's last column
+    // would make each row of a small file take half a megabyte.
+    make("far.xlsx", R"({"inline": [["Naam", "=XFD1=x"], ["Jan"]]})");
+    Table t = readTableFile("far.xlsx", TableOptions{});
+    EXPECT_TRUE(t.rows.empty());
+    EXPECT_EQ("row 1 of the sheet has a cell beyond column 1024: this is no roster or results "
+              "file",
+              t.error);
+    make("near.xlsx", R"({"inline": [["Naam", "=AMJ1=x"], ["Jan"]]})");
+    Table near = readTableFile("near.xlsx", TableOptions{});
+    EXPECT_EQ("", near.error);
+    ASSERT_EQ(2u, near.rows.size());
+    EXPECT_EQ(1024u, near.rows[0].cells.size());
+}
+
 TEST_F(TableFileOnDisk, RefusesArchivesThatAreNoWorkbook) {
     make("klas.ods", R"({"zip": {"mimetype": "application/vnd.oasis.opendocument.spreadsheet",
                                  "content.xml": "<x/>"}})");

@@ -6,7 +6,8 @@ write_table.py OUT JSON, where JSON is one of
       a workbook as openpyxl writes it (numbers stay numbers);
   {"inline": [[text, ...], ...]}
       a workbook written by hand with inline strings, one as rich text runs
-      and a phonetic guide, the way other writers than openpyxl store text;
+      and a phonetic guide, the way other writers than openpyxl store text
+      ("#7" a number, "~a/b" runs, "=XFD1=text" a cell at that reference);
   {"zip": {NAME: TEXT, ...}}
       a plain ZIP archive holding those files (mimetype first, as an
       OpenDocument file has it).
@@ -31,6 +32,8 @@ if "sheets" in spec:
 elif "inline" in spec:
     def cell(r, c, text):
         ref = chr(ord("A") + c) + str(r)
+        if text.startswith("="):  # "=XFD1=text": a cell at a reference of its own
+            ref, text = text[1:].split("=", 1)
         if text.startswith("#"):
             return '<c r="%s"><v>%s</v></c>' % (ref, text[1:])
         if text.startswith("~"):  # rich text runs and a phonetic guide
