@@ -128,13 +128,20 @@ void formOf(const FixedString<N>& text, const SourceText<N>& source, Charset set
         --form.size;
 }
 
-// Whether a text read back is the text meant: the same in the file.
+// Whether a text read back is the text meant: the same in the file. The
+// reader fills a date up to 8 characters with '?', so a date's '?' at its
+// end are no part of it.
 template <std::size_t N>
 bool sameText(const FixedString<N>& want, const SourceText<N>& wantSource,
-              const FixedString<N>& got, const SourceText<N>& gotSource) {
+              const FixedString<N>& got, const SourceText<N>& gotSource, bool date = false) {
     static FileForm a, b;
     formOf(want, wantSource, meant.charset, a);
     formOf(got, gotSource, gradeList.charset, b);
+    for (FileForm* f : {&a, &b})
+        while (date && f->size > 0 &&
+               (f->bytes[f->size - 1] == '?' ||
+                static_cast<unsigned char>(f->bytes[f->size - 1]) <= 32))
+            --f->size;
     return a.view() == b.view();
 }
 
@@ -159,7 +166,7 @@ ListDifference firstDifference(const ListRead& read) {
             return {ListPart::title, w, 0};
         if (m.weight != work(w).weight)
             return {ListPart::weight, w, 0};
-        if (!sameText(m.date, m.dateSource, work(w).date, work(w).dateSource))
+        if (!sameText(m.date, m.dateSource, work(w).date, work(w).dateSource, true))
             return {ListPart::date, w, 0};
     }
     for (std::uint8_t s = 1; s <= studentCount(); ++s) {

@@ -66,3 +66,11 @@ cmp -s original KLNE4A_.BAK || fail "a second add wrote over the .BAK that held 
 [ "$err" = "kwanto-list: KLNE4A_.SDF: KLNE4A_.BAK still holds what an earlier write of the list lost: it is kept as it is, and no new .BAK is made" ] ||
     fail "the kept .BAK was not told: $err"
 tr -d '\r' <KLNE4A_.SDF | grep -qx '3,Daan,,0' || fail "the second add: $(cat -A KLNE4A_.SDF)"
+
+# Names of characters that show as nothing, and blanks inside a name: an add
+# writes every line it did not change back byte for byte.
+printf 'SCHOOL:A\r\nCURSUS:\r\nDOCENT:\r\nVAK:NE\r\nKLAS:5A_\r\nWERK:,,,T\r\nWEGING:,,,1\r\nDATUM:01/01/24,,,02/01/24\r\n--------------------\r\n1,\xe2\x80\x8b,,5\r\n2,\xcc\x81,,6\r\n3,a \xe2\x80\x8b b,,7\r\n4,\xc3\xa9  \xc2\xa0 x,,8\r\n--------------------\r\n' >KLNE5A_.SDF
+sed -n '10,13p' KLNE5A_.SDF >students.before
+run 0 add KLNE5A_.SDF "Piet"
+sed -n '10,13p' KLNE5A_.SDF | cmp -s - students.before ||
+    fail "add changed names it did not touch: $(sed -n '10,14p' KLNE5A_.SDF | cat -A)"

@@ -104,6 +104,8 @@ TEST_F(ListGate, WhatReadsBackAsItIsIsWritten) {
         {"no works", [] { workCount() = 0; }},
         {"a SCHOOL text of one dash", [] { headerText(1) = "-"; }},
         {"no students", [] { studentCount() = 0; }},
+        // A date of blanks at its end comes back filled up with '?'.
+        {"a date with blanks at its end", [] { work(1).date = "1/2/3   "; }},
         // Code page 437 bytes that are UTF-8 make the file read as UTF-8: its
         // bytes stay as they are.
         {"code page 437 that reads as UTF-8", [] { student(2).name = "Tw\xC3\xA9"; }},
@@ -116,6 +118,30 @@ TEST_F(ListGate, WhatReadsBackAsItIsIsWritten) {
         EXPECT_EQ(0, writeGradeListFile("KLNE3B_.SDF", "14/11/23"));
         EXPECT_EQ(ListPart::none, lastListDifference().part);
     }
+}
+
+// Every list of the loader's fuzz seeds that loads is written by its save:
+// the format's own changes (a date filled up with '?', trailing blanks) are
+// no difference.
+TEST_F(ListGate, EveryFuzzSeedThatLoadsPassesTheGate) {
+    std::string folder = std::string(KWANTO_SOURCE_DIR) + "/fuzz/corpus/load";
+    DIR* d = ::opendir(folder.c_str());
+    ASSERT_NE(nullptr, d);
+    int loaded = 0;
+    while (dirent* e = ::readdir(d)) {
+        if (e->d_name[0] == '.')
+            continue;
+        SCOPED_TRACE(e->d_name);
+        writeFile("KLFUZZ_.SDF", readFile(folder + "/" + e->d_name));
+        if (readGradeListFile("KLFUZZ_.SDF").error != 0)
+            continue;
+        ++loaded;
+        EXPECT_EQ(0, checkListWrite("14/11/23"))
+            << static_cast<int>(lastListDifference().part) << " "
+            << int{lastListDifference().index};
+    }
+    ::closedir(d);
+    EXPECT_GT(loaded, 5);
 }
 
 TEST_F(ListGate, TheLargestListPassesAndIsWrittenWhole) {

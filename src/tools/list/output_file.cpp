@@ -24,6 +24,21 @@ char pendingTemp[PATH_MAX];
 volatile sig_atomic_t pendingSet = 0;
 struct sigaction before[3];
 
+// Holds the stop signals back until unblock(old): a stop comes only between
+// the steps that make or remove a temporary file, never inside one.
+sigset_t blockStops() {
+    sigset_t stops, old;
+    sigemptyset(&stops);
+    for (int s : stopSignals)
+        sigaddset(&stops, s);
+    sigprocmask(SIG_BLOCK, &stops, &old);
+    return old;
+}
+
+void unblock(const sigset_t& old) {
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
 void removeAndStop(int signal) {
     if (pendingSet)
         ::unlink(pendingTemp);
@@ -51,13 +66,8 @@ OutputTemp::OutputTemp(const std::string& output) {
         error_ = ENAMETOOLONG;
         return;
     }
-    // The handler knows the name before the file exists, so a stop at any
-    // moment from here leaves nothing.
-    sigset_t stops, old;
-    sigemptyset(&stops);
-    for (int s : stopSignals)
-        sigaddset(&stops, s);
-    sigprocmask(SIG_BLOCK, &stops, &old);
+    // The file and the handler that removes it come as one step for a stop.
+    sigset_t old = blockStops();
     int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         error_ = errno;
@@ -72,32 +82,24 @@ OutputTemp::OutputTemp(const std::string& output) {
         for (std::size_t i = 0; i < 3; ++i)
             ::sigaction(stopSignals[i], &remove, &before[i]);
     }
-    sigprocmask(SIG_SETMASK, &old, nullptr);
+    unblock(old);
 }
 
 OutputTemp::~OutputTemp() {
     if (path_.empty())
         return;
-    sigset_t stops, old;
-    sigemptyset(&stops);
-    for (int s : stopSignals)
-        sigaddset(&stops, s);
-    sigprocmask(SIG_BLOCK, &stops, &old);
+    sigset_t old = blockStops();
     ::unlink(path_.c_str());
     pendingSet = 0;
     for (std::size_t i = 0; i < 3; ++i)
         ::sigaction(stopSignals[i], &before[i], nullptr);
-    sigprocmask(SIG_SETMASK, &old, nullptr);
+    unblock(old);
 }
 
 std::string writeOutputFile(const std::string& output, std::string_view bytes) {
-    sigset_t stops, old;
-    sigemptyset(&stops);
-    for (int s : stopSignals)
-        sigaddset(&stops, s);
-    sigprocmask(SIG_BLOCK, &stops, &old);
+    sigset_t old = blockStops();
     // A new output holds grades: no more open than their list.
     ReplaceResult r = replaceWholeFile(output.c_str(), bytes, newOutputMode());
-    sigprocmask(SIG_SETMASK, &old, nullptr);
+    unblock(old);
     return r.failed == ReplaceStep::none ? std::string() : std::strerror(r.err);
 }

@@ -41,6 +41,37 @@ TEST_F(SafeSave, ACreateReplacesTheFileUnderItsOwnName) {
     EXPECT_FALSE(fileExists("new.txt"));
 }
 
+// A save that may only make a new file replaces nothing: neither a file
+// there at its start nor one made while the new text was written.
+TEST_F(SafeSave, ACreateOnlySaveReplacesNothing) {
+    createOnlyAtNextSave();
+    ASSERT_EQ(0, createTextFile("KLNE3B_.SDF"));
+    writeOut("new");
+    writeFile("KLNE3B_.SDF", "made meanwhile");
+    EXPECT_EQ(dosError::fileExists, closeTextWrite());
+    EXPECT_EQ("made meanwhile", readFile("KLNE3B_.SDF"));
+    EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
+
+    createOnlyAtNextSave();
+    EXPECT_EQ(dosError::fileExists, createTextFile("KLNE3B_.SDF"));
+    EXPECT_EQ("made meanwhile", readFile("KLNE3B_.SDF"));
+    ::symlink("nowhere", "KLNE4A_.SDF");
+    createOnlyAtNextSave();
+    EXPECT_EQ(dosError::fileExists, createTextFile("KLNE4A_.SDF"));
+
+    // Only the next save: the one after replaces as ever.
+    ASSERT_EQ(0, createTextFile("KLNE3B_.SDF"));
+    writeOut("new");
+    EXPECT_EQ(0, closeTextWrite());
+    EXPECT_EQ("new", readFile("KLNE3B_.SDF"));
+    // Where nothing is in the way, the new file is made.
+    createOnlyAtNextSave();
+    ASSERT_EQ(0, createTextFile("KLNE5C_.SDF"));
+    writeOut("fresh");
+    EXPECT_EQ(0, closeTextWrite());
+    EXPECT_EQ("fresh", readFile("KLNE5C_.SDF"));
+}
+
 TEST_F(SafeSave, AReplacedFileKeepsItsPermissions) {
     const bool root = geteuid() == 0; // root may write a read-only file
     const mode_t modes[] = {0600, 0640, 0444, 0755};
