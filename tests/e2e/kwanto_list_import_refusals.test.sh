@@ -1,7 +1,9 @@
 # What kwanto-list import refuses, each with exit status 1 and the list left
 # byte for byte as it was: a conflict (a grade changed in the workbook and in
 # the list since its export), a row that matches no student, a value that is
-# no grade, the list open in the program (40x8 terminal), a 31st work.
+# no grade, the list open in the program (40x8 terminal), a 31st work; and
+# with exit status 2 a file that cannot be read as a table and a command
+# line that does not fit.
 source "$E2E_DIR/harness.sh"
 source "$E2E_DIR/list_steps.sh"
 : "${KWANTO_LIST_BIN:?KWANTO_LIST_BIN must name kwanto-list}"
@@ -34,7 +36,7 @@ refused() {
     cp "$E2E_WORK/KLWI4A_.SDF" "$E2E_TMP/before"
     list import "$@" >"$E2E_TMP/out" 2>"$E2E_TMP/err" || status=$?
     [ "$status" = 1 ] || fail "$what: import gave status $status: $(cat "$E2E_TMP/out" "$E2E_TMP/err")"
-    cat "$E2E_TMP/out" "$E2E_TMP/err" | grep -qxF -- "$line" ||
+    grep -qxF -- "$line" "$E2E_TMP/out" "$E2E_TMP/err" ||
         fail "$what: no line \"$line\" in: $(cat "$E2E_TMP/out" "$E2E_TMP/err")"
     cmp -s "$E2E_TMP/before" "$E2E_WORK/KLWI4A_.SDF" || fail "$what: the list was changed"
     [ "$(ls -A "$E2E_WORK" | tr '\n' ' ')" = "$before" ] ||
@@ -75,7 +77,8 @@ grep -qxF "Daan de Boer  B  6,0 → 7,0" "$E2E_TMP/out" || fail "the conflict's 
 grep -qxF "kwanto-list: KLWI4A_.SDF: 1 value was changed in the spreadsheet and in the list since the export; nothing is changed (--force takes the spreadsheet's)" \
     "$E2E_TMP/err" || fail "the conflict was told as: $(cat "$E2E_TMP/err")"
 list import KLWI4A_.SDF cijfers.xlsx --force >/dev/null || fail "import --force"
-tr -d '\r' <"$E2E_WORK/KLWI4A_.SDF" | grep -qx '1021,Zoë Jansen,,81,60' ||
+tr -d '\r' <"$E2E_WORK/KLWI4A_.SDF" >"$E2E_TMP/list"
+grep -qx '1021,Zoë Jansen,,81,60' "$E2E_TMP/list" ||
     fail "--force did not take the workbook's grade: $(cat "$E2E_WORK/KLWI4A_.SDF")"
 
 # The list open in the program.
@@ -102,3 +105,26 @@ awk -F';' -v OFS=';' '{ sub(/\r$/, "") }
 refused "a 31st work from the export" \
     "kwanto-list: eenendertig.csv: the list has 30 works; 1 more make 31, more than the 30 a list holds" \
     KLWI4A_.SDF eenendertig.csv
+
+# Exit status 2, the list untouched: a file that is not there or is no table,
+# a command line that does not fit the file.
+list_file 2
+cp "$E2E_WORK/KLWI4A_.SDF" "$E2E_TMP/before"
+printf '%%PDF-1.4\n%%\0\0\0\n' >"$E2E_WORK/toets.pdf"
+list export KLWI4A_.SDF -o cijfers.xlsx || fail "export to xlsx"
+for args in "nergens.csv --work T3" "toets.pdf --work T3" "cijfers.xlsx --work T3" \
+    "negen.csv" "negen.csv --work T3 --points 40 --n-term x"; do
+    status=0
+    # shellcheck disable=SC2086
+    list import KLWI4A_.SDF $args >"$E2E_TMP/out" 2>"$E2E_TMP/err" || status=$?
+    [ "$status" = 2 ] || fail "import $args gave $status: $(cat "$E2E_TMP/out" "$E2E_TMP/err")"
+    [ "$(wc -l <"$E2E_TMP/err")" = 1 ] || fail "import $args said: $(cat "$E2E_TMP/err")"
+    cmp -s "$E2E_TMP/before" "$E2E_WORK/KLWI4A_.SDF" || fail "import $args changed the list"
+done
+grep -q 'save it as CSV' <(list import KLWI4A_.SDF toets.pdf --work T3 2>&1) ||
+    fail "a PDF is not refused with the advice to save it as CSV"
+# A workbook from standard input is read as one from a file.
+list import KLWI4A_.SDF - <"$E2E_WORK/cijfers.xlsx" >"$E2E_TMP/out" 2>&1 ||
+    fail "the workbook from standard input: $(cat "$E2E_TMP/out")"
+[ "$(cat "$E2E_TMP/out")" = "KLWI4A_.SDF: nothing to change" ] ||
+    fail "the workbook from standard input: $(cat "$E2E_TMP/out")"

@@ -24,7 +24,8 @@ book.save(sys.argv[1])
 PY
 list new wi 4a klas.xlsx >"$E2E_TMP/new.out" 2>"$E2E_TMP/new.err" ||
     fail "kwanto-list new from the workbook: $(cat "$E2E_TMP/new.err")"
-tr -d '\r' <"$E2E_WORK/KLWI4A_.SDF" | grep -qx '1023,Daan de Boer,' ||
+tr -d '\r' <"$E2E_WORK/KLWI4A_.SDF" >"$E2E_TMP/list"
+grep -qx '1023,Daan de Boer,' "$E2E_TMP/list" ||
     fail "the roster's students: $(cat -A "$E2E_WORK/KLWI4A_.SDF")"
 
 # Work A, weight 2, typed in the program: 7.5, 4.8 and no grade.

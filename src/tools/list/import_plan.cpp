@@ -252,10 +252,12 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record,
     std::vector<SheetColumn> works;
     std::vector<std::size_t> columnOfWork(exportedWorks + 1, 0);
     std::vector<std::size_t> pending; // columns that are no work of the export
-    for (std::size_t c = 3; c < columns; ++c) {
+    for (std::size_t c = 2; c < columns; ++c) {
         std::string head = cellText(cellOf(rows[3], c));
         if (head == "Gemiddelde" || head == "Afgerond")
             continue; // computed: the list computes its own
+        if (head == "Extra")
+            continue; // not brought back; a sheet may also have left it out
         bool filled = false;
         for (const TableRow& r : rows)
             filled = filled || !cellText(cellOf(r, c)).empty();

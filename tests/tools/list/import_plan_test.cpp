@@ -114,6 +114,16 @@ TEST_F(ImportPlanTest, ChangedGradesAndANewWorkAreTakenTheAveragesNot) {
     EXPECT_EQ(3, work(3).weight);
 }
 
+TEST_F(ImportPlanTest, ASheetWithoutTheExtraColumn) {
+    Rows rows = exported();
+    for (auto& r : rows)
+        r.erase(r.begin() + 2);
+    rows[4][2] = "8";
+    ImportPlan plan = planOwnExport(tableOf(rows), nullptr, "25/12/26");
+    ASSERT_TRUE(plan.problems.empty()) << plan.problems[0];
+    EXPECT_EQ(std::vector<std::string>{"Leerling Aa  A  7,5 → 8,0"}, planLines(plan));
+}
+
 TEST_F(ImportPlanTest, TheSameSheetTwiceMakesNoSecondWork) {
     Rows rows = exported();
     for (auto& r : rows)
