@@ -45,7 +45,8 @@ struct HeaderWord {
 constexpr HeaderWord headerWords[] = {
     {"volledigenaam", fullKind}, {"leerlingnaam", fullKind},  {"naamleerling", fullKind},
     {"fullname", fullKind},      {"studentname", fullKind},   {"leerling", fullKind},
-    {"student", fullKind},       {"roepnaam", firstKind},     {"voornaam", firstKind},
+    {"student", fullKind},       {"leerlingen", fullKind},    {"namen", fullKind},
+    {"names", fullKind},         {"students", fullKind},      {"roepnaam", firstKind},     {"voornaam", firstKind},
     {"voornamen", firstKind},    {"firstname", firstKind},    {"givenname", firstKind},
     {"forename", firstKind},     {"first", firstKind},        {"given", firstKind},
     {"tussenvoegsel", prefixKind}, {"tussenvoegsels", prefixKind}, {"voorvoegsel", prefixKind},

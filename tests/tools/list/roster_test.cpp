@@ -36,6 +36,8 @@ const struct {
      "3B", "7|Noël Vos; 8|Inès de Wit", '\t', true},
     {"no header: the number column, the rest is the name",
      "501;Daan;de Boer\n502;Eva;Smit\n", "3B", "501|Daan de Boer; 502|Eva Smit", ';', false},
+    {"one column under a header of its own", "Leerlingen\nDaan de Boer\nEva Smit\n", "3B",
+     "|Daan de Boer; |Eva Smit", 0, true},
     {"plain text, one student a line, blank lines", "Daan de Boer\n\n  Eva Smit  \r\n\n",
      "3B", "|Daan de Boer; |Eva Smit", 0, false},
     {"Naam as the only name column, Voornaam first",
