@@ -45,6 +45,11 @@ int openRescueFolder(HostPath& folder, std::string_view listName, RescueName& na
     folder.clear();
     if (hostPathOf(listName, PathLookup::create, list) == 0 && splitHostPath(list, folder, base) &&
         ::access(folder.text[0] == '\0' ? "." : folder.text, W_OK | X_OK) == 0) {
+        // The current folder by its whole path, so that the rescue file's
+        // name tells where it is.
+        char here[HostPath::capacity];
+        if (folder.text[0] == '\0' && ::getcwd(here, sizeof here) != nullptr)
+            folder.append(here);
         return name.assign(base.substr(0, base.rfind('.')), ".rescue") ? 0 : ENAMETOOLONG;
     }
     return first != 0 ? first : ENOENT; // ENOENT: no home folder is known
