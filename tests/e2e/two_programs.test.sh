@@ -57,7 +57,9 @@ wait_for "FOUT NUMMER  32"
 second send_keys 5
 second wait_for "Wilt U stoppen ?"
 second send_keys j
-second wait_for "EINDE KWANTO"
+second wait_for_output "EINDE KWANTO"
+# It was refused the list at first: the line after its end names who had it.
+second wait_for_line "kwanto: KLNE3B_.SDF is open by $(id -un) since"
 grep -q $'^1,Leerling Een,,60,80\r$' "$E2E_WORK/KLNE3B_.SDF" || fail "the first change is gone"
 grep -q $'^2,Leerling Twee,,40,255\r$' "$E2E_WORK/KLNE3B_.SDF" || fail "the second change is missing"
 

@@ -47,8 +47,13 @@ for page in "$KWANTO_SOURCE_DIR"/man/*/man1/*.1; do
     [ -f "$tmp/root/usr/share/man/${relative%%/*}/man1/$(basename "$page").gz" ] ||
         fail "man page $relative"
 done
-[ -f "$tmp/root/usr/share/doc/kwanto/README.md" ] || fail "README missing"
-[ -f "$tmp/root/usr/share/doc/kwanto/handleiding.md" ] || fail "the guide (handleiding.md) missing"
+[ -f "$tmp/root/usr/share/doc/kwanto/handleiding.md.gz" ] || fail "the guide (handleiding.md) missing"
+[ -f "$tmp/root/usr/share/doc/kwanto/README.md.gz" ] || fail "README missing"
+# The system-wide configuration is a conffile with every setting commented out.
+[ -f "$tmp/root/etc/kwanto/kwanto.conf" ] || fail "etc/kwanto/kwanto.conf missing"
+! grep -v '^#' "$tmp/root/etc/kwanto/kwanto.conf" | grep -q . || fail "kwanto.conf sets something"
+dpkg-deb --ctrl-tarfile "$deb" | tar -xO ./conffiles | grep -qx /etc/kwanto/kwanto.conf ||
+    fail "kwanto.conf is not a conffile"
 for po in "$KWANTO_SOURCE_DIR"/po/*.po; do
     mo=usr/share/locale/$(basename "$po" .po)/LC_MESSAGES/kwanto.mo
     [ -f "$tmp/root/$mo" ] || fail "$mo missing"

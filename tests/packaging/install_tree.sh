@@ -31,7 +31,13 @@ for page in "$KWANTO_SOURCE_DIR"/man/*/man1/*.1; do
     translated+=("$relative")
     expected+=("share/man/${relative%%/*}/man1/$(basename "$page").gz")
 done
-expected+=("share/doc/kwanto/README.md" "share/doc/kwanto/handleiding.md")
+# The documentation compressed, the copyright and the changelog, the
+# configuration file as a sample (a prefix other than /usr has no /etc of its
+# own) and the package's lintian overrides.
+expected+=("share/doc/kwanto/README.md.gz" "share/doc/kwanto/handleiding.md.gz"
+    "share/doc/kwanto/copyright"
+    "share/doc/kwanto/changelog.Debian.gz" "share/doc/kwanto/kwanto.conf"
+    "share/lintian/overrides/kwanto")
 # The message catalogue of each po/LANG.po.
 for po in "$KWANTO_SOURCE_DIR"/po/*.po; do
     expected+=("share/locale/$(basename "$po" .po)/LC_MESSAGES/kwanto.mo")
@@ -58,9 +64,12 @@ for relative in "${translated[@]}"; do
     gzip -dc "$prefix/share/man/${relative%%/*}/man1/$(basename "$relative").gz" |
         cmp -s - "$KWANTO_SOURCE_DIR/man/$relative" || fail "installed $relative is not the source page"
 done
-cmp -s "$KWANTO_SOURCE_DIR/README.md" "$prefix/share/doc/kwanto/README.md" || fail "README differs"
-cmp -s "$KWANTO_SOURCE_DIR/doc/handleiding.md" "$prefix/share/doc/kwanto/handleiding.md" ||
+gzip -dc "$prefix/share/doc/kwanto/handleiding.md.gz" | cmp -s - "$KWANTO_SOURCE_DIR/doc/handleiding.md" ||
     fail "the guide differs"
+gzip -dc "$prefix/share/doc/kwanto/README.md.gz" | cmp -s - "$KWANTO_SOURCE_DIR/README.md" ||
+    fail "README differs"
+cmp -s "$KWANTO_SOURCE_DIR/debian/kwanto.conf" "$prefix/share/doc/kwanto/kwanto.conf" ||
+    fail "the sample configuration differs"
 for po in "$KWANTO_SOURCE_DIR"/po/*.po; do
     language=$(basename "$po" .po)
     cmp -s "$KWANTO_BUILD_DIR/locale/$language/LC_MESSAGES/kwanto.mo" \
