@@ -6,8 +6,8 @@
 #include <ctime>
 #include <iostream>
 
-#include "gradelist/gradelist.h"
 #include "files/save/held_list.h"
+#include "gradelist/gradelist.h"
 #include "i18n/messages.h"
 #include "tools/list/command_files.h"
 #include "tools/list/import_plan.h"
@@ -43,10 +43,11 @@ int carryOut(const ListCommand& c, const ImportPlan& plan, const std::string& pa
     std::size_t conflicts = plan.conflicts();
     if (conflicts > 0 && !c.force) {
         std::cout.flush();
-        tell(fill(_("{1}: {2} changed in the spreadsheet and in the list since the export; "
-                    "nothing is changed (--force takes the spreadsheet's)"),
-                  {path, conflicts == 1 ? std::string(_("1 value was"))
-                                        : fill(_("{1} values were"), {std::to_string(conflicts)})}));
+        tell(
+            fill(_("{1}: {2} changed in the spreadsheet and in the list since the export; "
+                   "nothing is changed (--force takes the spreadsheet's)"),
+                 {path, conflicts == 1 ? std::string(_("1 value was"))
+                                       : fill(_("{1} values were"), {std::to_string(conflicts)})}));
         return 1;
     }
     if (plan.empty()) {
@@ -64,9 +65,9 @@ int carryOut(const ListCommand& c, const ImportPlan& plan, const std::string& pa
     if (int status = saveList(path, choice))
         return status;
     std::size_t changes = plan.cells.size() + plan.works.size() + plan.newWorks.size();
-    std::cout << clean(changes == 1 ? fill(_("{1}: 1 change made"), {path})
-                                    : fill(_("{1}: {2} changes made"),
-                                           {path, std::to_string(changes)}))
+    std::cout << clean(changes == 1
+                           ? fill(_("{1}: 1 change made"), {path})
+                           : fill(_("{1}: {2} changes made"), {path, std::to_string(changes)}))
               << "\n";
     return 0;
 }
@@ -76,7 +77,8 @@ int carryOut(const ListCommand& c, const ImportPlan& plan, const std::string& pa
 int runImport(const ListCommand& c) {
     const std::string& path = c.args[0];
     const std::string& file = c.args[1];
-    const std::string shownFile = file == "-" ? std::string(_("standard input")) : placeOf(file).name;
+    const std::string shownFile =
+        file == "-" ? std::string(_("standard input")) : placeOf(file).name;
     ListPlace place;
     if (int status = listPlaceOf(path, place))
         return status;
@@ -129,8 +131,8 @@ int runImport(const ListCommand& c) {
     results.nameColumn = c.nameColumn;
     results.numberColumn = c.numberColumn;
     results.classColumn = c.classColumn;
-    ImportPlan plan = own ? planOwnExport(table, &record, today)
-                          : planResults(table, results, today);
+    ImportPlan plan =
+        own ? planOwnExport(table, &record, today) : planResults(table, results, today);
     int status = carryOut(c, plan, path, shownFile);
     forgetListFile();
     return status;

@@ -106,7 +106,8 @@ std::uint8_t StudentMatcher::match(const std::string& label, const std::string& 
         if (found.size() == 1)
             return taken(found[0], line, why);
         if (found.size() > 1) {
-            why = fill(_("the name {1} is that of {2}: it is not known which"), {quotedPart(name), list(found)});
+            why = fill(_("the name {1} is that of {2}: it is not known which"),
+                       {quotedPart(name), list(found)});
             return 0;
         }
     }

@@ -93,10 +93,8 @@ bool isOwnExport(const Table& table);
 // The plan for the list in memory. `record` serves the own export of a
 // workbook (nullptr or not present for a CSV); `today` is the list's date
 // text for a new work without a date.
-ImportPlan planOwnExport(const Table& table, const ExportRecord* record,
-                         const std::string& today);
-ImportPlan planResults(const Table& table, const ResultsOptions& options,
-                       const std::string& today);
+ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const std::string& today);
+ImportPlan planResults(const Table& table, const ResultsOptions& options, const std::string& today);
 
 // Changes the list in memory as planned (new works first, then the works'
 // changes, then the grades). `where` names the file in what the change of a

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "gradelist/gradelist.h"
-#include "support/fixtures.h"
 #include "gradelist/text.h"
+#include "support/fixtures.h"
 #include "support/sample_list.h"
 
 namespace {
@@ -72,11 +72,11 @@ TEST_F(ImportPlanTest, OwnExportUnchangedIsNothingToDo) {
 
 TEST_F(ImportPlanTest, ChangedGradesAndANewWorkAreTakenTheAveragesNot) {
     Rows rows = exported();
-    rows[4][4] = "7,2";    // Leerling Aa B 6.0 -> 7.2
-    rows[6][3] = "8";      // Daan A ? -> 8.0
-    rows[5][4] = "?";      // Leerling B B none -> open
-    rows[4][5] = "9.99";   // an average typed over: left aside
-    rows[7][3] = "1.00";   // a class average: left aside
+    rows[4][4] = "7,2";  // Leerling Aa B 6.0 -> 7.2
+    rows[6][3] = "8";    // Daan A ? -> 8.0
+    rows[5][4] = "?";    // Leerling B B none -> open
+    rows[4][5] = "9.99"; // an average typed over: left aside
+    rows[7][3] = "1.00"; // a class average: left aside
     // A work added after B, before the averages: title, weight, date.
     for (auto& r : rows)
         r.insert(r.begin() + 5, "");
@@ -155,8 +155,8 @@ TEST_F(ImportPlanTest, TitlesWeightsAndDatesChangedInTheSheet) {
     rows[2][4] = "10-10-2023";
     ImportPlan plan = planOwnExport(tableOf(rows), nullptr, "25/12/26");
     ASSERT_TRUE(plan.problems.empty());
-    std::vector<std::string> expected = {"A  title: Proefwerk H1 → Proefwerk 1",
-                                         "B  weight: 1 → 2", "B  date: 03/10/23 → 10/10/23"};
+    std::vector<std::string> expected = {"A  title: Proefwerk H1 → Proefwerk 1", "B  weight: 1 → 2",
+                                         "B  date: 03/10/23 → 10/10/23"};
     EXPECT_EQ(expected, planLines(plan));
     applyPlan(plan, "x");
     EXPECT_EQ("Proefwerk 1         ", std::string(work(1).title.view()));
@@ -238,12 +238,14 @@ TEST_F(ImportPlanTest, RowsAndValuesThatAreRefused) {
     } cases[] = {
         {4, 3, "11", "line 5, column D: 11 is no grade from 1 to 10"},
         {4, 4, "ab", "line 5, column E: ab is no grade"},
-        {5, 0, "99", "line 6: the number 99 is no student's of the list (the name is that of "
-                     "Leerling B with the number x7)"},
+        {5, 0, "99",
+         "line 6: the number 99 is no student's of the list (the name is that of "
+         "Leerling B with the number x7)"},
         {5, 1, "Piet Puk", ""}, // the number x7 still finds Leerling B
-        {6, 1, "Daan", ""}, // the number still finds Daan
-        {6, 0, "41", "line 7: the number 41 is no student's of the list (the name is that of "
-                     "Daan de Boer with the number 14)"},
+        {6, 1, "Daan", ""},     // the number still finds Daan
+        {6, 0, "41",
+         "line 7: the number 41 is no student's of the list (the name is that of "
+         "Daan de Boer with the number 14)"},
         {1, 3, "zwaar", "column D: the weight zwaar is no whole number from 0 to 100"},
         {2, 4, "morgen", "column E: the date morgen is no date (dd-mm-yyyy)"},
     };
@@ -374,8 +376,8 @@ TEST_F(ImportPlanTest, AmbiguousNamesAreNeverGuessed) {
     o.work = "Toets 3";
     // Each order finds its own student; two of one name are not told apart
     // but by their numbers.
-    Table t = tableOf({{"Naam", "Cijfer"}, {"Jan Pieter", "7"}, {"Jan, Pieter", "8"},
-                       {"Smit, Eva", "6"}});
+    Table t = tableOf(
+        {{"Naam", "Cijfer"}, {"Jan Pieter", "7"}, {"Jan, Pieter", "8"}, {"Smit, Eva", "6"}});
     ImportPlan plan = planResults(t, o, "25/12/26");
     ASSERT_EQ(1u, plan.problems.size());
     EXPECT_EQ("line 4: the name Eva Smit is that of Eva Smit (17), Eva Smit (18): it is not "
