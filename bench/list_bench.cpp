@@ -20,6 +20,7 @@
 #include "editing/average.h"
 #include "files/save/held_list.h"
 #include "gradelist/gradelist.h"
+#include "gradelist/list_file.h"
 #include "printing/report.h"
 #include "support/scripted_host.h"
 
@@ -143,14 +144,33 @@ void BM_SaveLargestList(benchmark::State& state) {
 
 // The floor of a save that survives a power loss: the same bytes written to
 // a new file, synced, renamed over the old one, and the folder synced.
-void floorSaveIn(benchmark::State& state, const fs::path& dir) {
+// withBackup: the old file first copied to a new file, synced and renamed
+// over the .BAK, as a save that keeps a durable .BAK must.
+void floorSaveIn(benchmark::State& state, const fs::path& dir, bool withBackup = false) {
     std::string bytes;
     {
         std::ifstream in(bench::scratchDir() / std::string(bench::fileName), std::ios::binary);
         bytes.assign(std::istreambuf_iterator<char>(in), {});
     }
     std::string temp = (dir / "FLOOR.TMP").string(), name = (dir / "FLOOR.SDF").string();
+    std::string backup = (dir / "FLOOR.BAK").string();
+    static char copy[1 << 16];
     for (auto _ : state) {
+        if (withBackup) {
+            int old = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+            int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+            bool ok = fd >= 0;
+            for (ssize_t n; ok && old >= 0 && (n = ::read(old, copy, sizeof copy)) > 0;)
+                ok = ::write(fd, copy, static_cast<std::size_t>(n)) == n;
+            ok = ok && ::fsync(fd) == 0;
+            if (old >= 0)
+                ::close(old);
+            ok = fd >= 0 && ::close(fd) == 0 && ok;
+            if (!ok || ::rename(temp.c_str(), backup.c_str()) != 0) {
+                state.SkipWithError("the floor's .BAK failed");
+                break;
+            }
+        }
         int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         bool ok = fd >= 0 && ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
                   ::fsync(fd) == 0;
@@ -166,12 +186,43 @@ void floorSaveIn(benchmark::State& state, const fs::path& dir) {
         }
     }
     ::unlink(name.c_str());
+    ::unlink(backup.c_str());
 }
 
 void BM_FloorSave(benchmark::State& state) {
     floorSaveIn(state, bench::scratchDir());
 }
 BENCHMARK(BM_FloorSave)->Unit(benchmark::kMicrosecond);
+
+void BM_FloorSaveWithBackup(benchmark::State& state) {
+    floorSaveIn(state, bench::scratchDir(), true);
+}
+BENCHMARK(BM_FloorSaveWithBackup)->Unit(benchmark::kMicrosecond);
+
+void BM_FloorSaveWithBackupInMemory(benchmark::State& state) {
+    if (bench::memoryDir().empty()) {
+        state.SkipWithError("no memory file system at /dev/shm");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    floorSaveIn(state, bench::memoryDir(), true);
+}
+BENCHMARK(BM_FloorSaveWithBackupInMemory)->Unit(benchmark::kMicrosecond);
+
+// The read-back check that every save makes before it writes: the list
+// rendered, read back and compared with the list in memory.
+void BM_ReadBackLargestList(benchmark::State& state) {
+    resetMachine();
+    bench::fillLargestList();
+    for (auto _ : state) {
+        if (checkListWrite("14/11/23") != 0) {
+            state.SkipWithError("the largest list did not read back as it is");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ReadBackLargestList)->Unit(benchmark::kMicrosecond);
 
 void BM_FloorSaveInMemory(benchmark::State& state) {
     if (bench::memoryDir().empty()) {

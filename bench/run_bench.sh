@@ -160,7 +160,7 @@ echo "make bench: list work with Google Benchmark" >&2
 # each: the figures are the medians of the rounds.
 echo "make bench: load and save beside their floors (5 rounds)" >&2
 for round in 1 2 3 4 5; do
-    "$BIN/kwanto_bench" list --benchmark_filter='BM_(Floor|LoadLargestList$|SaveLargestList$|SaveLargestListInMemory$)' \
+    "$BIN/kwanto_bench" list --benchmark_filter='BM_(Floor|LoadLargestList$|SaveLargestList$|SaveLargestListInMemory$|ReadBack)' \
         --benchmark_min_time=0.1 2>>"$DIR/gbench.log" | sed 's/^gbench /floorrun /' >>"$RAW" ||
         fail "a list benchmark failed (see $DIR/gbench.log)"
 done
@@ -295,6 +295,16 @@ END {
             medianOf(frReal, "BM_FloorSaveInMemory", fr["BM_FloorSaveInMemory"]) / 1000, "us", 2, "the same in /dev/shm")
     else
         skipRow("save in /dev/shm (wall)", "no memory file system at /dev/shm")
+    floorRow("  save on disk beside a durable .BAK too", medianOf(frReal, "BM_SaveLargestList", fr["BM_SaveLargestList"]) / 1000,
+        medianOf(frReal, "BM_FloorSaveWithBackup", fr["BM_FloorSaveWithBackup"]) / 1000, "us", 1.3,
+        "the same, the old bytes first copied, synced and renamed to .BAK")
+    if (fr["BM_FloorSaveWithBackupInMemory"] > 0)
+        floorRow("  save in /dev/shm beside a .BAK too", medianOf(frReal, "BM_SaveLargestListInMemory", fr["BM_SaveLargestListInMemory"]) / 1000,
+            medianOf(frReal, "BM_FloorSaveWithBackupInMemory", fr["BM_FloorSaveWithBackupInMemory"]) / 1000, "us", 2,
+            "the same in /dev/shm")
+    readBack = medianOf(frCpu, "BM_ReadBackLargestList", fr["BM_ReadBackLargestList"]) / 1000
+    printf "%-40s %12s %12s %7s %8s  %-7s %s\n", "  of the save: its read-back check (CPU)", sprintf("%.1f us", readBack), "", "", "", "",
+        "rendered, read back and compared before the write"
     floorRow("CPU per key in the real terminal", medianOf(tcCpu, "kwanto", tc["kwanto"]),
         medianOf(tcCpu, "floor", tc["floor"]), "us", 1.3, "a static program that redraws one cell a key")
     if (cupsNone != "") {

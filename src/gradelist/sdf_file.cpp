@@ -79,10 +79,11 @@ FixedString<50> readField() {
     for (;;) {
         // The plain characters in one step; after them the line may end,
         // else the character that ended the run goes by the rules below.
-        bool ran = false;
-        for (std::string_view run = takeTextRun(false); !run.empty(); run = takeTextRun(false)) {
+        bool ran = false, more = true;
+        while (more) {
+            std::string_view run = takeTextRun(false, more);
             field.append(run);
-            ran = true;
+            ran = ran || !run.empty();
         }
         if (ran && textEoln()) {
             endedLine = false;
@@ -113,8 +114,11 @@ FixedString<50> readField() {
             endedLine = c == ',' && textEoln();
             break;
         }
-        bool ran = false;
-        for (std::string_view run = takeTextRun(true); !run.empty(); run = takeTextRun(true)) {
+        bool ran = false, more = true;
+        while (more) {
+            std::string_view run = takeTextRun(true, more);
+            if (run.empty())
+                break;
             field.append(run);
             std::size_t room = sizeof lastField.bytes - lastField.size;
             std::size_t n = run.size() < room ? run.size() : room;

@@ -292,7 +292,8 @@ bool textEoln() {
            (c == 10 && reader.lineEnds == TextReader::LineEnds::lf && lastTextChar() != 13);
 }
 
-std::string_view takeTextRun(bool beyondAscii) {
+std::string_view takeTextRun(bool beyondAscii, bool& more) {
+    more = false;
     if (reader.position >= reader.filled && refillText() < 0)
         return {};
     // Bytes beyond ASCII belong to a run where the caller says so, or once
@@ -305,6 +306,7 @@ std::string_view takeTextRun(bool beyondAscii) {
     while (p < end && *p >= 32 && *p != '"' && *p != ',' && (*p < 0x80 || high))
         ++p;
     reader.position += static_cast<std::size_t>(p - start);
+    more = p == end && p != start;
     return {reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start)};
 }
 

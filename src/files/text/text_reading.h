@@ -41,9 +41,10 @@ bool textEoln();
 // further tests, up to the end of the buffer's present filling: 32 and
 // above except '"' and ',', and those beyond ASCII only where beyondAscii
 // is true or the text is known to be code page 437. None of them is a line
-// end. Empty at any other character or at the end. The view lasts until the
-// next read.
-std::string_view takeTextRun(bool beyondAscii);
+// end. Empty at any other character or at the end. `more` is true when the
+// run reached the end of the filling and may go on in the next. The view
+// lasts until the next read.
+std::string_view takeTextRun(bool beyondAscii, bool& more);
 // The next character is 26, or the file is at its end.
 bool textEof();
 // 0, or the DOS error of the first read that failed since the open (a failed
