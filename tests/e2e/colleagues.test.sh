@@ -99,6 +99,17 @@ as "$user2" 022 cat rapport.txt >/dev/null 2>&1 && fail "a colleague reads the r
 as "$user1" 022 "$KWANTO_LIST_BIN" export KLNE3B_.SDF -o cijfers.csv 2>"$E2E_TMP/err" ||
     fail "the export: $(cat "$E2E_TMP/err")"
 [ "$(stat -c %a "$share/cijfers.csv")" = 600 ] || fail "the export's mode: $(stat -c %a "$share/cijfers.csv")"
+as "$user1" 022 "$KWANTO_LIST_BIN" report KLNE3B_.SDF -o cijfers.pdf 2>"$E2E_TMP/err" ||
+    fail "the PDF report: $(cat "$E2E_TMP/err")"
+[ "$(stat -c %a "$share/cijfers.pdf")" = 600 ] || fail "the PDF's mode: $(stat -c %a "$share/cijfers.pdf")"
+# A list its group may read gives outputs its group may read, no more; also
+# when the program hands the list over on standard input, by its name.
+chmod 0640 "$share/KLNE3B_.SDF"
+as "$user1" 002 "$KWANTO_LIST_BIN" report KLNE3B_.SDF -o groep.pdf
+[ "$(stat -c %a "$share/groep.pdf")" = 640 ] || fail "the group's PDF's mode: $(stat -c %a "$share/groep.pdf")"
+as "$user1" 002 sh -c '"$0" report - --name KLNE3B_.SDF -o handed.pdf <KLNE3B_.SDF' "$KWANTO_LIST_BIN" 2>"$E2E_TMP/err" ||
+    fail "the PDF report of a list handed over: $(cat "$E2E_TMP/err")"
+[ "$(stat -c %a "$share/handed.pdf")" = 640 ] || fail "the handed PDF's mode: $(stat -c %a "$share/handed.pdf")"
 # An output that is there keeps its own mode.
 chmod 0644 "$share/cijfers.csv"
 as "$user1" 022 "$KWANTO_LIST_BIN" export KLNE3B_.SDF -o cijfers.csv

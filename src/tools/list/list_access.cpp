@@ -122,8 +122,12 @@ int loadListBytes(const std::string& name, std::string_view bytes, const std::st
     resetGradeList();
     nameParts(name);
     ListRead read = readGradeListBytes(bytes);
-    if (read.error == 0)
+    if (read.error == 0) {
+        // The list handed over is the one of that name here, when there is
+        // one: its outputs follow its mode; else they are the owner's alone.
+        followListMode(name);
         return 0;
+    }
     tell(fill(_("{1}: {2}"), {path, loadFailure(read)}));
     return read.error == listError::incomplete || read.error == listError::tooLarge ? 1 : 2;
 }
