@@ -156,8 +156,13 @@ void writeHolderNote(const char* listPath, const struct stat& list) {
     temp.clear();
     if (!temp.append(note.view()) || !temp.append(own))
         return;
-    int fd = ::open(temp.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW,
-                    0600);
+    // Only a file made here and now: whatever lies at that name (left by a
+    // killed run, or put there by someone else in a shared folder, a link
+    // among them) is never written through, only its name removed.
+    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
+    int fd = ::open(temp.text, flags, 0600);
+    if (fd < 0 && errno == EEXIST && ::unlink(temp.text) == 0)
+        fd = ::open(temp.text, flags, 0600);
     if (fd < 0)
         return;
     // Those who may read the list may read who holds it; the group is the

@@ -59,6 +59,18 @@ TEST_F(HolderNoteTest, TellsWhoSinceWhenAndWhere) {
     EXPECT_FALSE(fileExists(note));
 }
 
+TEST_F(HolderNoteTest, AFileAtTheNotesTemporaryNameIsNeverWrittenThrough) {
+    // A link at the name the note is written under, to a file of ours.
+    writeFile("mine.txt", "my own notes");
+    std::string temp = note + "." + std::to_string(getpid());
+    ASSERT_EQ(0, ::link("mine.txt", temp.c_str()));
+    writeHolderNote("KLNE3B_.SDF", list);
+    EXPECT_EQ("my own notes", readFile("mine.txt"));
+    HolderNote found;
+    EXPECT_TRUE(readHolderNote("KLNE3B_.SDF", found));
+    EXPECT_FALSE(fileExists(temp));
+}
+
 TEST_F(HolderNoteTest, ANoteOfAnotherProcessStays) {
     std::string text = "user=leraar2\nhost=" + hostHere() + "\npid=1\nsince=0\n";
     writeFile(note, text);
