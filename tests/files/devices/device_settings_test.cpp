@@ -48,6 +48,36 @@ TEST(CupsSetting, CupsAndCupsColonQueue) {
     }
 }
 
+TEST(DeviceSetting, ThePdfForms) {
+    const struct {
+        const char* setting;
+        bool pdf, cups;
+        const char* text;
+    } cases[] = {
+        {"pdf:rapport.pdf", true, false, "rapport.pdf"},
+        {"pdf:/home/juf/3b cijfers.pdf", true, false, "/home/juf/3b cijfers.pdf"},
+        {"pdf:", false, false, ""}, // no file: a path named "pdf:"
+        {"cups-pdf", true, true, ""},
+        {"cups-pdf:", true, true, ""},
+        {"cups-pdf:klas", true, true, "klas"},
+        {"cups", false, false, ""},
+        {"cups:pdf", false, false, ""},
+        {"./pdf:x", false, false, ""},
+        {"cups-pdfx", false, false, ""},
+        {"|pdf:x", false, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        DeviceTarget target = parseDeviceSetting(c.setting);
+        PdfTarget pdf{false, "unchanged"};
+        EXPECT_EQ(c.pdf, !target.command && parsePdfSetting(target.text, pdf));
+        if (c.pdf) {
+            EXPECT_EQ(c.cups, pdf.cups);
+            EXPECT_EQ(c.text, pdf.text);
+        }
+    }
+}
+
 TEST(DeviceSetting, Defaults) {
     unsetenv("KWANTO_PRN");
     unsetenv("KWANTO_AUX");

@@ -115,6 +115,33 @@ TEST_F(PrinterStatusTest, OfTheTargets) {
     }
 }
 
+// The PDF maker is ready when kwanto-list is found (beside the program, else
+// on PATH: here a stand-in on PATH) and its file can be written.
+TEST_F(PrinterStatusTest, OfThePdfMaker) {
+    const fs::path folder(dir);
+    fs::create_directories(folder / "bin");
+    std::ofstream(folder / "bin" / "kwanto-list") << "#!/bin/sh\n";
+    fs::permissions(folder / "bin" / "kwanto-list", fs::perms::owner_all);
+    const char* oldPath = std::getenv("PATH");
+    std::string keptPath = oldPath != nullptr ? oldPath : "";
+    const struct {
+        std::string setting;
+        bool makerOnPath;
+        std::uint8_t status;
+    } cases[] = {
+        {"pdf:" + (folder / "new.pdf").string(), true, 0x90},
+        {"pdf:" + (folder / "missing" / "new.pdf").string(), true, 0x30},
+        {"pdf:" + (folder / "sub").string() + "/", true, 0x30},
+        {"pdf:" + (folder / "new.pdf").string(), false, 0x30},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting);
+        setenv("PATH", c.makerOnPath ? (folder / "bin").c_str() : folder.c_str(), 1);
+        EXPECT_EQ(c.status, targetStatus({false, c.setting}));
+    }
+    setenv("PATH", keptPath.c_str(), 1);
+}
+
 TEST_F(PrinterStatusTest, PortZeroIsPrnAndTheSettingReplacesIt) {
     const fs::path folder(dir);
     setenv("KWANTO_PRN", (folder / "new.txt").c_str(), 1);
