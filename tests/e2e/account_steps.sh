@@ -13,22 +13,37 @@ group=kwg$$
 user1=kwa$$
 user2=kwb$$
 
+# retried COMMAND...: the account tools refuse while another one holds the
+# lock of /etc/passwd (cases that make accounts run side by side), so each
+# call is tried again for a few seconds.
+retried() {
+    local i
+    for ((i = 0; i < 50; i++)); do
+        "$@" 2>/dev/null && return 0
+        sleep 0.1
+    done
+    "$@"
+}
+
 _accounts_cleanup() {
     local status=$?
     set +e
-    userdel "$user1" 2>/dev/null
-    userdel "$user2" 2>/dev/null
-    groupdel "$user1" 2>/dev/null
-    groupdel "$user2" 2>/dev/null
-    groupdel "$group" 2>/dev/null
+    # No process of the accounts may be left, or userdel refuses: the
+    # terminals go first, and their programs end (a retry waits for that).
+    tmx kill-server >/dev/null 2>&1
+    retried userdel "$user1"
+    retried userdel "$user2"
+    getent group "$user1" >/dev/null && retried groupdel "$user1"
+    getent group "$user2" >/dev/null && retried groupdel "$user2"
+    retried groupdel "$group"
     (exit $status)
     _e2e_cleanup
 }
 trap _accounts_cleanup EXIT
 
-groupadd "$group"
-useradd -M -d /nonexistent -s /bin/sh -U -G "$group" "$user1"
-useradd -M -d /nonexistent -s /bin/sh -U -G "$group" "$user2"
+retried groupadd "$group"
+retried useradd -M -d /nonexistent -s /bin/sh -U -G "$group" "$user1"
+retried useradd -M -d /nonexistent -s /bin/sh -U -G "$group" "$user2"
 
 # The teachers' programs write their sanitizer logs here.
 chmod 1777 "$E2E_TMP"
