@@ -143,14 +143,15 @@ void keepUnsavedList(const Reason& failure, const char* oldCopy) {
         std::snprintf(asItWas, sizeof asItWas, _("; the list as it was is in %s"), oldCopy);
     changesEndedIn(e == 0 ? rescuedExitCode : lostExitCode);
     if (e == 0) {
-        noteForEnd(_("%s could not be saved (%s); the changes are kept in %s%s"), name, failure.text,
-                   lastSaveNotes().written.text, asItWas);
+        noteForEnd(_("%s could not be saved (%s); the changes are kept in %s%s"), name,
+                   failure.text, lastSaveNotes().written.text, asItWas);
         return;
     }
     Reason rescue = reasonOf(e, lastHostError());
     char folder[HostPath::capacity];
     if (!rescueFolder(folder, sizeof folder))
-        std::snprintf(folder, sizeof folder, "%s", _("the rescue folder (no home folder is known)"));
+        std::snprintf(folder, sizeof folder, "%s",
+                      _("the rescue folder (no home folder is known)"));
     noteForEnd(_("the changes to %s could not be kept anywhere: the save failed (%s), and so "
                  "did a rescue copy in %s (%s)%s"),
                name, failure.text, folder, rescue.text, asItWas);

@@ -107,7 +107,8 @@ PictureOrigin pictureOriginFor(const char* setting) {
     std::string_view given = setting;
     if (given.size() != topLeft.size()) return PictureOrigin::centre;
     for (std::size_t i = 0; i < given.size(); ++i) {
-        char c = given[i] >= 'A' && given[i] <= 'Z' ? static_cast<char>(given[i] - 'A' + 'a') : given[i];
+        char c = given[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         if (c != topLeft[i]) return PictureOrigin::centre;
     }
     return PictureOrigin::topLeft;
