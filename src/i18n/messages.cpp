@@ -45,6 +45,11 @@ const char* localeFolder() {
 
 void startMessages() {
     std::setlocale(LC_ALL, "");
+    // Numbers keep the C locale's point: the libraries write machine formats
+    // with printf (libxlsxwriter's XML, the print options of CUPS), which a
+    // Dutch LC_NUMERIC would give a comma; what a person reads takes its
+    // mark from decimalMark().
+    std::setlocale(LC_NUMERIC, "C");
     bindtextdomain("kwanto", localeFolder());
     textdomain("kwanto");
 }

@@ -19,7 +19,8 @@
 // Binds the catalogue of the commands and the program to the locale folder
 // of the installation (PREFIX/share/locale beside the program's PREFIX/bin,
 // or the locale/ folder of a build tree; KWANTO_LOCALEDIR overrides both)
-// and takes the locale of the environment for messages.
+// and takes the locale of the environment, but for LC_NUMERIC, which stays
+// C (see decimalMark()).
 void startMessages();
 
 // The pattern with "{1}", "{2}", ... replaced by the arguments, so that a

@@ -87,6 +87,18 @@ expect 0 "│ Leerling Een   │            │        8,0 │  8,00 │    8 �
 expect 0 "│    │ Klasgemiddelde │            │       8,00 │" LANG="$nl" -- "$KWANTO_LIST_BIN" show KLNE3B_.SDF
 expect 0 "│ Leerling Een   │            │        8.0 │  8.00 │    8 │" LC_ALL=C.UTF-8 -- "$KWANTO_LIST_BIN" show KLNE3B_.SDF
 expect 0 "1,Leerling Een,,,8.0,8.00,8" LANG="$nl" -- "$KWANTO_LIST_BIN" export KLNE3B_.SDF
+# A workbook written in a Dutch locale is the same workbook: its XML has no
+# decimal comma (the numeric locale stays C for the libraries).
+expect 0 "" LANG="$nl" -- "$KWANTO_LIST_BIN" export KLNE3B_.SDF -o "$tmp/nl.xlsx"
+expect 0 "" LC_ALL=C.UTF-8 -- "$KWANTO_LIST_BIN" export KLNE3B_.SDF -o "$tmp/en.xlsx"
+python3 - "$tmp/nl.xlsx" "$tmp/en.xlsx" <<'PY' || fail "the workbook of a Dutch locale differs from the English one"
+import re, sys, zipfile
+sheets = [zipfile.ZipFile(p).read("xl/worksheets/sheet1.xml").decode() for p in sys.argv[1:]]
+widths = re.findall(r'width="([^"]*)"', sheets[0])
+if not widths or any("," in w for w in widths) or sheets[0] != sheets[1]:
+    print("widths in the Dutch workbook:", widths)
+    sys.exit(1)
+PY
 
 # Which variable chooses: LANGUAGE over the locale, LC_ALL over LC_MESSAGES
 # over LANG, and no translation at all in the C locale (as gettext has it).

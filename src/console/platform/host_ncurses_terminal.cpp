@@ -27,6 +27,9 @@ constexpr int maxColumns = 256;
 
 TerminalCharset localeCharset() {
     std::setlocale(LC_ALL, "");
+    // As startMessages has it: the print options written with printf need
+    // the point whatever the user's locale.
+    std::setlocale(LC_NUMERIC, "C");
     return charsetForCodeset(nl_langinfo(CODESET));
 }
 
