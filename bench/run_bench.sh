@@ -358,13 +358,16 @@ END {
         for (k = 1; k <= 3; k++) {
             bytes = k == 1 ? 100000 : k == 2 ? 1000000 : 10000000
             t = cpu["BM_LoadHostileFile/shape:" s "/bytes:" bytes] / 1e6
-            perMb[k] = t / (bytes / 1e6)
+            # What a load costs whatever its size (the open, the lock, the
+            # holder note, the screens: the load of the largest list) is taken
+            # off, so that the figure follows the bytes alone.
+            perMb[k] = (t - load / 1000) / (bytes / 1e6)
             if (lo == 0 || perMb[k] < lo) lo = perMb[k]
             if (perMb[k] > hi) hi = perMb[k]
         }
         t10 = cpu["BM_LoadHostileFile/shape:" s "/bytes:10000000"] / 1e6
         row("load " shapeName[s] ", 10 MB", sprintf("%.1f ms", t10), "< 500 ms", check(t10 < 500))
-        row("  cost per MB at 100 KB / 1 MB / 10 MB", sprintf("%.1f / %.1f / %.1f ms", perMb[1], perMb[2], perMb[3]),
+        row("  per MB at 100 KB / 1 MB / 10 MB, less a load", sprintf("%.1f / %.1f / %.1f ms", perMb[1], perMb[2], perMb[3]),
             "flat (within 1.5x)", check(lo > 0 && hi / lo <= 1.5))
     }
 
