@@ -89,6 +89,22 @@ void putText(char c) {
     writer.buffer[writer.used++] = c;
 }
 
+// Bytes as putText puts them one by one, a buffer's room at a time.
+void putTexts(const char* bytes, std::size_t size) {
+    while (size > 0) {
+        if (writer.kind == Output::none || writer.error != 0)
+            return;
+        if (writer.used == sizeof writer.buffer)
+            flushText();
+        std::size_t room = sizeof writer.buffer - writer.used;
+        std::size_t n = size < room ? size : room;
+        std::memcpy(writer.buffer + writer.used, bytes, n);
+        writer.used += n;
+        bytes += n;
+        size -= n;
+    }
+}
+
 std::uint8_t startTextWrite(Output kind, int fd, Charset charset) {
     writer.kind = kind;
     writer.charset = charset;
@@ -183,8 +199,22 @@ Charset outputCharset() {
 }
 
 void writeOut(std::string_view text) {
-    for (char c : text)
-        writeOutChar(c);
+    // In code page 437, and for the ASCII of a UTF-8 output, the characters
+    // are their bytes.
+    while (!text.empty()) {
+        std::size_t plain = 0;
+        if (writer.charset == Charset::cp437)
+            plain = text.size();
+        else
+            while (plain < text.size() && static_cast<unsigned char>(text[plain]) < 0x80)
+                ++plain;
+        putTexts(text.data(), plain);
+        text.remove_prefix(plain);
+        if (!text.empty()) {
+            writeOutChar(text.front());
+            text.remove_prefix(1);
+        }
+    }
 }
 
 namespace {
@@ -206,8 +236,7 @@ void writeOutChar(char c) {
 }
 
 void writeOutBytes(std::string_view bytes) {
-    for (char c : bytes)
-        putText(c);
+    putTexts(bytes.data(), bytes.size());
 }
 
 void writeOutUtf8(std::string_view text) {
@@ -227,13 +256,12 @@ void writeOutUtf8(std::string_view text) {
 
 void writeOutNumber(std::uint32_t number) {
     char digits[10];
-    std::size_t n = 0;
+    std::size_t n = sizeof digits;
     do {
-        digits[n++] = static_cast<char>('0' + number % 10);
+        digits[--n] = static_cast<char>('0' + number % 10);
         number /= 10;
     } while (number > 0);
-    while (n > 0)
-        putText(digits[--n]);
+    putTexts(digits + n, sizeof digits - n);
 }
 
 void writeOutLineEnd() {
