@@ -85,7 +85,7 @@ done
 if command -v man >/dev/null && [ ${#translated[@]} -gt 0 ]; then
     source "$KWANTO_SOURCE_DIR/tests/i18n/dutch_locale.sh"
     if dutch_locale "$tmp/locales"; then
-        shown=$(env -u LANGUAGE -u LC_ALL LANG="$DUTCH_LOCALE" MANPATH="$prefix/share/man" \
+        shown=$(env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG="$DUTCH_LOCALE" MANPATH="$prefix/share/man" \
             man -P cat kwanto 2>/dev/null)
         grep -q 'cijferlijst van één klas' <<<"$shown" || fail "man kwanto in $DUTCH_LOCALE is not Dutch"
         shown=$(env -u LANGUAGE LC_ALL=C MANPATH="$prefix/share/man" man -P cat kwanto 2>/dev/null)
