@@ -80,6 +80,27 @@ printf 'Roepnaam;Klas\nEva;4A\n' >otherclass.csv
 roster_case otherclass.csv 3b 1
 [ "$err" = "kwanto-list: $E2E_WORK/otherclass.csv: the roster has no student of class 3B (classes in it: 4A)" ] ||
     fail "no student of the class: $err"
+# A school's roster of thousands: 'new' stops at the class's 41st student,
+# and what lies beyond it (here a line no roster has) is never read. A class
+# column whose students come after the first rows is read through to its end.
+long_line=$(head -c 9000 /dev/zero | tr '\0' x)
+{ echo "$forty_one"; seq 1 3000 | sed 's/^/Leerling /'; echo "$long_line"; } >school.txt
+roster_case school.txt 3b 1
+[ "$err" = "kwanto-list: the roster has more than 40 students, more than a list holds: nothing is written" ] ||
+    fail "41 students of a long roster: $err"
+{
+    echo 'Naam;Klas'
+    seq 1 41 | sed 's/^/Leerling /; s/$/;3B/'
+    seq 1 100 | sed 's/^/Ander /; s/$/;4A/'
+    echo "$long_line;4A"
+} >school.csv
+roster_case school.csv 3b 1
+[ "$err" = "kwanto-list: the roster has more than 40 students of class 3B, more than a list holds: nothing is written" ] ||
+    fail "41 students of class 3B: $err"
+{ echo 'Naam;Klas'; seq 1 300 | sed 's/^/Ander /; s/$/;4A/'; echo 'Eva Smit;3B'; echo 'Jan Bos;3b'; } >late.csv
+roster_case late.csv 3b 0 $'1,Eva Smit\n2,Jan Bos'
+[ "$err" = "kwanto-list: took 2 of the roster's 302 students: the rows of class 3B" ] ||
+    fail "the class after the first rows: $err"
 roster_case missing.csv 3b 2
 : >empty.csv
 roster_case empty.csv 3b 1

@@ -185,7 +185,7 @@ int runNew(const ListCommand& c) {
     std::vector<NewStudent> students;
     if (c.args.size() == 3) {
         Table table;
-        if (!readRosterTable(c.args[2], c.sheet, table))
+        if (!readRosterTable(c.args[2], c.sheet, rosterOptions(c, classCode), maxStudents, table))
             return 2;
         Roster roster;
         if (!takeRoster(table, c.args[2], rosterOptions(c, classCode), "", roster))

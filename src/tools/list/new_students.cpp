@@ -30,6 +30,38 @@ bool readRosterTable(const std::string& path, const std::string& sheet, Table& t
     return false;
 }
 
+bool readRosterTable(const std::string& path, const std::string& sheet,
+                     const RosterOptions& options, std::size_t room, Table& table) {
+    const RosterColumns& given = options.columns;
+    if (path != "-" && room != 0 && given.name.empty() && given.number.empty() &&
+        given.klass.empty()) {
+        // The rows a roster's head may take before the class's students: a
+        // title above the header row (up to 10), the header, rows without a
+        // name, and one student more than there is room for.
+        TableOptions head;
+        head.sheet = sheet;
+        head.maxRows = 2 * room + 20;
+        Table part = readTableFile(path, head);
+        if (part.error.empty() && !part.stopped) {
+            table = std::move(part); // the whole roster
+            return true;
+        }
+        if (part.error.empty()) {
+            // Columns found by a header row, or a text of one name a line,
+            // are found alike in the head and in the whole file: a class
+            // that has more than the room in the head has it in the whole.
+            RosterOptions counted = options;
+            counted.maxStudents = room;
+            Roster roster = readRoster(part, counted);
+            if (roster.stopped && (roster.header || part.kind == "text")) {
+                table = std::move(part);
+                return true;
+            }
+        }
+    }
+    return readRosterTable(path, sheet, table);
+}
+
 bool takeRoster(const Table& table, const std::string& path, RosterOptions options,
                 const std::string& listPath, Roster& roster) {
     const std::string shown = path == "-" ? std::string(_("the roster")) : path;

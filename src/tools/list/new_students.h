@@ -19,6 +19,14 @@ struct NewStudent {
 // status 2).
 bool readRosterTable(const std::string& path, const std::string& sheet, Table& table);
 
+// The same for a class of at most `room` students under `options`: a large
+// roster of a file is read only as far as its first rows, and whole where
+// those cannot settle that the class has more than `room` (a class column,
+// columns named on the command line, rows whose shape only the whole
+// file shows).
+bool readRosterTable(const std::string& path, const std::string& sheet,
+                     const RosterOptions& options, std::size_t room, Table& table);
+
 // The students of the roster's table for the class of the options; false
 // after the reason was told (exit status 1), also when the class has more
 // students than the list in memory has room for (the rows after those are

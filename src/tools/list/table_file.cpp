@@ -120,6 +120,7 @@ struct Parsed {
     std::size_t openQuoteAt = std::string::npos; // a quote never closed: its offset
     std::size_t openQuoteLine = 0;
     std::size_t lastLine = 0;
+    bool cut = false; // maxRecords were taken before the text's end
     std::string error;
 };
 
@@ -149,7 +150,8 @@ Parsed parse(std::string_view text, char separator, std::size_t maxRecords,
         ++line;
         lineStart = next;
     };
-    for (std::size_t i = 0; i < text.size() && out.rows.size() < maxRecords; ++i) {
+    std::size_t i = 0;
+    for (; i < text.size() && out.rows.size() < maxRecords; ++i) {
         if (i - lineStart > maxLineBytes) {
             out.error = fill(_("line {1} is longer than {2} KB: this is no roster or "
                                "results file"),
@@ -207,6 +209,7 @@ Parsed parse(std::string_view text, char separator, std::size_t maxRecords,
         out.openQuoteLine = quoteLine;
     }
     out.lastLine = line;
+    out.cut = i < text.size();
     if (out.rows.size() < maxRecords && (record.cells.size() > 1 || !record.cells.front().empty()))
         out.rows.push_back(std::move(record));
     return out;
@@ -260,14 +263,15 @@ char detectSeparator(std::string_view text) {
     return best;
 }
 
-// The rows of CSV text. A quote that opens a field and is never closed
-// would take every row after it into that field: it is told and read as a
-// character, and the text read again.
-Parsed parseText(std::string_view text, char separator) {
+// The rows of CSV text, at most `maxRecords` of them. A quote that opens a
+// field and is never closed would take every row after it into that field:
+// it is told and read as a character, and the text read again. Records are
+// read in order, so the first ones are the same however many are taken.
+Parsed parseText(std::string_view text, char separator, std::size_t maxRecords) {
     std::vector<std::size_t> literal;
     std::vector<std::string> notes;
     for (;;) {
-        Parsed p = parse(text, separator, static_cast<std::size_t>(-1), literal);
+        Parsed p = parse(text, separator, maxRecords, literal);
         if (!p.error.empty() || p.openQuoteAt == std::string::npos || literal.size() >= 100) {
             notes.insert(notes.end(), p.notes.begin(), p.notes.end());
             p.notes = std::move(notes);
@@ -412,14 +416,27 @@ Table readTableBytes(const std::string& bytes, const std::string& name,
     }
     table.separator = detectSeparator(text);
     table.kind = table.separator == 0 ? "text" : table.separator == '\t' ? "TSV" : "CSV";
-    Parsed p = parseText(text, table.separator);
-    table.notes.insert(table.notes.end(), p.notes.begin(), p.notes.end());
-    if (!p.error.empty()) {
-        table.error = p.error;
-        return table;
+    // With a limit, only the records up to one past it are parsed (a roster
+    // of thousands for a class of 40); should blank rows among them leave
+    // too few to tell that there are more, the whole text is parsed after all.
+    auto rowsOf = [&](std::size_t maxRecords, bool& cut) {
+        Table taken = table;
+        Parsed p = parseText(text, taken.separator, maxRecords);
+        cut = p.cut;
+        taken.notes.insert(taken.notes.end(), p.notes.begin(), p.notes.end());
+        if (!p.error.empty())
+            taken.error = p.error;
+        else
+            takeRows(p.rows, taken, options.maxRows);
+        return taken;
+    };
+    bool cut = false;
+    if (options.maxRows != 0) {
+        Table taken = rowsOf(options.maxRows + 1, cut);
+        if (!cut || taken.stopped || !taken.error.empty())
+            return taken;
     }
-    takeRows(p.rows, table, options.maxRows);
-    return table;
+    return rowsOf(static_cast<std::size_t>(-1), cut);
 }
 
 Table readTableFile(const std::string& path, const TableOptions& options) {

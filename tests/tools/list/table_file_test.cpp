@@ -154,6 +154,18 @@ TEST(TableFile, StopsAfterTheRowsAsked) {
     EXPECT_TRUE(t.stopped);
     o.maxRows = 4;
     EXPECT_FALSE(readTableBytes("a\n\nb\nc\nd\n", "x.txt", o).stopped);
+    // Blank rows among the first records do not hide rows after them, and
+    // what lies past the rows asked is not read: a line too long there.
+    o.maxRows = 2;
+    t = readTableBytes("a\n\n\n\n\nb\nc\n", "x.txt", o);
+    EXPECT_EQ("1:a; 6:b", rowsOf(t));
+    EXPECT_TRUE(t.stopped);
+    t = readTableBytes("a;1\nb;2\nc;3\n" + std::string(maxLineBytes + 1, 'x') + "\n", "x.csv", o);
+    EXPECT_EQ("", t.error);
+    EXPECT_TRUE(t.stopped);
+    o.maxRows = 0;
+    EXPECT_NE("", readTableBytes("a;1\nb;2\nc;3\n" + std::string(maxLineBytes + 1, 'x') + "\n",
+                                 "x.csv", o).error);
 }
 
 TEST(TableFile, QuotesALongTextInPart) {
