@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "files/dos_paths.h"
@@ -30,21 +31,35 @@ bool notePath(const char* listPath, HostPath& dir, HostPath& note, HostPath& bas
     return joinHostPath(dir, base.view(), note);
 }
 
-void userName(char* out, std::size_t size) {
+void takeValue(std::string_view value, char* out, std::size_t size);
+
+// The name of the user `uid`, or the number where the accounts do not know
+// it. Looked up only when a note is read (a refusal), never at a load: the
+// accounts may be behind NSS, files or a directory server.
+void userName(unsigned long uid, char* out, std::size_t size) {
     static char buffer[4096];
     passwd entry{};
     passwd* found = nullptr;
-    uid_t uid = ::geteuid();
-    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr)
-        std::snprintf(out, size, "%s", found->pw_name);
+    if (uid <= std::numeric_limits<uid_t>::max() &&
+        ::getpwuid_r(static_cast<uid_t>(uid), &entry, buffer, sizeof buffer, &found) == 0 &&
+        found != nullptr)
+        takeValue(found->pw_name, out, size);
     else
-        std::snprintf(out, size, "%lu", static_cast<unsigned long>(uid));
+        std::snprintf(out, size, "%lu", uid);
 }
 
-void hostName(char* out, std::size_t size) {
-    if (::gethostname(out, size) != 0)
-        std::snprintf(out, size, "%s", "?");
-    out[size - 1] = '\0';
+// This host's name, asked once: every load writes it and every removal
+// compares it.
+const char* hostName() {
+    static char name[256];
+    static bool known = false;
+    if (!known) {
+        if (::gethostname(name, sizeof name) != 0)
+            std::snprintf(name, sizeof name, "%s", "?");
+        name[sizeof name - 1] = '\0';
+        known = true;
+    }
+    return name;
 }
 
 // One "key=value" line's value into `out` (cut to its size). The note lies
@@ -64,6 +79,10 @@ void takeValue(std::string_view value, char* out, std::size_t size) {
 bool parseNote(std::string_view text, HolderNote& note) {
     note = HolderNote{};
     bool user = false, host = false, pid = false, since = false;
+    // A note names its user by number ("uid="), resolved here; a note of an
+    // older run names it ("user=").
+    bool uidKnown = false;
+    unsigned long uid = 0;
     while (!text.empty()) {
         std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -80,7 +99,7 @@ bool parseNote(std::string_view text, HolderNote& note) {
             host = !value.empty();
         } else if (key == "program") {
             takeValue(value, note.program, sizeof note.program);
-        } else if (key == "pid" || key == "since") {
+        } else if (key == "pid" || key == "since" || key == "uid") {
             char digits[32];
             takeValue(value, digits, sizeof digits);
             char* stop = nullptr;
@@ -91,19 +110,26 @@ bool parseNote(std::string_view text, HolderNote& note) {
             if (key == "pid") {
                 note.pid = static_cast<long>(n);
                 pid = n > 0;
+            } else if (key == "uid") {
+                uid = static_cast<unsigned long>(n);
+                uidKnown = true;
             } else {
                 note.since = static_cast<std::time_t>(n);
                 since = true;
             }
         }
     }
-    return user && host && pid && since;
+    if (!(host && pid && since))
+        return false;
+    if (!user && uidKnown) {
+        userName(uid, note.user, sizeof note.user);
+        user = true;
+    }
+    return user;
 }
 
 bool isThisHost(const HolderNote& note) {
-    char here[256];
-    hostName(here, sizeof here);
-    return std::strcmp(here, note.host) == 0;
+    return std::strcmp(hostName(), note.host) == 0;
 }
 
 // The note's process is gone from this host: a program that was killed.
@@ -133,8 +159,9 @@ void writeHolderNote(const char* listPath, const struct stat& list) {
     if (!notePath(listPath, dir, note, base))
         return;
     HolderNote mine;
-    userName(mine.user, sizeof mine.user);
-    hostName(mine.host, sizeof mine.host);
+    // The user by number: its name is looked up by whoever reads the note,
+    // which spares every load a walk through the accounts.
+    auto uid = static_cast<unsigned long>(::geteuid());
     mine.pid = static_cast<long>(::getpid());
     mine.since = std::time(nullptr);
     char text[512];
@@ -142,8 +169,8 @@ void writeHolderNote(const char* listPath, const struct stat& list) {
     // program; a reader that does not know the line skips it.
     takeValue(program_invocation_short_name, mine.program, sizeof mine.program);
     int length = std::snprintf(text, sizeof text,
-                               "user=%s\nhost=%s\npid=%ld\nsince=%lld\nprogram=%s\n", mine.user,
-                               mine.host, mine.pid, static_cast<long long>(mine.since),
+                               "uid=%lu\nhost=%s\npid=%ld\nsince=%lld\nprogram=%s\n", uid,
+                               hostName(), mine.pid, static_cast<long long>(mine.since),
                                mine.program);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text)
         return;

@@ -4,8 +4,8 @@
 // command is refused the list learns whose it is. The lock
 // (files/save/list_lock.h) decides who may have the list; the note only tells.
 //
-// The note is a few lines of text: the user, the host, the process and the
-// time it was taken. It is written beside the list and renamed into place,
+// The note is a few lines of text: the user (by number, named by whoever
+// reads the note), the host, the process and the time it was taken. It is written beside the list and renamed into place,
 // so a reader never sees half of one; it is removed when the list is let go.
 // A note whose process is gone from this host (a program that was killed)
 // is stale and ignored. Writing and removing it is housekeeping: a folder

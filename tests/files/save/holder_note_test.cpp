@@ -1,6 +1,7 @@
 // The note of who holds a list: written beside it, read back, ignored when
 // its process is gone, removed only by its own process.
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -87,6 +88,8 @@ const struct {
     {"user=\nhost=school-srv\npid=4242\nsince=1\n", false},                // no user
     {"user=leraar2\nhost=school-srv\npid=-3\nsince=1\n", false},           // no process
     {"user=leraar2\nhost=school-srv\npid=12x\nsince=1\n", false},
+    {"uid=4242\nhost=school-srv\npid=4242\nsince=1\n", true},              // by number
+    {"uid=x\nhost=school-srv\npid=4242\nsince=1\n", false},
     {"", false},
     {"garbage", false},
 };
@@ -109,6 +112,26 @@ TEST_F(HolderNoteTest, ANoteWhoseProcessIsGoneFromThisHostIsStale) {
     writeFile(note, "user=leraar2\nhost=other-" + hostHere() + "\npid=" +
                         std::to_string(goneProcess()) + "\nsince=1\n");
     EXPECT_TRUE(readHolderNote("KLNE3B_.SDF", found));
+}
+
+TEST_F(HolderNoteTest, TheUserIsNamedWhenTheNoteIsRead) {
+    writeHolderNote("KLNE3B_.SDF", list);
+    // Written by number, so that a load needs no look-up of the accounts.
+    std::string text = readFile(note);
+    EXPECT_EQ("uid=" + std::to_string(geteuid()) + "\n", text.substr(0, text.find('\n') + 1));
+    HolderNote found;
+    ASSERT_TRUE(readHolderNote("KLNE3B_.SDF", found));
+    passwd* me = getpwuid(geteuid());
+    ASSERT_NE(nullptr, me);
+    EXPECT_STREQ(me->pw_name, found.user);
+    // A number the accounts do not know is told as the number; a name in
+    // the note is taken as it stands.
+    writeFile(note, "uid=4000000000\nhost=srv\npid=4242\nsince=1\n");
+    ASSERT_TRUE(readHolderNote("KLNE3B_.SDF", found));
+    EXPECT_STREQ("4000000000", found.user);
+    writeFile(note, "user=leraar2\nuid=0\nhost=srv\npid=4242\nsince=1\n");
+    ASSERT_TRUE(readHolderNote("KLNE3B_.SDF", found));
+    EXPECT_STREQ("leraar2", found.user);
 }
 
 TEST_F(HolderNoteTest, ControlCharactersOfANoteNeverReachTheTerminal) {
