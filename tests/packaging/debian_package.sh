@@ -77,6 +77,10 @@ if [[ " $KWANTO_PROGRAMS " == *" kwanto-list "* ]]; then
     grep -q 'libxlsxwriter' <<<"$depends" || fail "Depends does not name libxlsxwriter (kwanto-list)"
     help=$("$tmp/root/usr/bin/kwanto-list" --help) || fail "unpacked kwanto-list --help failed"
     grep -q '^Usage: kwanto-list' <<<"$help" || fail "kwanto-list --help does not name the command"
+    # The unpacked command finds the catalogue beside it, under usr/share/locale.
+    help=$(env -u LC_ALL -u LC_MESSAGES -u KWANTO_LOCALEDIR LANG=C.UTF-8 LANGUAGE=nl \
+        "$tmp/root/usr/bin/kwanto-list" --help) || fail "unpacked kwanto-list --help in Dutch failed"
+    grep -q '^Gebruik: kwanto-list' <<<"$help" || fail "the unpacked kwanto-list does not speak Dutch"
     # The unpacked command writes a list that the built one reads back.
     (cd "$tmp" && printf 'Daan de Boer\nEva Smit\n' | "$tmp/root/usr/bin/kwanto-list" new ne 3b - \
         >/dev/null 2>&1) || fail "unpacked kwanto-list new failed"

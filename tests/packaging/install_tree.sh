@@ -81,6 +81,13 @@ for file in "${examples[@]}"; do
         fail "installed examples/$file differs from the source"
 done
 
+# The installed commands find the catalogue of their own prefix.
+if [ -n "$(ls "$KWANTO_SOURCE_DIR"/po/nl.po 2>/dev/null)" ]; then
+    said=$(env -u LC_ALL -u LC_MESSAGES -u KWANTO_LOCALEDIR LANG=C.UTF-8 LANGUAGE=nl \
+        "$prefix/bin/kwanto-list" --help | head -n 1)
+    [[ $said == "Gebruik: kwanto-list"* ]] || fail "installed kwanto-list in Dutch says: $said"
+fi
+
 # man takes the page of the locale's language from the installed tree.
 if command -v man >/dev/null && [ ${#translated[@]} -gt 0 ]; then
     source "$KWANTO_SOURCE_DIR/tests/i18n/dutch_locale.sh"
