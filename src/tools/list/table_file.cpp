@@ -73,7 +73,18 @@ std::string decode(std::string_view bytes, std::string& encoding, std::vector<st
         if (charset::isUtf8(bytes))
             return std::string(bytes);
         notes.push_back(_("bytes that are no UTF-8 after the UTF-8 mark: each became '?'"));
-        return convertText(bytes, "UTF-8", "UTF-8").text;
+        // By hand, not through iconv: glibc's UTF-8 to UTF-8 lets the old
+        // five- and six-byte forms through, which are no UTF-8.
+        std::string text;
+        while (!bytes.empty()) {
+            std::size_t n = charset::firstCharSize(bytes);
+            if (n == 1 && static_cast<unsigned char>(bytes[0]) >= 0x80)
+                text += '?';
+            else
+                text.append(bytes.substr(0, n));
+            bytes.remove_prefix(n);
+        }
+        return text;
     }
     const char* utf16 = nullptr;
     if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")

@@ -146,6 +146,13 @@ TEST(TableFile, RefusesALineLongerThanARosterHas) {
     EXPECT_EQ("", read("a;b\n1;" + std::string(maxLineBytes - 10, 'x') + "\n").error);
 }
 
+TEST(TableFile, BytesThatAreNoUtf8AfterTheMarkEachBecomeAQuestionMark) {
+    // Among them the old five-byte form, which is no UTF-8 today.
+    Table t = read("\xEF\xBB\xBFNaam\nAl\xFB\x81\x81\x81\x81x\nZo\xC3\xAB\xC3\n");
+    EXPECT_EQ("UTF-8 with BOM", t.encoding);
+    EXPECT_EQ("1:Naam; 2:Al?????x; 3:Zo\xC3\xAB?", rowsOf(t));
+}
+
 TEST(TableFile, StopsAfterTheRowsAsked) {
     TableOptions o;
     o.maxRows = 2;
