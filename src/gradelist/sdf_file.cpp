@@ -1,5 +1,6 @@
 #include "gradelist/sdf_file.h"
 
+#include "files/charset.h"
 #include "files/text/text_reading.h"
 #include "files/text/text_writing.h"
 #include "gradelist/gradelist.h"
@@ -25,7 +26,30 @@ FieldBytes lastField;
 void storeHeaderText(std::uint8_t tag, std::string_view field) {
     std::string_view value = headerValue(field);
     headerText(tag) = value;
-    keepSource(headerSource(tag), headerText(tag), field.size() - value.size());
+    std::size_t from = field.size() - value.size();
+    SourceText<20>& source = headerSource(tag);
+    keepSource(source, headerText(tag), from);
+    // A field without a colon is its own text, and is written back after
+    // "TAG:". Read again, bytes that show as nothing in front of its first
+    // letter (a byte order mark, a zero-width space) belong to the colon and
+    // are no part of the text; so they are none now either, and the text
+    // reads back as it was kept.
+    if (from != 0 || source.size == 0 || source.covers == 0)
+        return;
+    std::size_t skip = 0;
+    char shown[8];
+    while (skip < source.size) {
+        std::string_view rest(source.bytes + skip, source.size - skip);
+        std::size_t size = charset::firstCharSize(rest);
+        if (size == 0 || charset::utf8ToCp437(rest.substr(0, size), shown, sizeof shown) != 0)
+            break;
+        skip += size;
+    }
+    if (skip == 0)
+        return;
+    for (std::size_t i = skip; i < source.size; ++i)
+        source.bytes[i - skip] = source.bytes[i];
+    source.size = static_cast<std::uint8_t>(source.size - skip);
 }
 
 // A WERK, WEGING or DATUM line after its tag field. Columns beyond the works
