@@ -19,6 +19,8 @@ const char* const overview = N_(
     "  export LIST                 the grades and averages as CSV or XLSX\n"
     "  show LIST                   the whole class as one table\n"
     "  check LIST...               what kwanto will do with a list made by hand\n"
+    "  import LIST FILE            grades back from an edited export or a results\n"
+    "                              file\n"
     "  report LIST                 the grade report as a PDF, to a file or a printer\n"
     "\n"
     "  --help     show this help, or a command's help after the command\n"
