@@ -29,27 +29,31 @@ void storeHeaderText(std::uint8_t tag, std::string_view field) {
     std::size_t from = field.size() - value.size();
     SourceText<20>& source = headerSource(tag);
     keepSource(source, headerText(tag), from);
-    // A field without a colon is its own text, and is written back after
-    // "TAG:". Read again, bytes that show as nothing in front of its first
-    // letter (a byte order mark, a zero-width space) belong to the colon and
-    // are no part of the text; so they are none now either, and the text
-    // reads back as it was kept.
-    if (from != 0 || source.size == 0 || source.covers == 0)
+    // The text is written back after "TAG:". Bytes that show as nothing
+    // right after the colon (a byte order mark, a zero-width space) belong to
+    // the colon's character as a field is read, but they stand before the
+    // text, and a field without a colon keeps them at its start: so they are
+    // the text's here too, and a text reads back as it was kept.
+    if (from == 0 || from - 1 == 0 || from >= lastField.length)
         return;
-    std::size_t skip = 0;
-    char shown[8];
-    while (skip < source.size) {
-        std::string_view rest(source.bytes + skip, source.size - skip);
-        std::size_t size = charset::firstCharSize(rest);
-        if (size == 0 || charset::utf8ToCp437(rest.substr(0, size), shown, sizeof shown) != 0)
-            break;
-        skip += size;
-    }
-    if (skip == 0)
+    std::uint8_t before = lastField.starts[from - 1];
+    std::uint8_t first = lastField.starts[from];
+    if (before == charset::noStart || first == charset::noStart)
         return;
-    for (std::size_t i = skip; i < source.size; ++i)
-        source.bytes[i - skip] = source.bytes[i];
-    source.size = static_cast<std::uint8_t>(source.size - skip);
+    std::size_t ownEnd =
+        before + charset::firstCharSize({lastField.bytes + before,
+                                         static_cast<std::size_t>(lastField.size - before)});
+    if (ownEnd >= first)
+        return;
+    std::size_t end = from + 20 < lastField.length ? from + 20 : lastField.length;
+    std::uint8_t last = end < lastField.length ? lastField.starts[end] : lastField.used;
+    if (last == charset::noStart || last - ownEnd > sizeof source.bytes)
+        return;
+    for (std::size_t i = ownEnd; i < last; ++i)
+        source.bytes[i - ownEnd] = lastField.bytes[i];
+    source.size = static_cast<std::uint8_t>(last - ownEnd);
+    source.covers = static_cast<std::uint8_t>(end - from);
+    source.shown = headerText(tag);
 }
 
 // A WERK, WEGING or DATUM line after its tag field. Columns beyond the works
