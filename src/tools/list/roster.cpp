@@ -112,8 +112,8 @@ std::string columnsSeen(const TableRow& row) {
 // A column given on the command line, in the header row (by its text: the
 // same letters and digits, whatever the case, blanks and underscores) or
 // by its number from 1. none when it is not there.
-std::size_t givenColumn(const std::string& spec, const TableRow* header, std::size_t width) {
-    std::string t = trimmed(spec);
+std::size_t givenColumn(const std::string& choice, const TableRow* header, std::size_t width) {
+    std::string t = trimmed(choice);
     if (allDigits(t)) {
         std::size_t n = t.size() > 5 ? 0 : std::stoul(t);
         return n >= 1 && n <= width ? n - 1 : none;
@@ -127,21 +127,25 @@ std::size_t givenColumn(const std::string& spec, const TableRow* header, std::si
     return none;
 }
 
-std::vector<std::string> specList(const std::string& spec) {
+// The columns of a --name-column given as several, separated by commas
+// ("2,3": first name and surname), each trimmed; blank ones left out.
+std::vector<std::string> columnChoices(const std::string& choice) {
     std::vector<std::string> out;
     std::size_t b = 0;
-    while (b <= spec.size()) {
-        std::size_t e = spec.find(',', b);
+    while (b <= choice.size()) {
+        std::size_t e = choice.find(',', b);
         if (e == std::string::npos)
-            e = spec.size();
-        if (!trimmed(spec.substr(b, e - b)).empty())
-            out.push_back(trimmed(spec.substr(b, e - b)));
+            e = choice.size();
+        if (!trimmed(choice.substr(b, e - b)).empty())
+            out.push_back(trimmed(choice.substr(b, e - b)));
         b = e + 1;
     }
     return out;
 }
 
-bool isTextSpec(const std::string& spec) { return !spec.empty() && !allDigits(trimmed(spec)); }
+// Whether a column is given by its header text, not by its number: only
+// such a choice needs a header row to be found in.
+bool namesAHeader(const std::string& choice) { return !choice.empty() && !allDigits(trimmed(choice)); }
 
 // The header's columns by kind, the preferred word of each kind winning.
 void assignColumns(const TableRow& header, StudentColumns& c) {
@@ -279,9 +283,9 @@ StudentColumns findStudentColumns(const Table& table, const RosterColumns& given
     if (table.rows.empty())
         return c;
     const std::size_t width = widthOf(table);
-    std::vector<std::string> names = specList(given.name);
-    bool textGiven = isTextSpec(given.number) || isTextSpec(given.klass) ||
-                     std::any_of(names.begin(), names.end(), isTextSpec);
+    std::vector<std::string> names = columnChoices(given.name);
+    bool textGiven = namesAHeader(given.number) || namesAHeader(given.klass) ||
+                     std::any_of(names.begin(), names.end(), namesAHeader);
 
     // The header row: the first of the top rows that names a name column,
     // or holds every column given by its text. A school's export may have a
@@ -291,9 +295,9 @@ StudentColumns findStudentColumns(const Table& table, const RosterColumns& given
         assignColumns(table.rows[h], probe);
         bool found = textGiven;
         for (const std::string& n : names)
-            found = found && (!isTextSpec(n) || givenColumn(n, &table.rows[h], width) != none);
+            found = found && (!namesAHeader(n) || givenColumn(n, &table.rows[h], width) != none);
         for (const std::string* s : {&given.number, &given.klass})
-            found = found && (!isTextSpec(*s) || givenColumn(*s, &table.rows[h], width) != none);
+            found = found && (!namesAHeader(*s) || givenColumn(*s, &table.rows[h], width) != none);
         if (found || (!textGiven && namesAName(probe))) {
             c = probe;
             c.headerRow = h;
@@ -312,16 +316,16 @@ StudentColumns findStudentColumns(const Table& table, const RosterColumns& given
     const TableRow* header = c.headerRow == none ? nullptr : &table.rows[c.headerRow];
     const TableRow& shown = header != nullptr ? *header : table.rows.front();
 
-    auto resolve = [&](const std::string& spec, std::size_t& into) {
-        if (spec.empty())
+    auto resolve = [&](const std::string& choice, std::size_t& into) {
+        if (choice.empty())
             return true;
-        std::size_t at = givenColumn(spec, header, width);
+        std::size_t at = givenColumn(choice, header, width);
         if (at == none) {
-            c.error = allDigits(trimmed(spec))
+            c.error = allDigits(trimmed(choice))
                           ? fill(_("the roster has no column {1}: it has {2} (its columns: {3})"),
-                                 {trimmed(spec), std::to_string(width), columnsSeen(shown)})
+                                 {trimmed(choice), std::to_string(width), columnsSeen(shown)})
                           : fill(_("the roster has no column \"{1}\" (its columns: {2})"),
-                                 {quotedPart(trimmed(spec), 30), columnsSeen(shown)});
+                                 {quotedPart(trimmed(choice), 30), columnsSeen(shown)});
             return false;
         }
         into = at;

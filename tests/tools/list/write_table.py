@@ -16,20 +16,20 @@ import json
 import sys
 import zipfile
 
-out, spec = sys.argv[1], json.loads(sys.argv[2])
+out, layout = sys.argv[1], json.loads(sys.argv[2])
 
-if "sheets" in spec:
+if "sheets" in layout:
     import openpyxl
     book = openpyxl.Workbook()
     book.remove(book.active)
-    for s in spec["sheets"]:
+    for s in layout["sheets"]:
         ws = book.create_sheet(s["name"])
         for row in s["rows"]:
             ws.append(row)
         if s.get("hidden"):
             ws.sheet_state = "hidden"
     book.save(out)
-elif "inline" in spec:
+elif "inline" in layout:
     def cell(r, c, text):
         ref = chr(ord("A") + c) + str(r)
         if text.startswith("="):  # "=XFD1=text": a cell at a reference of its own
@@ -42,7 +42,7 @@ elif "inline" in spec:
                     '<rPh sb="0" eb="1"><t>XX</t></rPh></is></c>' % (ref, a, b))
         return '<c r="%s" t="inlineStr"><is><t>%s</t></is></c>' % (ref, text)
     rows = "".join('<row r="%d">%s</row>' % (i + 1, "".join(cell(i + 1, c, t) for c, t in enumerate(r)))
-                   for i, r in enumerate(spec["inline"]))
+                   for i, r in enumerate(layout["inline"]))
     main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
     rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
     pkg = "http://schemas.openxmlformats.org/package/2006/relationships"
@@ -54,5 +54,5 @@ elif "inline" in spec:
         z.writestr("x/sheets/one.xml", '<?xml version="1.0"?><worksheet xmlns="%s"><sheetData>%s</sheetData></worksheet>' % (main, rows))
 else:
     with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
-        for name, text in spec["zip"].items():
+        for name, text in layout["zip"].items():
             z.writestr(name, text)
