@@ -2,7 +2,8 @@
 
 #include "app/list_save.h"
 
-#include <string>
+#include <cstdio>
+#include <string_view>
 
 #include "console/format.h"
 #include "console/frame.h"
@@ -19,9 +20,17 @@
 
 namespace {
 
-// The list's file name as a text.
-std::string listName() {
-    return std::string(gradeList.fileName.view());
+// A line for after the end, in a buffer of its own: the load keeps to the
+// program's fixed memory.
+char endLine[400];
+
+// The list's file name as a C string, for the lines after the end.
+const char* listName() {
+    static char name[sizeof gradeList.fileName.chars + 1];
+    std::string_view v = gradeList.fileName.view();
+    v.copy(name, sizeof name - 1);
+    name[v.size() < sizeof name ? v.size() : sizeof name - 1] = '\0';
+    return name;
 }
 
 void summaryScreen() {
@@ -42,9 +51,11 @@ void summaryScreen() {
         ui.lastKey = ask(enterSign);
         return;
     }
-    hostNoteForEnd("kwanto: " + fill(_("{1} could only be read, as you may not write it: "
-                                       "changes to it could not be saved in it"),
-                                     {listName()}));
+    std::snprintf(endLine, sizeof endLine,
+                  _("kwanto: %s could only be read, as you may not write it: "
+                    "changes to it could not be saved in it"),
+                  listName());
+    hostNoteForEnd(endLine);
     ui.lastKey = ask(join({"ALLEEN LEZEN: NIET TE BEWAREN ", enterSign}));
 }
 
@@ -72,8 +83,9 @@ void noteHolder() {
         return;
     char since[32];
     holderSince(*holder, since, sizeof since);
-    hostNoteForEnd("kwanto: " + fill(_("{1} is open by {2} since {3} on {4}"),
-                                     {listName(), holder->user, since, holder->host}));
+    std::snprintf(endLine, sizeof endLine, _("kwanto: %s is open by %s since %s on %s"),
+                  listName(), holder->user, since, holder->host);
+    hostNoteForEnd(endLine);
 }
 
 } // namespace
