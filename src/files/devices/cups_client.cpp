@@ -64,8 +64,13 @@ template <typename F> bool symbol(void* library, const char* name, F& slot) {
     return true;
 }
 
+// Lazily bound: of the thirty libraries behind libcups (GnuTLS, Kerberos,
+// Avahi, D-Bus, ...) a print calls a few functions, and binding every call
+// of those that allow it at the load is a fifth of the load's instructions.
+// The functions the child calls are all looked up below, so a libcups
+// without one of them is still found out here.
 bool loadLibrary() {
-    void* lib = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+    void* lib = dlopen("libcups.so.2", RTLD_LAZY | RTLD_LOCAL);
     if (lib == nullptr)
         return false;
     return symbol(lib, "httpConnect2", api.httpConnect2) &&
