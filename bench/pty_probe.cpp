@@ -2,7 +2,7 @@
 // the time to the first complete frame, the bytes sent for each step of a key
 // script, the program's CPU time and its peak resident memory.
 //
-//   pty_probe [--until-exit] PROGRAM DIR STEP...
+//   pty_probe [--until-exit] [--until TEXT] PROGRAM DIR STEP...
 //
 // The program is started in DIR. A STEP is "label=keys" or "label~keys".
 // Keys are raw bytes with the escapes \r \e \n and \xHH, or "@FILE" for the
@@ -10,11 +10,17 @@
 // collects output until the terminal has been quiet for 150 ms. With '~' the
 // keys are paced: each key is sent only when the program has drawn the last
 // one and sleeps again, as when a person types, so that the program never
-// sees keys waiting (curses would then skip drawing).
+// sees keys waiting (curses would then skip drawing). With --until the last
+// step is not over before its output holds TEXT (up to 10 s): a step whose
+// work leaves the terminal quiet for a while (a print waiting for the
+// scheduler) is seen to its end however long the quiet lasts; a step that
+// never shows TEXT makes the exit code 1.
 //
 // Output lines: "first_frame_ms N", "first_frame_bytes N", "rss_banner_kb N",
-// "step LABEL bytes N keys K cpu_ms C wall_ms W rss_kb R" (R: the resident
-// memory after the step, -1 when the program has ended), "exited CODE" when
+// "step LABEL bytes N keys K cpu_ms C wall_ms W rss_kb R last_ms L" (R: the
+// resident memory after the step, -1 when the program has ended; W ends when
+// the probe has seen the terminal quiet, L is the time to the step's last
+// byte, 0 when it sent none), "exited CODE" when
 // the program ended,
 // "rss_end_kb N". With PTY_PROBE_LOG set, every byte the program sent is
 // written to that file as well. Exit code 1 when the program could not be measured.
@@ -222,9 +228,15 @@ int main(int argc, char** argv) {
         --argc;
         ++argv;
     }
+    const char* untilText = nullptr;
+    if (argc > 2 && std::strcmp(argv[1], "--until") == 0) {
+        untilText = argv[2];
+        argc -= 2;
+        argv += 2;
+    }
     if (argc < 3) {
-        std::fprintf(stderr,
-                     "usage: pty_probe [--until-exit] PROGRAM DIR [label=keys | label~keys ...]\n");
+        std::fprintf(stderr, "usage: pty_probe [--until-exit] [--until TEXT] PROGRAM DIR "
+                             "[label=keys | label~keys ...]\n");
         return 2;
     }
     if (const char* log = std::getenv("PTY_PROBE_LOG"))
@@ -307,6 +319,18 @@ int main(int argc, char** argv) {
             }
             out += drain(master, 20, last);
         }
+        if (untilText != nullptr && i == argc - 1) {
+            for (auto until = Clock::now() + std::chrono::seconds(10);
+                 out.find(untilText) == std::string::npos && Clock::now() < until;)
+                if (!readSome(master, 10, out, last))
+                    break;
+            out += drain(master, 20, last);
+            if (out.find(untilText) == std::string::npos) {
+                std::fprintf(stderr, "pty_probe: step %s never showed \"%s\"\n", label.c_str(),
+                             untilText);
+                measured = false;
+            }
+        }
         if (untilExit && i == argc - 1) {
             for (auto until = Clock::now() + std::chrono::seconds(10);
                  !reap(WNOHANG) && Clock::now() < until;)
@@ -324,8 +348,11 @@ int main(int argc, char** argv) {
             reap(0);
             cpuAfter = usageNs();
         }
-        std::printf("step %s bytes %zu keys %zu cpu_ms %.3f wall_ms %.3f rss_kb %ld\n",
-                    label.c_str(), out.size(), count, (cpuAfter - cpuBefore) / 1e6, wallMs, rssNow);
+        double lastMs =
+            out.empty() ? 0 : std::chrono::duration<double, std::milli>(last - stepStart).count();
+        std::printf("step %s bytes %zu keys %zu cpu_ms %.3f wall_ms %.3f rss_kb %ld last_ms %.3f\n",
+                    label.c_str(), out.size(), count, (cpuAfter - cpuBefore) / 1e6, wallMs, rssNow,
+                    lastMs);
     }
     if (untilExit && !childEnded)
         std::fprintf(stderr, "pty_probe: the program did not end after its keys\n");

@@ -192,6 +192,10 @@ roster 41 "$DIR/roster-41.txt"
 # each job's bytes; the program prints the largest list's report to it (its
 # first print: libcups is loaded then), and lp sends the same bytes. Five
 # rounds, side by side. Skipped with the reason where no scheduler can run.
+# The print is timed from its key to the last byte of the main menu drawn
+# after it (the program is then ready for the next key), as lp is timed from
+# its start to its end; the probe waits for the menu however long the
+# print leaves the terminal quiet, so a slow print is never cut short.
 echo "make bench: the first print through CUPS beside lp" >&2
 CUPS_SCRIPT=$(dirname "$0")/../tests/printing/cups_server.sh
 CUPS_BENCH=$BUILD/bench-cups
@@ -206,7 +210,7 @@ if [ "$cups_status" -eq 0 ] && bash "$CUPS_SCRIPT" capture "$CUPS_BENCH/cups" KO
     "$BIN/kwanto_bench" prepare "$DIR" >/dev/null || fail "the benchmark lists could not be written"
     for round in 1 2 3 4 5; do
         KWANTO_DRIVE_C=$CUPS_BENCH/list/C KWANTO_PRN=cups:KOPIE HOME=$CUPS_BENCH \
-            "$BIN/pty_probe" "$KWANTO" "$CUPS_BENCH/list" 'banner~\r' 'subject~WI\r' 'class~4A\r' \
+            "$BIN/pty_probe" --until 'Maak een keuze' "$KWANTO" "$CUPS_BENCH/list" 'banner~\r' 'subject~WI\r' 'class~4A\r' \
             'summary~\r' 'ask~4' 'print~J' >"$CUPS_BENCH/probe.txt" || fail "pty_probe could not print through CUPS"
         sed -n 's/^step \(summary\|print\) /cups \1 /p' "$CUPS_BENCH/probe.txt" >>"$RAW"
         # The queue keeps the job's bytes: the report as the program sent it.
@@ -267,7 +271,7 @@ $1 == "floorrun" { k = $2; n = ++fr[k]; frCpu[k, n] = field($0, "cpu_ns"); frRea
 $1 == "termcpu" { k = $2; n = ++tc[k]; tcCpu[k, n] = field($0, "cpu_ms") * 1e3 / field($0, "keys") }
 $1 == "spawn" { spawnWall[$2] = field($0, "wall_us"); spawnStatus[$2] = field($0, "status") }
 $1 == "cups" && $2 == "summary" { n = ++cs; cupsBefore[n] = field($0, "rss_kb") }
-$1 == "cups" && $2 == "print" { n = ++cp; cupsPrint[n] = field($0, "wall_ms"); cupsAfter[n] = field($0, "rss_kb") }
+$1 == "cups" && $2 == "print" { n = ++cp; cupsPrint[n] = field($0, "last_ms"); cupsAfter[n] = field($0, "rss_kb") }
 $1 == "cupsfloor" { n = ++cf; cupsFloor[n] = field($0, "wall_us") / 1000 }
 $1 == "cups" && $2 == "none" { cupsNone = $0; sub(/^cups none /, "", cupsNone) }
 function medianOf(table, key, count, what,    i, arr) {

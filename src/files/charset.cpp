@@ -233,7 +233,9 @@ std::size_t firstCharSize(std::string_view bytes) {
 }
 
 std::size_t charCount(std::string_view bytes) {
-    std::size_t count = 0;
+    // Each byte of the ASCII in front is a character of its own.
+    std::size_t count = firstBeyondAscii(bytes);
+    bytes.remove_prefix(count);
     while (!bytes.empty()) {
         bytes.remove_prefix(firstCharSize(bytes));
         ++count;

@@ -81,20 +81,26 @@ enum class Listing { found, absent, unreadable, noDirectory };
 
 // Looks for `name` in directory `dir` without regard to letter case. An entry
 // of exactly that name wins; otherwise the first matching entry in byte order,
-// so the choice does not depend on the order of the directory.
-Listing findEntry(const char* dir, std::string_view name, char (&found)[256]) {
+// so the choice does not depend on the order of the directory. With `seen`,
+// every entry is handed to it and the whole folder is read.
+Listing findEntry(const char* dir, std::string_view name, char (&found)[256],
+                  FolderEntrySeen seen = nullptr, void* context = nullptr) {
     DIR* d = ::opendir(dir);
     if (d == nullptr)
         return errno == ENOENT || errno == ENOTDIR ? Listing::noDirectory : Listing::unreadable;
-    bool any = false;
+    bool any = false, exact = false;
     while (dirent* entry = ::readdir(d)) {
         std::string_view candidate(entry->d_name);
-        if (!sameIgnoringCase(candidate, name))
+        if (seen != nullptr)
+            seen(candidate, context);
+        if (exact || !sameIgnoringCase(candidate, name))
             continue;
         if (candidate == name) {
             std::memcpy(found, entry->d_name, candidate.size() + 1);
-            any = true;
-            break;
+            any = exact = true;
+            if (seen == nullptr)
+                break;
+            continue;
         }
         if (!any || std::strcmp(entry->d_name, found) < 0) {
             std::memcpy(found, entry->d_name, candidate.size() + 1);
@@ -162,6 +168,11 @@ bool isPlainFileName(std::string_view name) {
 }
 
 std::uint8_t hostPathOf(std::string_view name, PathLookup lookup, HostPath& path) {
+    return hostPathOf(name, lookup, path, nullptr, nullptr);
+}
+
+std::uint8_t hostPathOf(std::string_view name, PathLookup lookup, HostPath& path,
+                        FolderEntrySeen seen, void* context) {
     path.clear();
     std::string_view rest = name;
     if (rest.size() >= 2 && rest[1] == ':' && isAsciiLetter(rest[0])) {
@@ -205,7 +216,8 @@ std::uint8_t hostPathOf(std::string_view name, PathLookup lookup, HostPath& path
     for (std::size_t i = 0; i < count; ++i) {
         bool last = i + 1 == count;
         char found[256];
-        Listing listing = findEntry(path.host(), parts[i], found);
+        Listing listing = last ? findEntry(path.host(), parts[i], found, seen, context)
+                               : findEntry(path.host(), parts[i], found);
         if (listing == Listing::noDirectory && !make)
             return dosError::pathNotFound;
         if (!path.appendSeparator())

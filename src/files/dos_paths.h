@@ -74,6 +74,15 @@ enum class PathLookup {
 // drive's root.
 std::uint8_t hostPathOf(std::string_view name, PathLookup lookup, HostPath& path);
 
+// The same lookup, which also hands every entry of the folder that holds the
+// file to `seen` (with `context`) as it reads that folder, the whole of it: a
+// caller with its own use for the folder's names (the safe save's clean-up
+// of what killed saves left there) needs no second reading of the folder.
+// No entry is seen when that folder is not there.
+using FolderEntrySeen = void (*)(std::string_view entry, void* context);
+std::uint8_t hostPathOf(std::string_view name, PathLookup lookup, HostPath& path,
+                        FolderEntrySeen seen, void* context);
+
 // Opens the existing regular file of a DOS name for reading: 0 and the
 // descriptor, or a DOS error number. Devices, FIFOs and directories are
 // refused, so an open can never block.

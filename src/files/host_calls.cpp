@@ -146,6 +146,15 @@ int fcntlLock(int fd, int cmd, struct flock* lock) {
     return ::fcntl(fd, cmd, lock);
 }
 
+ssize_t copyFileRange(int from, off_t* fromOffset, int to, std::size_t count) {
+    Fault f = nextCall("copy");
+    if (f == Fault::fail)
+        return -1;
+    if (f == Fault::shortWrite && count >= 2)
+        count /= 2;
+    return ::copy_file_range(from, fromOffset, to, nullptr, count, 0);
+}
+
 int rename(const char* from, const char* to) {
     if (nextCall("rename") == Fault::fail)
         return -1;

@@ -3,8 +3,9 @@
 // each behind one small wrapper: open, read (also the read at an offset,
 // pread, counted as "read"), write, lseek, fsync, close,
 // fstat, lstat, fchmod, fchown, ftruncate, rename (also the rename that never
-// replaces a file, counted as "rename") and the lock of a file (fcntl's
-// F_OFD_SETLK, counted as "lock"). Name lookups in directories, the making of
+// replaces a file, counted as "rename"), the lock of a file (fcntl's
+// F_OFD_SETLK, counted as "lock") and the copy of a file's bytes within its
+// file system (copy_file_range, counted as "copy"). Name lookups in directories, the making of
 // folders and the removal of the file layer's own temporary files go to the
 // host directly.
 //
@@ -40,6 +41,9 @@ int rename(const char* from, const char* to);
 int renameNoReplace(const char* from, const char* to);
 // fcntl(fd, cmd, lock) for the record-lock commands.
 int fcntlLock(int fd, int cmd, struct flock* lock);
+// copy_file_range from `from` at *fromOffset to `to` at its position,
+// counted as "copy"; a planned short write copies half of `count`.
+ssize_t copyFileRange(int from, off_t* fromOffset, int to, std::size_t count);
 } // namespace hostCalls
 
 // A host call repeated while it is interrupted by a signal: its result, with
@@ -57,8 +61,8 @@ namespace hostFaults {
 void reset();
 // Call number `call` fails with errno `err` (it does not reach the host).
 void failCall(unsigned call, int err);
-// Call number `call`, when it is a write of two bytes or more, writes only
-// the first half of them.
+// Call number `call`, when it is a write (or a copy) of two bytes or more,
+// writes only the first half of them.
 void shortWrite(unsigned call);
 // The process is killed by SIGKILL when it is about to make call number
 // `call`, so that call and everything after it never happen.

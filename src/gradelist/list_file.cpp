@@ -137,6 +137,14 @@ void formOf(const FixedString<N>& text, const SourceText<N>& source, Charset set
 template <std::size_t N>
 bool sameText(const FixedString<N>& want, const SourceText<N>& wantSource,
               const FixedString<N>& got, const SourceText<N>& gotSource, bool date = false) {
+    // A file form is made of the text, its kept bytes (in a UTF-8 list) and
+    // the character set alone: where all of them are the same, so are the
+    // forms, as for nearly every text read back.
+    if (meant.charset == gradeList.charset && want.view() == got.view() &&
+        (meant.charset != Charset::utf8 ||
+         (wantSource.view() == gotSource.view() && wantSource.covers == gotSource.covers &&
+          wantSource.shown.view() == gotSource.shown.view())))
+        return true;
     static FileForm a, b;
     formOf(want, wantSource, meant.charset, a);
     formOf(got, gotSource, gradeList.charset, b);

@@ -279,9 +279,30 @@ void writeTrimmedLine(std::string_view text) {
     writeOutLineEnd();
 }
 
+namespace {
+// The text without the blanks (and control characters) at its end.
+std::string_view withoutTrailingBlanks(std::string_view text) {
+    while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32)
+        text.remove_suffix(1);
+    return text;
+}
+
+// A prefix (a tag and its colon, a comma) and a text, trimmed together: the
+// prefix keeps its end where the text has something left.
+void writeTrimmedPair(std::string_view prefix, std::string_view text) {
+    std::string_view kept = withoutTrailingBlanks(text);
+    if (kept.empty()) {
+        writeOut(withoutTrailingBlanks(prefix));
+        return;
+    }
+    writeOut(prefix);
+    writeOut(kept);
+}
+} // namespace
+
 void writeTrimmedText(std::string_view prefix, std::string_view text, SourceView source) {
     if (!standsFor(source, text)) {
-        writeTrimmed(join({prefix, text}));
+        writeTrimmedPair(prefix, text);
         return;
     }
     // The source's characters, then the padding that the load added.
@@ -293,13 +314,33 @@ void writeTrimmedText(std::string_view prefix, std::string_view text, SourceView
         while (!bytes.empty() && static_cast<unsigned char>(bytes.back()) <= 32)
             bytes.remove_suffix(1);
     if (bytes.empty()) {
-        writeTrimmed(prefix);
+        writeOut(withoutTrailingBlanks(prefix));
         return;
     }
     writeOut(prefix);
     writeOutUtf8(bytes);
     writeOut(padding);
 }
+
+namespace {
+// A student's grades as the line has them, each after its comma ("," and
+// 0..255), made in one go: the most of a list's bytes, and all ASCII, which
+// both character sets write as they are.
+void writeGradeCells(const GradeCell* grades, std::uint8_t count) {
+    char line[maxWorks * 4];
+    std::size_t n = 0;
+    for (std::uint8_t w = 0; w < count; ++w) {
+        unsigned g = grades[w];
+        line[n++] = ',';
+        if (g >= 100)
+            line[n++] = static_cast<char>('0' + g / 100);
+        if (g >= 10)
+            line[n++] = static_cast<char>('0' + g / 10 % 10);
+        line[n++] = static_cast<char>('0' + g % 10);
+    }
+    writeOutBytes({line, n});
+}
+} // namespace
 
 void writeGradeListText(std::string_view today) {
     if (gradeList.charset == Charset::utf8) {
@@ -335,10 +376,7 @@ void writeGradeListText(std::string_view today) {
         writeTrimmedText("", st.label, sourceView(st.labelSource));
         writeTrimmedText(",", st.name, sourceView(st.nameSource));
         writeTrimmedText(",", st.extra, sourceView(st.extraSource));
-        for (std::uint8_t w = 1; w <= workCount(); ++w) {
-            writeOutChar(',');
-            writeOutNumber(grade(s, w));
-        }
+        writeGradeCells(st.grades, workCount());
         writeOutLineEnd();
     }
     writeTrimmedLine(fill(20, '-'));

@@ -456,9 +456,10 @@ TEST_F(Save, InterruptedAndShortWritesOfASaveWriteTheWholeList) {
     const unsigned total = hostFaults::calls();
     unsigned writes = 0;
     for (unsigned k = 1; k <= total; ++k)
-        writes += std::string_view(hostFaults::callName(k)) == "write";
+        writes += std::string_view(hostFaults::callName(k)) == "write" ||
+                  std::string_view(hostFaults::callName(k)) == "copy";
     std::cout << "[ faults   ] " << total << " interrupted calls and " << writes
-              << " short writes of a save\n";
+              << " short writes and copies of a save\n";
     for (unsigned k = 1; k <= total; ++k) {
         for (bool shortOne : {false, true}) {
             writeFile("KLNE3B_.SDF", "old");

@@ -88,6 +88,18 @@ long_line=$(head -c 9000 /dev/zero | tr '\0' x)
 roster_case school.txt 3b 1
 [ "$err" = "kwanto-list: the roster has more than 40 students, more than a list holds: nothing is written" ] ||
     fail "41 students of a long roster: $err"
+# The head of a long roster settles it where the rest cannot change its first
+# rows: a NUL byte after them is not looked for. Letters beyond ASCII without
+# the UTF-8 mark are read with the whole file (a later byte may make it
+# Windows-1252), and refused the same.
+{ echo "$forty_one"; seq 1 3000 | sed 's/^/Leerling /'; printf 'Zo\0\n'; } >school-nul.txt
+roster_case school-nul.txt 3b 1
+[ "$err" = "kwanto-list: the roster has more than 40 students, more than a list holds: nothing is written" ] ||
+    fail "41 students of a long roster with a NUL byte after them: $err"
+{ echo 'Zoë Jansen'; echo "$forty_one"; seq 1 3000 | sed 's/^/Leerling /'; printf 'Zo\xeb\n'; } >school-1252.txt
+roster_case school-1252.txt 3b 1
+[ "$err" = "kwanto-list: the roster has more than 40 students, more than a list holds: nothing is written" ] ||
+    fail "41 students of a long roster in Windows-1252: $err"
 {
     echo 'Naam;Klas'
     seq 1 41 | sed 's/^/Leerling /; s/$/;3B/'

@@ -87,6 +87,12 @@ expect 0 "│ Leerling Een   │            │        8,0 │  8,00 │    8 �
 expect 0 "│    │ Klasgemiddelde │            │       8,00 │" LANG="$nl" -- "$KWANTO_LIST_BIN" show KLNE3B_.SDF
 expect 0 "│ Leerling Een   │            │        8.0 │  8.00 │    8 │" LC_ALL=C.UTF-8 -- "$KWANTO_LIST_BIN" show KLNE3B_.SDF
 expect 0 "1,Leerling Een,,,8.0,8.00,8" LANG="$nl" -- "$KWANTO_LIST_BIN" export KLNE3B_.SDF
+# The changes import shows take the language's mark as well.
+(cd "$tmp/work" && LC_ALL=C "$KWANTO_LIST_BIN" export KLNE3B_.SDF -o cijfers.csv &&
+    sed -i 's/^1,Leerling Een,,,8\.0/1,Leerling Een,,6.5,7.5/' cijfers.csv) || fail "no export to change"
+expect 0 "Leerling Een  A  - → 6,5" LANG="$nl" -- "$KWANTO_LIST_BIN" import --dry-run KLNE3B_.SDF cijfers.csv
+expect 0 "Leerling Een  B  8,0 → 7,5" LANG="$nl" -- "$KWANTO_LIST_BIN" import --dry-run KLNE3B_.SDF cijfers.csv
+expect 0 "Leerling Een  B  8.0 → 7.5" LC_ALL=C.UTF-8 -- "$KWANTO_LIST_BIN" import --dry-run KLNE3B_.SDF cijfers.csv
 # A workbook written in a Dutch locale is the same workbook: its XML has no
 # decimal comma (the numeric locale stays C for the libraries).
 expect 0 "" LANG="$nl" -- "$KWANTO_LIST_BIN" export KLNE3B_.SDF -o "$tmp/nl.xlsx"

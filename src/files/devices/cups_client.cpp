@@ -64,6 +64,11 @@ template <typename F> bool symbol(void* library, const char* name, F& slot) {
     return true;
 }
 
+// Bound at once (RTLD_NOW): a library that lacks a function is found out
+// here, as no libcups, and not by the child's crash in the middle of a job.
+// Binding lazily would save a fifth of the load's instructions, but of its
+// time (the thirty libraries behind libcups mapped and bound) nothing that
+// shows beside the differences from one print to the next.
 bool loadLibrary() {
     void* lib = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
     if (lib == nullptr)

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -99,11 +100,13 @@ void killClient() {
 }
 
 // Lets the child end by itself (the end of its requests), killed if it
-// does not within endMs.
+// does not within endMs. A descriptor of the process (pidfd) wakes the wait
+// the moment it has ended; without one it looks every 5 ms.
 void endClient() {
     if (client.pid <= 0)
         return;
     closeFd(client.requests);
+    int pidFd = static_cast<int>(syscall(SYS_pidfd_open, client.pid, 0));
     long deadline = nowMs() + endMs;
     while (true) {
         pid_t r = waitpid(client.pid, nullptr, WNOHANG);
@@ -111,10 +114,17 @@ void endClient() {
             client.pid = -1;
             break;
         }
-        if (nowMs() >= deadline)
+        long left = deadline - nowMs();
+        if (left <= 0)
             break;
-        poll(nullptr, 0, 5);
+        pollfd p{pidFd, POLLIN, 0};
+        if (pidFd >= 0)
+            poll(&p, 1, static_cast<int>(left));
+        else
+            poll(nullptr, 0, left < 5 ? static_cast<int>(left) : 5);
     }
+    if (pidFd >= 0)
+        close(pidFd);
     killClient();
 }
 

@@ -29,11 +29,11 @@ int keepBackup(int source, const struct stat& old, const HostPath& dir, std::str
         name[0] = '\0';
         return 0;
     }
-    removeStaleTemps(dir, name);
-    int fd = makeHiddenFile(dir, name, temp);
+    struct stat mine;
+    int fd = makeHiddenFile(dir, name, temp, 0600, mine);
     if (fd < 0)
         return errno;
-    if (!copyContents(source, fd) || !takeOwnerAndMode(fd, old)) {
+    if (!copyContents(source, fd, old.st_size) || !takeOwnerAndMode(fd, old, mine)) {
         int err = errno;
         dropHiddenFile(fd, temp);
         return err;

@@ -19,6 +19,7 @@ bool backupNameOf(std::string_view base, char* out, std::size_t capacity);
 // file `base` in `dir`: a copy with its owner, permissions and extended
 // attributes, renamed over the old .BAK when whole. `name` gets the .BAK's
 // name, or "" when none fits. 0 or the errno of the failure; a failure leaves
-// nothing new behind.
+// nothing new behind. The hidden files that killed saves left of the .BAK
+// are the caller's to clear first (files/save/hidden_file.h).
 int keepBackup(int source, const struct stat& old, const HostPath& dir, std::string_view base,
                char (&name)[256]);

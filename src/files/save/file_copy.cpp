@@ -23,7 +23,32 @@ bool writeWhole(int fd, const char* data, std::size_t length) {
     return true;
 }
 
-bool copyContents(int from, int to) {
+namespace {
+// A copy that the file system cannot make within itself (another file
+// system, one without the call, a kernel without it): the bytes go through
+// our memory instead.
+bool copiesOnlyThroughMemory(int err) {
+    return err == EXDEV || err == EINVAL || err == ENOSYS || err == EOPNOTSUPP ||
+           err == ENOTSUP || err == EBADF;
+}
+} // namespace
+
+bool copyContents(int from, int to, off_t size) {
+    // The kernel copies from the given place, so the position of `from`
+    // (the held list's descriptor) needs no seek and stays as it was; on a
+    // network share the server makes the copy. A file that grew meanwhile
+    // is copied on to its end.
+    off_t at = 0;
+    std::size_t step = size > 0 ? static_cast<std::size_t>(size) : std::size_t{1} << 16;
+    for (;;) {
+        ssize_t n = retried([&] { return hostCalls::copyFileRange(from, &at, to, step); });
+        if (n == 0)
+            return true;
+        if (n < 0 && (at != 0 || !copiesOnlyThroughMemory(errno)))
+            return false;
+        if (n < 0)
+            break;
+    }
     if (retried([&] { return hostCalls::lseek(from, 0, SEEK_SET); }) < 0)
         return false;
     static char chunk[4096];
@@ -42,6 +67,10 @@ bool takeOwnerAndMode(int fd, const struct stat& old) {
     struct stat mine;
     if (retried([&] { return hostCalls::fstat(fd, &mine); }) != 0)
         return false;
+    return takeOwnerAndMode(fd, old, mine);
+}
+
+bool takeOwnerAndMode(int fd, const struct stat& old, const struct stat& mine) {
     if ((mine.st_uid != old.st_uid || mine.st_gid != old.st_gid) &&
         retried([&] { return hostCalls::fchown(fd, old.st_uid, old.st_gid); }) != 0) {
         if (errno != EPERM)

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <iterator>
 
 #include "files/dos_errors.h"
 #include "files/host_calls.h"
@@ -43,6 +45,12 @@ char randomNameChar() {
 } // namespace
 
 int makeHiddenFile(const HostPath& dir, std::string_view base, HostPath& temp, mode_t mode) {
+    struct stat status;
+    return makeHiddenFile(dir, base, temp, mode, status);
+}
+
+int makeHiddenFile(const HostPath& dir, std::string_view base, HostPath& temp, mode_t mode,
+                   struct stat& status) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         char random[tempRandomLength];
         for (char& c : random)
@@ -68,7 +76,7 @@ int makeHiddenFile(const HostPath& dir, std::string_view base, HostPath& temp, m
         }
         // Another program's clean-up took it first: it is that one's to
         // remove, and this save makes another.
-        if (!claimNewFile(f, temp.text)) {
+        if (!claimNewFile(f, temp.text, status)) {
             hostCalls::close(f);
             ::unlink(temp.text);
             continue;
@@ -88,20 +96,52 @@ void dropHiddenFile(int fd, HostPath& temp) {
     temp.clear();
 }
 
-void removeStaleTemps(const HostPath& dir, std::string_view base) {
+namespace {
+// Removes the hidden file `entry` of `dir` when no living program writes it:
+// a save under way holds its file (claimNewFile).
+void removeIfStale(const HostPath& dir, std::string_view entry) {
+    static HostPath stale;
+    if (joinHostPath(dir, entry, stale))
+        removeIfAbandoned(stale.text);
+}
+} // namespace
+
+void removeStaleTemps(const HostPath& dir, std::string_view base, std::string_view otherBase) {
     DIR* d = ::opendir(dir.host());
     if (d == nullptr)
         return;
-    static HostPath stale;
-    while (dirent* entry = ::readdir(d)) {
-        if (!isOurTemp(entry->d_name, base))
-            continue;
-        // Only a file that no living program writes: a save under way holds
-        // its file (claimNewFile).
-        if (joinHostPath(dir, entry->d_name, stale))
-            removeIfAbandoned(stale.text);
-    }
+    while (dirent* entry = ::readdir(d))
+        if (isOurTemp(entry->d_name, base) ||
+            (!otherBase.empty() && isOurTemp(entry->d_name, otherBase)))
+            removeIfStale(dir, entry->d_name);
     ::closedir(d);
+}
+
+void noteStaleTemp(std::string_view entry, void* staleTemps) {
+    StaleTemps& temps = *static_cast<StaleTemps*>(staleTemps);
+    bool ours = false;
+    for (std::string_view base : temps.bases)
+        ours = ours || (!base.empty() && isOurTemp(entry, base));
+    if (!ours)
+        return;
+    if (temps.count == std::size(temps.names) || entry.size() >= sizeof temps.names[0]) {
+        temps.more = true;
+        return;
+    }
+    char* name = temps.names[temps.count++];
+    std::memcpy(name, entry.data(), entry.size());
+    name[entry.size()] = '\0';
+}
+
+void removeNotedTemps(const HostPath& dir, StaleTemps& temps) {
+    if (temps.more) {
+        removeStaleTemps(dir, temps.bases[0], temps.bases[1]);
+    } else {
+        for (std::size_t i = 0; i < temps.count; ++i)
+            removeIfStale(dir, temps.names[i]);
+    }
+    temps.count = 0;
+    temps.more = false;
 }
 
 bool syncAndClose(int fd, HostPath& temp) {

@@ -9,6 +9,7 @@
 // Every call goes through the host calls (files/host_calls.h) that the fault
 // tests break, and is repeated while a signal interrupts it.
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -25,13 +26,34 @@
 int makeHiddenFile(const HostPath& dir, std::string_view base, HostPath& temp,
                    mode_t mode = 0600);
 
+// The same, with the new file's status as it was made (its owner and group
+// among it) in `status`.
+int makeHiddenFile(const HostPath& dir, std::string_view base, HostPath& temp, mode_t mode,
+                   struct stat& status);
+
 // Drops a hidden file: fd closed (unless it is below 0) and the file removed.
 void dropHiddenFile(int fd, HostPath& temp);
 
-// Removes the hidden files of the file `base` in `dir` that an earlier save
-// left behind (the program was killed while saving) and that no living
-// program writes. Housekeeping: failures are ignored.
-void removeStaleTemps(const HostPath& dir, std::string_view base);
+// Removes the hidden files of the file `base` in `dir` (and of `otherBase`,
+// when given) that an earlier save left behind (the program was killed while
+// saving) and that no living program writes. Housekeeping: failures are
+// ignored.
+void removeStaleTemps(const HostPath& dir, std::string_view base,
+                      std::string_view otherBase = {});
+
+// The same clean-up from a reading of the folder that was made anyway (the
+// look-up of the file's name, files/dos_paths.h): noteStaleTemp, handed to
+// that reading with a StaleTemps, notes the hidden files of up to two files
+// it sees; removeNotedTemps then removes those that nobody writes, and reads
+// the folder again only when it saw more than it could note.
+struct StaleTemps {
+    std::string_view bases[2];
+    char names[8][256];
+    std::size_t count;
+    bool more;
+};
+void noteStaleTemp(std::string_view entry, void* staleTemps);
+void removeNotedTemps(const HostPath& dir, StaleTemps& temps);
 
 // Syncs and closes the hidden file; false with errno (and the file dropped).
 bool syncAndClose(int fd, HostPath& temp);

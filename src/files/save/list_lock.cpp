@@ -61,13 +61,19 @@ bool sameIdentity(const FileIdentity& a, const FileIdentity& b) {
 // Whether `path` leads to the open file `fd` (symbolic links followed when
 // `follow`). A look-up, as name lookups are, not a call whose failure is
 // anyone's to report: a failure only answers no.
-bool pathLeadsTo(const char* path, int fd, bool follow) {
-    struct stat named, open;
+// `open` gets the open file's status.
+bool pathLeadsTo(const char* path, int fd, bool follow, struct stat& open) {
+    struct stat named;
     if ((follow ? ::stat(path, &named) : ::lstat(path, &named)) != 0)
         return false;
     if (::fstat(fd, &open) != 0)
         return false;
     return sameFile(named, open);
+}
+
+bool pathLeadsTo(const char* path, int fd, bool follow) {
+    struct stat open;
+    return pathLeadsTo(path, fd, follow, open);
 }
 
 // The same for a file whose status is known already.
@@ -182,10 +188,15 @@ bool stillTheSameFile(const FileIdentity& identity, const char* path) {
 }
 
 bool claimNewFile(int fd, const char* path) {
+    struct stat status;
+    return claimNewFile(fd, path, status);
+}
+
+bool claimNewFile(int fd, const char* path, struct stat& status) {
     if (lockWhole(fd, F_WRLCK) != 0 && heldByAnother(errno))
         return false;
     // A clean-up that held it meanwhile has removed it.
-    return pathLeadsTo(path, fd, false);
+    return pathLeadsTo(path, fd, false, status);
 }
 
 bool removeIfAbandoned(const char* path) {

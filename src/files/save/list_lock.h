@@ -67,6 +67,8 @@ bool stillTheSameFile(const FileIdentity& identity, const char* path);
 // clean-up took the file away or holds it; the caller then makes another.
 // A file system without locks always gives true.
 bool claimNewFile(int fd, const char* path);
+// The same; `status` gets the file's status as it was claimed.
+bool claimNewFile(int fd, const char* path, struct stat& status);
 
 // The clean-up of files left by killed saves: removes the file at `path`
 // when no living program writes it, and says whether it did. The file is

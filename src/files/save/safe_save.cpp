@@ -117,8 +117,18 @@ std::uint8_t startSafeSave(std::string_view name, int& fd) {
     save.mode = Mode::replace;
     save.temp.clear();
     rememberName(name);
+    // The one reading of the folder, for the name, also notes what killed
+    // saves of the file and of its .BAK left there.
+    static StaleTemps stale;
+    static char staleBackup[256];
+    stale.count = 0;
+    stale.more = false;
+    stale.bases[0] = dosBaseName(name);
+    stale.bases[1] = backupNameOf(stale.bases[0], staleBackup, sizeof staleBackup)
+                         ? std::string_view(staleBackup)
+                         : std::string_view();
     static HostPath given;
-    if (std::uint8_t e = hostPathOf(name, PathLookup::create, given))
+    if (std::uint8_t e = hostPathOf(name, PathLookup::create, given, noteStaleTemp, &stale))
         return e;
 
     // A list file that is a symbolic link is replaced at its target.
@@ -159,7 +169,20 @@ std::uint8_t startSafeSave(std::string_view name, int& fd) {
     std::string_view base;
     if (!splitHostPath(save.target, save.dir, base))
         return dosError::pathNotFound;
-    removeStaleTemps(save.dir, base);
+    char backupBase[256];
+    bool hasBackupBase = backupNameOf(base, backupBase, sizeof backupBase);
+    {
+        // A list reached through a link is cleaned up in its own folder.
+        static HostPath givenDir;
+        std::string_view givenBase;
+        bool scanned = splitHostPath(given, givenDir, givenBase) &&
+                       givenDir.view() == save.dir.view() &&
+                       sameIgnoringCase(givenBase, stale.bases[0]);
+        if (scanned)
+            removeNotedTemps(save.dir, stale);
+        else
+            removeStaleTemps(save.dir, base, hasBackupBase ? backupBase : std::string_view());
+    }
 
     int source = -1;
     int sourceError = 0; // why the old file could not be opened
@@ -191,7 +214,8 @@ std::uint8_t startSafeSave(std::string_view name, int& fd) {
     // A new list is made with the mode a plain create gives it, which the
     // umask or the folder's default ACL decide; an existing one's hidden file
     // is the owner's alone until it has the old file's owner and mode.
-    int f = makeHiddenFile(save.dir, base, save.temp, exists ? 0600 : 0666);
+    struct stat mine;
+    int f = makeHiddenFile(save.dir, base, save.temp, exists ? 0600 : 0666, mine);
     if (f < 0 && exists && (errno == EACCES || errno == EPERM)) {
         // The folder takes no new file, but the file may be written: in
         // place, once the old text is safe in the rescue folder. An old file
@@ -221,7 +245,7 @@ std::uint8_t startSafeSave(std::string_view name, int& fd) {
     // attributes (its ACL among them).
     bool ok = true;
     if (exists) {
-        ok = takeOwnerAndMode(f, old);
+        ok = takeOwnerAndMode(f, old, mine);
         if (ok)
             copyExtendedAttributes(source, f);
     }

@@ -47,6 +47,23 @@ std::uint8_t writeErrorFromErrno(int err) {
     return writer.kind == Output::device ? deviceErrorFromErrno(err) : dosErrorFromErrno(err, true);
 }
 
+// Bytes to a file: interrupted and partial writes go on with the bytes that
+// are left.
+void writeToFile(const char* bytes, std::size_t size) {
+    std::size_t done = 0;
+    while (done < size && writer.error == 0) {
+        ssize_t r = hostCalls::write(writer.fd, bytes + done, size - done);
+        if (r < 0) {
+            if (errno != EINTR)
+                failWrite(writeErrorFromErrno(errno));
+        } else if (r == 0) {
+            failWrite(dosError::diskFull);
+        } else {
+            done += static_cast<std::size_t>(r);
+        }
+    }
+}
+
 // Hands the buffer to the host; interrupted and partial writes go on with the
 // bytes that are left. A device waits in the device layer, which gives up
 // when the program is told to stop.
@@ -66,18 +83,7 @@ void flushText() {
         writer.used = 0;
         return;
     }
-    std::size_t done = 0;
-    while (done < writer.used && writer.error == 0) {
-        ssize_t r = hostCalls::write(writer.fd, writer.buffer + done, writer.used - done);
-        if (r < 0) {
-            if (errno != EINTR)
-                failWrite(writeErrorFromErrno(errno));
-        } else if (r == 0) {
-            failWrite(writer.kind == Output::device ? dosError::writeFault : dosError::diskFull);
-        } else {
-            done += static_cast<std::size_t>(r);
-        }
-    }
+    writeToFile(writer.buffer, writer.used);
     writer.used = 0;
 }
 
@@ -236,6 +242,13 @@ void writeOutChar(char c) {
 }
 
 void writeOutBytes(std::string_view bytes) {
+    // A list's whole text, rendered before, goes to its file in one write
+    // rather than a buffer's room at a time.
+    if (writer.kind == Output::listFile && writer.error == 0 && writer.used == 0 &&
+        bytes.size() >= sizeof writer.buffer) {
+        writeToFile(bytes.data(), bytes.size());
+        return;
+    }
     putTexts(bytes.data(), bytes.size());
 }
 

@@ -1,5 +1,7 @@
 #include "tools/list/class_sheet.h"
 
+#include <utility>
+
 #include "editing/average.h"
 #include "gradelist/gradelist.h"
 #include "tools/list/list_texts.h"
@@ -24,7 +26,10 @@ int averageValue(std::string_view text) {
 } // namespace
 
 std::string tenthsText(std::uint8_t tenths, char mark) {
-    return std::to_string(tenths / 10) + mark + std::to_string(tenths % 10);
+    std::string text = std::to_string(tenths / 10);
+    text += mark;
+    text += static_cast<char>('0' + tenths % 10);
+    return text;
 }
 
 std::string hundredthsText(int hundredths, char mark) {
@@ -81,6 +86,8 @@ ClassSheet classSheet() {
         sheet.headerTexts[i - 1] = fromListText(headerText(i), headerSource(i));
 
     std::uint8_t keepStudent = currentStudent(), keepWork = currentWork();
+    sheet.works.reserve(workCount());
+    sheet.students.reserve(studentCount());
     for (std::uint8_t w = 1; w <= workCount(); ++w) {
         SheetWork sw;
         sw.title = fromListText(work(w).title, work(w).titleSource);
@@ -92,7 +99,7 @@ ClassSheet classSheet() {
         sw.date = parseListDate(date);
         currentWork() = w;
         sw.classAverage = averageValue(weightedAverage(ListKind::works, 2));
-        sheet.works.push_back(sw);
+        sheet.works.push_back(std::move(sw));
     }
     for (std::uint8_t s = 1; s <= studentCount(); ++s) {
         SheetStudent st;
@@ -100,6 +107,7 @@ ClassSheet classSheet() {
         st.name = fromListText(student(s).name, student(s).nameSource);
         st.extra = fromListText(student(s).extra, student(s).extraSource);
         st.averaged = student(s).label.at(1) != 'x';
+        st.grades.reserve(workCount());
         for (std::uint8_t w = 1; w <= workCount(); ++w) {
             GradeCell g = grade(s, w);
             SheetGrade sg;
@@ -126,7 +134,7 @@ ClassSheet classSheet() {
             st.average.hundredths = averageValue(weightedAverage(ListKind::students, 2));
             st.average.whole = averageValue(weightedAverage(ListKind::students, 0));
         }
-        sheet.students.push_back(st);
+        sheet.students.push_back(std::move(st));
     }
     currentStudent() = keepStudent;
     currentWork() = keepWork;

@@ -1,6 +1,7 @@
 #include "tools/list/class_table.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "files/charset.h"
@@ -13,6 +14,7 @@ struct Cell {
     std::string text;
     bool right = false; // numbers are aligned on the right
     bool below = false; // below 5.5: marked
+    std::size_t width = 0; // the columns it takes, its mark included (Table::measure)
 };
 using Row = std::vector<Cell>;
 
@@ -23,55 +25,94 @@ struct Frame {
 constexpr Frame boxFrame = {"│", "─", "┼", "┌", "┬", "┐", "├", "┤", "└", "┴", "┘"};
 constexpr Frame asciiFrame = {"|", "-", "+", "+", "+", "+", "+", "+", "+", "+", "+"};
 
+// The table is written straight into one string: a class of 40 with 30 works
+// is some 80 KB of cells and frame, and a string for each piece of it would
+// cost the command more than all the rest of its work.
 class Table {
   public:
-    explicit Table(const TableStyle& s) : style(s), frame(s.boxDrawing ? boxFrame : asciiFrame) {}
+    explicit Table(const TableStyle& s)
+        : style(s), frame(s.boxDrawing ? boxFrame : asciiFrame), unicode(s.charset == "UTF-8") {}
 
     // A text of the list as the terminal is to show it.
-    std::string shown(const std::string& utf8) const {
-        return terminalText(utf8, style.charset);
+    std::string shown(const std::string& text) const {
+        return terminalText(text, style.charset);
     }
-    std::size_t width(const std::string& text) const {
-        return style.charset == "UTF-8" ? charset::charCount(text) : text.size();
+    std::size_t width(std::string_view text) const {
+        return unicode ? charset::charCount(text) : text.size();
     }
     // The first n columns of a text, with a cut mark when it is longer.
     std::string cut(const std::string& text, std::size_t n) const {
         if (width(text) <= n)
             return text;
-        std::string head = style.charset == "UTF-8" ? std::string(utf8Prefix(text, n - 1))
-                                                    : text.substr(0, n - 1);
+        std::string head = unicode ? std::string(utf8Prefix(text, n - 1)) : text.substr(0, n - 1);
         return head + (style.boxDrawing ? "…" : "~");
     }
+    // A cell with its width known, measured once for every block it is in.
+    void measure(Cell& c) const { c.width = width(c.text) + (c.below ? 1 : 0); }
 
-    std::string rule(const std::vector<std::size_t>& widths, const char* left, const char* mid,
-                     const char* right) const {
-        std::string line = left;
+    void rule(std::string& out, const std::vector<std::size_t>& widths, const char* left,
+              const char* mid, const char* right) const {
+        const std::string_view bar = frame.horizontal;
+        out += left;
         for (std::size_t i = 0; i < widths.size(); ++i) {
-            for (std::size_t k = 0; k < widths[i] + 2; ++k)
-                line += frame.horizontal;
-            line += i + 1 < widths.size() ? mid : right;
+            // The line over a cell, from a run of it made once.
+            while (bars.size() < (widths[i] + 2) * bar.size())
+                bars += bar;
+            out.append(bars, 0, (widths[i] + 2) * bar.size());
+            out += i + 1 < widths.size() ? mid : right;
         }
-        return line + "\n";
+        out += '\n';
     }
 
-    std::string row(const std::vector<std::size_t>& widths, const Row& cells) const {
-        std::string line = frame.vertical;
-        for (std::size_t i = 0; i < widths.size(); ++i) {
-            const Cell& c = cells[i];
-            std::string text = c.text + (c.below ? "*" : "");
-            std::size_t pad = widths[i] > width(text) ? widths[i] - width(text) : 0;
-            if (c.below && style.colour)
-                text = "\x1b[31m" + text + "\x1b[0m";
-            line += ' ';
-            line += c.right ? std::string(pad, ' ') + text : text + std::string(pad, ' ');
-            line += ' ';
-            line += frame.vertical;
+    // The cells of the given columns of a row, written in place: the row's
+    // bytes are counted first and the string grown once.
+    void row(std::string& out, const std::vector<std::size_t>& columns,
+             const std::vector<std::size_t>& widths, const Row& cells) const {
+        const std::string_view bar = frame.vertical;
+        constexpr std::string_view red = "\x1b[31m", plain = "\x1b[0m";
+        std::size_t most = bar.size() + 1;
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            most += cells[columns[i]].text.size() + widths[i] + 3 + bar.size() + red.size() +
+                    plain.size();
+        std::size_t at = out.size();
+        out.resize(at + most);
+        char* p = out.data() + at;
+        auto put = [&p](std::string_view text) {
+            std::memcpy(p, text.data(), text.size());
+            p += text.size();
+        };
+        auto blanks = [&p](std::size_t n) {
+            std::memset(p, ' ', n);
+            p += n;
+        };
+        put(bar);
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const Cell& c = cells[columns[i]];
+            std::size_t pad = widths[i] > c.width ? widths[i] - c.width : 0;
+            bool colour = c.below && style.colour;
+            *p++ = ' ';
+            if (c.right)
+                blanks(pad);
+            if (colour)
+                put(red);
+            put(c.text);
+            if (c.below)
+                *p++ = '*';
+            if (colour)
+                put(plain);
+            if (!c.right)
+                blanks(pad);
+            *p++ = ' ';
+            put(bar);
         }
-        return line + "\n";
+        *p++ = '\n';
+        out.resize(static_cast<std::size_t>(p - out.data()));
     }
 
     const TableStyle& style;
     const Frame& frame;
+    const bool unicode; // the terminal takes UTF-8: a character's bytes take one column
+    mutable std::string bars; // the frame's horizontal line, as long as the widest cell has needed
 };
 
 Cell numberCell(std::string text, bool below = false) {
@@ -94,13 +135,17 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
     // and the number of grades below 5.5.
     const std::size_t works = sheet.works.size();
     std::vector<Row> head(4), body(sheet.students.size()), foot(2);
+    for (std::vector<Row>* rows : {&head, &body, &foot})
+        for (Row& r : *rows)
+            r.reserve(works + 5);
     std::vector<std::size_t> widths;
     auto addColumn = [&](std::vector<Cell> headCells, std::vector<Cell> bodyCells,
                          std::vector<Cell> footCells, std::size_t minWidth) {
         std::size_t w = minWidth;
         auto take = [&](std::vector<Row>& rows, std::vector<Cell>& cells) {
             for (std::size_t i = 0; i < rows.size(); ++i) {
-                w = std::max(w, t.width(cells[i].text) + (cells[i].below ? 1 : 0));
+                t.measure(cells[i]);
+                w = std::max(w, cells[i].width);
                 rows[i].push_back(std::move(cells[i]));
             }
         };
@@ -115,8 +160,8 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
         labels.push_back({t.shown(s.label)});
         names.push_back({t.shown(s.name)});
     }
-    addColumn({{"Nr"}, {""}, {""}, {""}}, labels, {{""}, {""}}, 2);
-    addColumn({{"Naam"}, {"Werk"}, {"Weging"}, {"Datum"}}, names,
+    addColumn({{"Nr"}, {""}, {""}, {""}}, std::move(labels), {{""}, {""}}, 2);
+    addColumn({{"Naam"}, {"Werk"}, {"Weging"}, {"Datum"}}, std::move(names),
               {{"Klasgemiddelde"}, {"Onder 5,5"}}, 4);
     for (std::size_t k = 0; k < works; ++k) {
         const SheetWork& w = sheet.works[k];
@@ -135,7 +180,7 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
                    {t.cut(t.shown(w.title), colWidth)},
                    numberCell(w.weight == 0 ? "0" : std::to_string(w.weight)),
                    numberCell(t.shown(day))},
-                  grades,
+                  std::move(grades),
                   {numberCell(hundredthsText(w.classAverage, style.decimalMark),
                               averageBelowPass(w.classAverage)),
                    numberCell(std::to_string(w.below))},
@@ -153,9 +198,9 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
         belows.push_back(numberCell(std::to_string(s.below)));
         allBelow += s.below;
     }
-    addColumn({numberCell("Gem."), {""}, {""}, {""}}, averages, {{""}, {""}}, 5);
-    addColumn({numberCell("Afr."), {""}, {""}, {""}}, wholes, {{""}, {""}}, 4);
-    addColumn({numberCell("<5,5"), {""}, {""}, {""}}, belows,
+    addColumn({numberCell("Gem."), {""}, {""}, {""}}, std::move(averages), {{""}, {""}}, 5);
+    addColumn({numberCell("Afr."), {""}, {""}, {""}}, std::move(wholes), {{""}, {""}}, 4);
+    addColumn({numberCell("<5,5"), {""}, {""}, {""}}, std::move(belows),
               {{""}, numberCell(std::to_string(allBelow))}, 4);
 
     // Blocks of works that fit the terminal, each with label and name.
@@ -183,26 +228,27 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
         block.push_back(col);
     blocks.push_back(block);
 
+    // Room for every block's lines at once: a frame character takes up to
+    // three bytes.
+    std::size_t lineWidth = 0;
+    for (const std::vector<std::size_t>& columns : blocks)
+        for (std::size_t c : columns)
+            lineWidth += span(c) + 1;
+    out.reserve(out.size() + (head.size() + body.size() + foot.size() + 4) * lineWidth * 3 + 4096);
     for (const std::vector<std::size_t>& columns : blocks) {
         std::vector<std::size_t> w;
         for (std::size_t c : columns)
             w.push_back(widths[c]);
-        auto pick = [&](const Row& r) {
-            Row picked;
-            for (std::size_t c : columns)
-                picked.push_back(r[c]);
-            return picked;
-        };
-        out += t.rule(w, t.frame.topLeft, t.frame.topCross, t.frame.topRight);
+        t.rule(out, w, t.frame.topLeft, t.frame.topCross, t.frame.topRight);
         for (const Row& r : head)
-            out += t.row(w, pick(r));
-        out += t.rule(w, t.frame.midLeft, t.frame.cross, t.frame.midRight);
+            t.row(out, columns, w, r);
+        t.rule(out, w, t.frame.midLeft, t.frame.cross, t.frame.midRight);
         for (const Row& r : body)
-            out += t.row(w, pick(r));
-        out += t.rule(w, t.frame.midLeft, t.frame.cross, t.frame.midRight);
+            t.row(out, columns, w, r);
+        t.rule(out, w, t.frame.midLeft, t.frame.cross, t.frame.midRight);
         for (const Row& r : foot)
-            out += t.row(w, pick(r));
-        out += t.rule(w, t.frame.bottomLeft, t.frame.bottomCross, t.frame.bottomRight);
+            t.row(out, columns, w, r);
+        t.rule(out, w, t.frame.bottomLeft, t.frame.bottomCross, t.frame.bottomRight);
     }
 
     out += "* onder 5,5";

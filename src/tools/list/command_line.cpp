@@ -204,7 +204,7 @@ const char* const importHelp = N_(
     "Usage: kwanto-list import [OPTION]... LIST FILE\n"
     "Bring grades back into LIST from FILE (- is standard input): CSV, TSV or an\n"
     ".xlsx workbook, as 'new' reads a roster. Every change is shown, one line\n"
-    "per grade ('Daan de Boer  B  6,8 → 7,2'), and then made; nothing is\n"
+    "per grade ('Daan de Boer  B  6.8 → 7.2'), and then made; nothing is\n"
     "changed when anything is refused. Students are never added or removed.\n"
     "\n"
     "FILE is either:\n"

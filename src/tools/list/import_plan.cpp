@@ -18,12 +18,13 @@ char letterOf(std::size_t work) {
     return static_cast<char>(64 + work);
 }
 
-// A grade as the lines show it: 6,8; ? for the open grade; - for none.
+// A grade as the lines show it, with the decimal mark of the language the
+// lines are in (6.8, in Dutch 6,8); ? for the open grade; - for none.
 std::string gradeShown(GradeCell g) {
     if (g == openGrade)
         return "?";
     if (g >= 1 && g <= 100)
-        return tenthsText(g, ',');
+        return tenthsText(g, decimalMark());
     return "-";
 }
 

@@ -3,6 +3,9 @@
 namespace {
 
 std::string cp437Text(std::string_view cp437) {
+    // ASCII is the same bytes in both.
+    if (charset::isAscii(cp437))
+        return std::string(cp437);
     std::string out(cp437.size() * 3, '\0');
     out.resize(charset::cp437ToUtf8(cp437, out.data(), out.size()));
     return out;

@@ -41,12 +41,18 @@ bool readRosterTable(const std::string& path, const std::string& sheet,
         TableOptions head;
         head.sheet = sheet;
         head.maxRows = 2 * room + 20;
+        // Those rows are read from the file's first bytes where they hold
+        // them (a row of a school's roster is some tens of bytes), not from
+        // a whole roster of thousands of students.
+        head.headBytes = rosterHeadBytes;
         Table part = readTableFile(path, head);
-        if (part.error.empty() && !part.stopped) {
+        if (part.unsettled) {
+            // The head alone does not tell: the whole file is read below.
+        } else if (part.error.empty() && !part.stopped) {
             table = std::move(part); // the whole roster
             return true;
         }
-        if (part.error.empty()) {
+        if (part.error.empty() && !part.unsettled) {
             // Columns found by a header row, or a text of one name a line,
             // are found alike in the head and in the whole file: a class
             // that has more than the room in the head has it in the whole.

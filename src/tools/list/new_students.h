@@ -20,10 +20,12 @@ struct NewStudent {
 bool readRosterTable(const std::string& path, const std::string& sheet, Table& table);
 
 // The same for a class of at most `room` students under `options`: a large
-// roster of a file is read only as far as its first rows, and whole where
-// those cannot settle that the class has more than `room` (a class column,
-// columns named on the command line, rows whose shape only the whole
-// file shows).
+// roster of a file is read only as far as its first rows, from its first
+// rosterHeadBytes where they are there, and whole where those cannot settle
+// that the class has more than `room` (a class column, columns named on the
+// command line, rows whose shape or character set only the whole file
+// shows).
+inline constexpr std::size_t rosterHeadBytes = 16u << 10;
 bool readRosterTable(const std::string& path, const std::string& sheet,
                      const RosterOptions& options, std::size_t room, Table& table);
 

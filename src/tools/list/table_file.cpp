@@ -132,6 +132,7 @@ struct Parsed {
     std::size_t openQuoteLine = 0;
     std::size_t lastLine = 0;
     bool cut = false; // maxRecords were taken before the text's end
+    std::size_t literalQuotes = 0; // quotes read as characters (parseText)
     std::string error;
 };
 
@@ -245,11 +246,13 @@ bool blankRow(const TableRow& r) {
 // more than one; 0 when none does (plain text). Rows of a CSV may differ in
 // their count where a spreadsheet leaves trailing fields out, so the count
 // that most rows share wins.
-char detectSeparator(std::string_view text) {
+char detectSeparator(std::string_view text, bool& cut) {
     char best = 0;
     std::size_t bestScore = 0;
+    cut = true;
     for (char candidate : {';', '\t', ','}) {
         Parsed p = parse(text, candidate, 50, {});
+        cut = cut && p.cut;
         std::vector<std::size_t> counts;
         for (const TableRow& r : p.rows)
             if (!blankRow(r))
@@ -286,6 +289,7 @@ Parsed parseText(std::string_view text, char separator, std::size_t maxRecords) 
         if (!p.error.empty() || p.openQuoteAt == std::string::npos || literal.size() >= 100) {
             notes.insert(notes.end(), p.notes.begin(), p.notes.end());
             p.notes = std::move(notes);
+            p.literalQuotes = literal.size();
             return p;
         }
         notes.push_back(fill(_("line {1}: a quote opens a field that no quote closes, "
@@ -385,6 +389,13 @@ Table readTableBytes(const std::string& bytes, const std::string& name,
         table.error = fill(_(saveAsCsv), {kind});
         return table;
     }
+    // A head is kept only where the whole file cannot read otherwise: a
+    // workbook is read whole.
+    const bool head = options.head && options.maxRows != 0;
+    if (head && looksLikeZip(view)) {
+        table.unsettled = true;
+        return table;
+    }
     if (looksLikeZip(view)) {
         table.kind = "XLSX";
         table.encoding = "XLSX";
@@ -416,6 +427,12 @@ Table readTableBytes(const std::string& bytes, const std::string& name,
         return table;
     }
 
+    // Bytes beyond ASCII without the UTF-8 mark are UTF-8 or Windows-1252
+    // as the whole file is; ASCII reads the same in both.
+    if (head && !view.starts_with(charset::byteOrderMark) && !charset::isAscii(view)) {
+        table.unsettled = true;
+        return table;
+    }
     std::string text = decode(view, table.encoding, table.notes);
     if (text.find('\0') != std::string::npos) {
         table.error = fill(_(saveAsCsv), {_("a file that is no text (it holds NUL bytes)")});
@@ -425,7 +442,14 @@ Table readTableBytes(const std::string& bytes, const std::string& name,
         table.error = fill(_(saveAsCsv), {_("a web page or XML file, not a table as text")});
         return table;
     }
-    table.separator = detectSeparator(text);
+    bool separatorCut = false;
+    table.separator = detectSeparator(text, separatorCut);
+    // The separator is found from the first rows: a head must hold all of
+    // them.
+    if (head && !separatorCut) {
+        table.unsettled = true;
+        return table;
+    }
     table.kind = table.separator == 0 ? "text" : table.separator == '\t' ? "TSV" : "CSV";
     // With a limit, only the records up to one past it are parsed (a roster
     // of thousands for a class of 40); should blank rows among them leave
@@ -434,6 +458,9 @@ Table readTableBytes(const std::string& bytes, const std::string& name,
         Table taken = table;
         Parsed p = parseText(text, taken.separator, maxRecords);
         cut = p.cut;
+        // A quote that the head never closes may be closed in the rest.
+        if (head && (!p.cut || p.literalQuotes > 0 || !p.error.empty()))
+            taken.unsettled = true;
         taken.notes.insert(taken.notes.end(), p.notes.begin(), p.notes.end());
         if (!p.error.empty())
             taken.error = p.error;
@@ -444,7 +471,9 @@ Table readTableBytes(const std::string& bytes, const std::string& name,
     bool cut = false;
     if (options.maxRows != 0) {
         Table taken = rowsOf(options.maxRows + 1, cut);
-        if (!cut || taken.stopped || !taken.error.empty())
+        if (head && !taken.stopped)
+            taken.unsettled = true;
+        if (!cut || taken.stopped || !taken.error.empty() || taken.unsettled)
             return taken;
     }
     return rowsOf(static_cast<std::size_t>(-1), cut);
@@ -470,9 +499,17 @@ Table readTableFile(const std::string& path, const TableOptions& options) {
     // once a byte more than that has come in: never read whole.
     std::string bytes;
     bool tooLarge = path != "-" && static_cast<std::size_t>(st.st_size) > maxTableBytes;
+    // Only the head of a regular file larger than it, where it is asked for.
+    const std::size_t headBytes =
+        options.maxRows != 0 && path != "-" &&
+                static_cast<std::size_t>(st.st_size) > options.headBytes
+            ? options.headBytes
+            : 0;
     char buffer[65536];
-    while (!tooLarge) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+    while (!tooLarge && (headBytes == 0 || bytes.size() < headBytes)) {
+        std::size_t most = headBytes == 0 ? sizeof buffer
+                                          : std::min(sizeof buffer, headBytes - bytes.size());
+        ssize_t n = ::read(fd, buffer, most);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -493,9 +530,22 @@ Table readTableFile(const std::string& path, const TableOptions& options) {
     }
     if (!table.error.empty())
         return table;
+    TableOptions taken = options;
+    taken.head = false;
+    if (headBytes != 0 && bytes.size() >= headBytes) {
+        // The head ends after its last line end, so that no row or character
+        // of it is cut; a head without one holds no whole row.
+        std::size_t end = bytes.rfind('\n');
+        if (end == std::string::npos) {
+            table.unsettled = true;
+            return table;
+        }
+        bytes.resize(end + 1);
+        taken.head = true;
+    }
     std::size_t slash = path.rfind('/');
     return readTableBytes(bytes, path == "-" ? path
                                  : slash == std::string::npos ? path
                                                               : path.substr(slash + 1),
-                          options);
+                          taken);
 }

@@ -34,6 +34,13 @@ struct TableRow {
 struct TableOptions {
     std::string sheet;               // a workbook's sheet by name; empty: the first
     std::size_t maxRows = 0;         // stop after so many rows (0: no limit)
+    // With maxRows: read no more than so many bytes of a longer file (0: the
+    // whole), for a reader that needs only to know that there are more rows
+    // than maxRows. The rows are then those of the file's head, up to its
+    // last line end, and Table::unsettled tells where the rest of the file
+    // could still change them.
+    std::size_t headBytes = 0;
+    bool head = false; // readTableBytes: the bytes are the head of a longer file
 };
 
 struct Table {
@@ -42,6 +49,14 @@ struct Table {
     std::string encoding;         // "UTF-8", "UTF-8 with BOM", "UTF-16", "Windows-1252", "XLSX"
     char separator = 0;           // ',', ';', '\t', or 0 for plain text and workbooks
     bool stopped = false;         // maxRows was reached before the end
+    // Read from a file's head only (TableOptions::headBytes): the rows are
+    // not those of the whole file, or are too few to tell that there are
+    // more than maxRows. Only a head that the rest cannot change is kept:
+    // stopped, its separator and its first rows found there as in the whole
+    // file, and its text ASCII or after a UTF-8 mark, so that its character
+    // set is the whole file's too. What the rest would add (a NUL byte, a
+    // note of a later line) is not looked for.
+    bool unsettled = false;
     std::vector<std::string> notes; // what was mended on the way, each with its line
     std::string error;            // why the file cannot be read as a table ("" when it can)
 };

@@ -1,5 +1,6 @@
 #include "tools/list/terminal_text.h"
 
+#include <algorithm>
 #include <langinfo.h>
 
 #include "files/charset.h"
@@ -39,6 +40,11 @@ std::string terminalCharset() {
 }
 
 std::string terminalText(std::string_view utf8, std::string_view charset) {
+    // Printable ASCII is the same in every character set a terminal takes:
+    // most texts of a list go out as they are, without a look at each
+    // character.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+        return std::string(utf8);
     bool toUtf8 = charset == "UTF-8" || charset == "utf-8" || charset == "UTF8";
     std::string safe;
     safe.reserve(utf8.size());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -385,6 +386,24 @@ TEST_F(CupsServerTest, TheJobAsksForAPageThatFits) {
                      "/log/error_log | grep -q -F 'orientation-requested=4'"));
     EXPECT_FALSE(cups("grep -q 'libcups\\.so' /proc/" + std::to_string(getpid()) + "/maps"))
         << "libcups is loaded into the program";
+}
+
+// The child that printed has ended and is reaped when the job's end is
+// told: nothing of the print is left running or waiting to be reaped, after
+// the printer check and the job made in one child as after a job alone.
+TEST_F(CupsServerTest, NoChildIsLeftAfterTheJob) {
+    addQueue("capture", "RAW");
+    for (bool checkFirst : {true, false}) {
+        SCOPED_TRACE(checkFirst ? "the printer check, then the job" : "the job alone");
+        if (checkFirst) {
+            EXPECT_EQ(0x90, cupsPrinter::printerStatus("RAW"));
+        }
+        EXPECT_EQ(0, print("RAW", "Zo\xC3\xAB\r\n\f\r\n"));
+        errno = 0;
+        EXPECT_EQ(-1, waitpid(-1, nullptr, WNOHANG));
+        EXPECT_EQ(ECHILD, errno);
+    }
+    EXPECT_TRUE(completed("RAW", 2));
 }
 
 // The page is fitted to the queue's default paper: 66 lines take 6.20 lines

@@ -185,6 +185,101 @@ TEST_F(SafeSave, StaleNewTextsOfTheSameFileAreRemovedAtTheNextSave) {
     EXPECT_EQ("whole", readFile("KLNE3B_.SDF"));
 }
 
+// What killed saves left of the list and of its .BAK is cleared by the one
+// reading of the folder that finds the list's name: in any letter case,
+// however many there are (more than that reading notes, too), and only
+// those that no living program writes. A list reached through a link is
+// cleared in its own folder.
+TEST_F(SafeSave, StaleTextsOfTheListAndOfItsBackupGoWhateverTheirNumber) {
+    auto stale = [](const std::string& base, int i) {
+        return "." + base + "." + std::string("abcde") + static_cast<char>('A' + i) +
+               ".kwanto-tmp";
+    };
+    for (int count : {1, 8, 9, 20}) {
+        SCOPED_TRACE(std::to_string(count) + " left behind");
+        writeFile("KLNE3B_.SDF", "old");
+        std::vector<std::string> left;
+        for (int i = 0; i < count; ++i) {
+            const char* bases[] = {"KLNE3B_.SDF", "klne3b_.sdf", "KLNE3B_.BAK", "Klne3b_.bak"};
+            left.push_back(stale(bases[i % 4], i));
+            writeFile(left.back(), "left by a killed save");
+        }
+        const std::string others[] = {stale("KLNE3C_.SDF", 0), stale("KLNE3C_.BAK", 1),
+                                      ".KLNE3B_.BAK.keep"};
+        for (const std::string& o : others)
+            writeFile(o, "not this list's");
+        // One that a living save writes: it holds its mark.
+        const std::string held = stale("KLNE3B_.BAK", 25);
+        int fd = open(held.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        ASSERT_EQ(0, fcntl(fd, F_OFD_SETLK, &lock));
+
+        ASSERT_EQ(0, createTextFile("klne3b_.sdf"));
+        writeOut("new");
+        ASSERT_EQ(0, closeTextWrite());
+        for (const std::string& l : left)
+            EXPECT_FALSE(fileExists(l)) << l;
+        for (const std::string& o : others)
+            EXPECT_TRUE(fileExists(o)) << o;
+        EXPECT_TRUE(fileExists(held));
+        close(fd);
+        unlink(held.c_str());
+        EXPECT_EQ("new", readFile("KLNE3B_.SDF"));
+        EXPECT_EQ("old", readFile("KLNE3B_.BAK"));
+    }
+
+    ASSERT_EQ(0, mkdir("store", 0755));
+    writeFile("store/real.sdf", "old");
+    ASSERT_EQ(0, symlink("store/real.sdf", "KLLINK_.SDF"));
+    writeFile("store/" + stale("real.sdf", 0), "left by a killed save");
+    writeFile("store/" + stale("real.bak", 1), "left by a killed save");
+    writeFile(stale("KLLINK_.SDF", 2), "beside the link: not the list's");
+    ASSERT_EQ(0, createTextFile("KLLINK_.SDF"));
+    writeOut("new");
+    ASSERT_EQ(0, closeTextWrite());
+    EXPECT_EQ((std::vector<std::string>{"real.bak", "real.sdf"}), dirEntries(dir + "/store"));
+    EXPECT_TRUE(fileExists(stale("KLLINK_.SDF", 2)));
+}
+
+// The .BAK is copied within the file system; where it cannot copy there
+// (another file system, no such call), the bytes go through memory, the
+// whole file also beyond one block of that copy. A copy cut short goes on.
+TEST_F(SafeSave, TheBackupIsWholeWhereverItsBytesAreCopied) {
+    std::string old;
+    for (int i = 0; i < 100000; ++i)
+        old += static_cast<char>('a' + i % 23);
+    writeFile("KL.SDF", "first");
+    hostFaults::reset();
+    ASSERT_EQ(0, createTextFile("KL.SDF"));
+    writeOut(old);
+    ASSERT_EQ(0, closeTextWrite());
+    const unsigned copyAt = hostFaults::lastCallNamed("copy");
+    ASSERT_GT(copyAt, 0u) << "the .BAK was not copied within the file system";
+    ASSERT_EQ(0u, hostFaults::lastCallNamed("read")) << "the .BAK went through memory";
+    for (int err : {EXDEV, EINVAL, ENOSYS, EOPNOTSUPP, 0}) {
+        SCOPED_TRACE("errno " + std::to_string(err));
+        writeFile("KL.SDF", old);
+        hostFaults::reset();
+        // The first call of the .BAK's copy is the one before its last.
+        if (err == 0)
+            hostFaults::shortWrite(copyAt - 1);
+        else
+            hostFaults::failCall(copyAt - 1, err);
+        ASSERT_EQ(0, createTextFile("KL.SDF"));
+        writeOut("new");
+        ASSERT_EQ(0, closeTextWrite());
+        EXPECT_EQ(0, lastSaveNotes().backupError);
+        EXPECT_TRUE(readFile("KL.BAK") == old);
+        EXPECT_EQ("new", readFile("KL.SDF"));
+        if (err != 0) {
+            EXPECT_GT(hostFaults::lastCallNamed("read"), 0u) << "no copy through memory";
+        }
+    }
+}
+
 TEST_F(SafeSave, AFullDiskKeepsTheOldFile) {
     writeFile("KLNE3B_.SDF", "the old list\r\n");
     std::uint8_t created, closed;

@@ -94,11 +94,11 @@ TEST_F(ImportPlanTest, ChangedGradesAndANewWorkAreTakenTheAveragesNot) {
     std::vector<std::string> lines = planLines(plan);
     std::vector<std::string> expected = {
         "C  new work: Praktikum, weight 3, date 1/10/23",
-        "Leerling Aa  B  6,0 → 7,2",
-        "Leerling Aa  C  - → 6,5",
+        "Leerling Aa  B  6.0 → 7.2",
+        "Leerling Aa  C  - → 6.5",
         "Leerling B  B  - → ?",
-        "Daan de Boer  A  ? → 8,0",
-        "Daan de Boer  C  - → 10,0",
+        "Daan de Boer  A  ? → 8.0",
+        "Daan de Boer  C  - → 10.0",
     };
     EXPECT_EQ(expected, lines);
     applyPlan(plan, "cijfers.csv");
@@ -121,7 +121,7 @@ TEST_F(ImportPlanTest, ASheetWithoutTheExtraColumn) {
     rows[4][2] = "8";
     ImportPlan plan = planOwnExport(tableOf(rows), nullptr, "25/12/26");
     ASSERT_TRUE(plan.problems.empty()) << plan.problems[0];
-    EXPECT_EQ(std::vector<std::string>{"Leerling Aa  A  7,5 → 8,0"}, planLines(plan));
+    EXPECT_EQ(std::vector<std::string>{"Leerling Aa  A  7.5 → 8.0"}, planLines(plan));
 }
 
 TEST_F(ImportPlanTest, TheSameSheetTwiceMakesNoSecondWork) {
@@ -142,7 +142,7 @@ TEST_F(ImportPlanTest, TheSameSheetTwiceMakesNoSecondWork) {
         EXPECT_TRUE(plan.empty());
         rows[4][7] = "9";
         plan = planOwnExport(tableOf(rows), with, "25/12/26");
-        EXPECT_EQ(std::vector<std::string>{"Leerling Aa  C  8,0 → 9,0"}, planLines(plan));
+        EXPECT_EQ(std::vector<std::string>{"Leerling Aa  C  8.0 → 9.0"}, planLines(plan));
         rows[4][7] = "8";
         workCount() = 2;
     }
@@ -178,8 +178,8 @@ TEST_F(ImportPlanTest, WithTheRecordAChangeOnBothSidesIsAConflict) {
     ASSERT_TRUE(plan.problems.empty());
     EXPECT_EQ(1u, plan.conflicts());
     std::vector<std::string> expected = {
-        "conflict: Leerling Aa  A  8,0 in the list, 9,0 in the spreadsheet, 7,5 at the export",
-        "Leerling B  A  5,5 → 6,0"};
+        "conflict: Leerling Aa  A  8.0 in the list, 9.0 in the spreadsheet, 7.5 at the export",
+        "Leerling B  A  5.5 → 6.0"};
     EXPECT_EQ(expected, planLines(plan));
     // Without the record the sheet's 6.8 would undo the program's 7.0.
     plan = planOwnExport(tableOf(rows), nullptr, "25/12/26");
@@ -319,7 +319,7 @@ TEST_F(ImportPlanTest, ResultsWithPointsFillANewWork) {
     ImportPlan plan = planResults(t, o, "25/12/26");
     ASSERT_TRUE(plan.problems.empty()) << plan.problems[0];
     std::vector<std::string> expected = {"C  new work: Toets H3, weight 2, date 1/12/23",
-                                         "Leerling Aa  C  - → 8,0", "Daan de Boer  C  - → 7,2"};
+                                         "Leerling Aa  C  - → 8.0", "Daan de Boer  C  - → 7.2"};
     EXPECT_EQ(expected, planLines(plan));
     ASSERT_EQ(1u, plan.notes.size()); // Piet Puk of 4B left out
     applyPlan(plan, "toets.csv");
@@ -336,7 +336,7 @@ TEST_F(ImportPlanTest, ResultsIntoAnExistingWorkByLetterOrTitle) {
         o.work = work;
         ImportPlan plan = planResults(t, o, "25/12/26");
         ASSERT_TRUE(plan.problems.empty());
-        EXPECT_EQ(std::vector<std::string>{"Leerling Aa  B  6,0 → 6,5"}, planLines(plan));
+        EXPECT_EQ(std::vector<std::string>{"Leerling Aa  B  6.0 → 6.5"}, planLines(plan));
     }
     ResultsOptions o;
     o.work = "E";

@@ -209,6 +209,73 @@ TEST_F(TableFileOnDisk, RefusesAFileLargerThanATableBeforeReadingIt) {
     EXPECT_EQ("1:Jan|Bos", rowsOf(readTableFile("ok.csv", TableOptions{})));
 }
 
+// A roster's head read in place of the whole file: kept only where the rest
+// of the file cannot change its rows, else told as unsettled.
+TEST_F(TableFileOnDisk, ReadsTheHeadOfALongFileWhereTheRestCannotChangeIt) {
+    auto lines = [](const std::string& first, std::size_t n, const std::string& rest) {
+        std::string text = first;
+        for (std::size_t i = 1; i <= n; ++i)
+            text += "Leerling " + std::to_string(i) + rest + "\n";
+        return text;
+    };
+    const std::string plain = lines("", 5000, "");
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool unsettled;
+        bool wholeRefused = false; // the whole file is no table: what the head does not see
+    } cases[] = {
+        {"names in ASCII", plain, false},
+        {"a header and a class column", lines("Naam;Klas\n", 5000, ";3B"), false},
+        {"the UTF-8 mark", "\xEF\xBB\xBF" + lines("Zo\xC3\xAB\n", 5000, ""), false},
+        {"a NUL byte after the head", plain + std::string("\0\n", 2), false, true},
+        {"UTF-8 without the mark: the rest may make it Windows-1252",
+         lines("Zo\xC3\xAB\n", 5000, ""), true},
+        {"Windows-1252 in the head", lines("Zo\xEB\n", 5000, ""), true},
+        {"a quote that the head does not close", lines("Naam;Klas\n\"Jan;3B\n", 5000, ";3B") + "\"\n",
+         true},
+        {"rows too long for the first rows to fit",
+         lines("", 2000, ";" + std::string(1000, 'x')), true},
+        {"no line end in the head", std::string(70000, 'x') + "\n", true},
+        {"a workbook", "PK\x03\x04" + plain, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("roster.txt", c.bytes);
+        TableOptions o;
+        o.maxRows = 100;
+        o.headBytes = 16 << 10;
+        Table head = readTableFile("roster.txt", o);
+        EXPECT_EQ(c.unsettled, head.unsettled);
+        if (c.unsettled)
+            continue;
+        EXPECT_TRUE(head.stopped);
+        EXPECT_EQ("", head.error);
+        // The rows are those of the whole file.
+        o.headBytes = 0;
+        Table whole = readTableFile("roster.txt", o);
+        if (c.wholeRefused) {
+            // Read whole, the file is refused as no text; its head has the
+            // rows of the same file without the NUL byte.
+            EXPECT_NE(std::string::npos, whole.error.find("NUL")) << whole.error;
+            writeFile("roster.txt", plain);
+            whole = readTableFile("roster.txt", o);
+        }
+        EXPECT_EQ(rowsOf(whole), rowsOf(head));
+        EXPECT_EQ(whole.separator, head.separator);
+        EXPECT_EQ(whole.encoding, head.encoding);
+    }
+    // A file no larger than the head is read whole, as it is.
+    writeFile("short.txt", lines("", 20, ""));
+    TableOptions o;
+    o.maxRows = 100;
+    o.headBytes = 16 << 10;
+    Table t = readTableFile("short.txt", o);
+    EXPECT_FALSE(t.unsettled);
+    EXPECT_FALSE(t.stopped);
+    EXPECT_EQ(20u, t.rows.size());
+}
+
 TEST_F(TableFileOnDisk, ReadsAWorkbookThatOpenpyxlWrote) {
     make("klas.xlsx", R"({"sheets": [
         {"name": "Verborgen", "hidden": true, "rows": [["niet dit blad"]]},
