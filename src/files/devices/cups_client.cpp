@@ -64,13 +64,13 @@ template <typename F> bool symbol(void* library, const char* name, F& slot) {
     return true;
 }
 
-// Lazily bound: of the thirty libraries behind libcups (GnuTLS, Kerberos,
-// Avahi, D-Bus, ...) a print calls a few functions, and binding every call
-// of those that allow it at the load is a fifth of the load's instructions.
-// The functions the child calls are all looked up below, so a libcups
-// without one of them is still found out here.
+// Bound at once (RTLD_NOW): a library that lacks a function is found out
+// here, as no libcups, and not by the child's crash in the middle of a job.
+// Binding lazily would save a fifth of the load's instructions, but of its
+// time (the thirty libraries behind libcups mapped and bound) nothing that
+// shows beside the differences from one print to the next.
 bool loadLibrary() {
-    void* lib = dlopen("libcups.so.2", RTLD_LAZY | RTLD_LOCAL);
+    void* lib = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
     if (lib == nullptr)
         return false;
     return symbol(lib, "httpConnect2", api.httpConnect2) &&
