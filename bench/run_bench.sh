@@ -172,7 +172,8 @@ echo "make bench: kwanto-list's start beside ls --help" >&2
 LS=$(command -v ls)
 "$BIN/spawn_time" 21 ls "$LS" --help :: help "$LIST_TOOL" --help :: \
     check "$LIST_TOOL" check "$DIR/tiny.sdf" :: show "$LIST_TOOL" show "$DIR/KLWI4A_.SDF" :: \
-    csv "$LIST_TOOL" export "$DIR/KLWI4A_.SDF" --format csv -o "$DIR/start.csv" >>"$RAW" ||
+    csv "$LIST_TOOL" export "$DIR/KLWI4A_.SDF" --format csv -o "$DIR/start.csv" :: \
+    csvout "$LIST_TOOL" export "$DIR/KLWI4A_.SDF" --format csv >>"$RAW" ||
     fail "spawn_time could not run kwanto-list"
 # new refuses a roster of 10 000 students (a class has 40 at most); its floor
 # is the same refusal of a roster of 41, where the 41st is the first too many.
@@ -326,6 +327,12 @@ END {
     floorRow("  kwanto-list check of a tiny list", spawnWall["check"] / 1000, spawnWall["ls"] / 1000, "ms", 1.2, "ls --help")
     floorRow("  kwanto-list show of the largest list", spawnWall["show"] / 1000, spawnWall["ls"] / 1000, "ms", 1.2, "ls --help")
     floorRow("  kwanto-list export to CSV", spawnWall["csv"] / 1000, spawnWall["ls"] / 1000, "ms", 1.2, "ls --help")
+    # For reading: the same export to standard output, without the safe
+    # write of a file (hidden file, fsync, rename, fsync of the folder).
+    printf "%-40s %12s %12s %7s %8s  %-7s %s\n", "    the same to standard output",
+        sprintf("%.1f ms", spawnWall["csvout"] / 1000), sprintf("%.1f ms", spawnWall["ls"] / 1000),
+        sprintf("%.2fx", spawnWall["ls"] > 0 ? spawnWall["csvout"] / spawnWall["ls"] : 0), "", "",
+        "for reading: no output file written"
     floorRow("kwanto-list new refusing 10 000 rows", spawnWall["r10000"] / 1000, spawnWall["r41"] / 1000, "ms", 1.2,
         "the same refusal of a roster of 41 rows")
     if (spawnStatus["r10000"] != 1 || spawnStatus["r41"] != 1)

@@ -3,6 +3,8 @@
 #include <cwchar>
 #include <ncurses.h>
 
+#include "console/platform/host_ncurses_terminal.h"
+
 namespace {
 
 // What stands in the terminal now, so that only changed cells are sent.
@@ -51,7 +53,7 @@ void drawScreen(const VideoMemory& screen, TerminalCharset charset, const Termin
         if (!drawnValid) showNotice();
         drawnValid = true;
         wnoutrefresh(stdscr);
-        doupdate();
+        updateTerminal();
         return;
     }
     for (int row = 0; row < screenRows; ++row)
@@ -72,5 +74,5 @@ void drawScreen(const VideoMemory& screen, TerminalCharset charset, const Termin
     CellSpot cursor = cursorSpot(screen);
     move(layout.top + cursor.row, layout.left + cursor.column);
     wnoutrefresh(stdscr);
-    doupdate();
+    updateTerminal();
 }

@@ -40,6 +40,29 @@ constexpr int keypadCodeEnd = keypadCodeBase + static_cast<int>(std::size(keypad
 // character, above every key code of curses.
 constexpr int typedCharacterBase = 0x1000000;
 
+// Whether curses may hold keys it has read from the terminal and not given
+// yet: the bytes after an Esc that it read on into to see which key came,
+// a key put back (ungetch, and the KEY_RESIZE of a resize). Only then is it
+// asked before the wait for the terminal; otherwise each key would cost a
+// look at the terminal (a poll) that finds nothing. Set whenever that may
+// be, cleared only when curses has said it holds nothing.
+bool cursesMayHold = true;
+
+// The bytes that begin a longer sequence of a key curses knows: after one
+// of them curses reads on. Other bytes it gives as they come and keeps
+// nothing back.
+bool beginsSequence[128];
+
+// A key code from what get_wch gave, noting what curses may now hold back.
+int keyCode(int got, wint_t wc) {
+    if (got == KEY_CODE_YES) {
+        cursesMayHold = true;
+        return static_cast<int>(wc);
+    }
+    if (wc >= 0x80 || beginsSequence[wc]) cursesMayHold = true;
+    return wc < 0x80 ? static_cast<int>(wc) : typedCharacterBase + static_cast<int>(wc);
+}
+
 // The rest of a control sequence that curses did not know, after Esc and its
 // first byte: read while its bytes keep coming without a wait, and dropped.
 // A byte that cannot belong to it is left for the next key.
@@ -51,6 +74,7 @@ HostKey dropEscapeSequence(int first) {
         int next = getch();
         if (next == ERR) return noKey;
         if (next < 0 || next > 255) {
+            cursesMayHold = true;
             ungetch(next);
             return noKey;
         }
@@ -59,7 +83,10 @@ HostKey dropEscapeSequence(int first) {
         case EscapeScan::goesOn:
             if (length < sizeof bytes) continue;
             return noKey;
-        case EscapeScan::broken: ungetch(next); return noKey;
+        case EscapeScan::broken:
+            cursesMayHold = true;
+            ungetch(next);
+            return noKey;
         default: return noKey;
         }
     }
@@ -74,34 +101,61 @@ void defineKeys() {
         define_key(sequence, 0); // whatever the description calls it (KEY_A1, KEY_ENTER)
         define_key(sequence, keypadCodeBase + i);
     }
+    for (int byte = 1; byte < 128; ++byte) {
+        char alone[2] = {static_cast<char>(byte), '\0'};
+        beginsSequence[byte] = key_defined(alone) == -1; // a longer one begins with it
+    }
+    beginsSequence[0] = true;
 }
 
+void keysMayWait() { cursesMayHold = true; }
+
 int readTerminal() {
-    timeout(0);
     wint_t wc = 0;
-    int r = get_wch(&wc);
-    if (r == KEY_CODE_YES) return static_cast<int>(wc);
-    if (r == OK) return wc < 0x80 ? static_cast<int>(wc) : typedCharacterBase + static_cast<int>(wc);
+    if (cursesMayHold) {
+        timeout(0);
+        int got = get_wch(&wc);
+        if (got != ERR) return keyCode(got, wc);
+        cursesMayHold = false;
+    }
     int wakeFd = wakeDescriptor();
     pollfd waits[2] = {{STDIN_FILENO, POLLIN, 0}, {wakeFd, POLLIN, 0}};
     int ready = poll(waits, wakeFd >= 0 ? 2 : 1, -1);
     if (ready < 0) return ERR;
-    if ((waits[1].revents & POLLIN) != 0) drainWake();
+    // A signal that came meanwhile goes first; the key waits in the terminal.
+    if ((waits[1].revents & POLLIN) != 0) {
+        drainWake();
+        return ERR;
+    }
     // The terminal went away without a hang-up signal.
-    if ((waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) noteStop(SIGHUP);
-    return ERR;
+    if ((waits[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        noteStop(SIGHUP);
+        return ERR;
+    }
+    // A key is there: curses reads it without looking first. A signal
+    // breaks the read off (the handlers do not restart it).
+    timeout(-1);
+    int got = get_wch(&wc);
+    timeout(0); // what comes after an Esc is read without waiting (translate)
+    if (got == ERR) {
+        cursesMayHold = true;
+        return ERR;
+    }
+    return keyCode(got, wc);
 }
 
 HostKey translate(int c) {
     if (c >= keypadCodeBase && c < keypadCodeEnd)
         return keyForTerminalByte(keypadSequences[c - keypadCodeBase].typed);
     if (c == 27) {
+        cursesMayHold = true; // what it reads on after the Esc may leave some
         int next = getch(); // still without waiting: only what came with the Esc
         if (next == ERR) return keyForChar(27);
         char first = static_cast<char>(next);
         if (next >= 0 && next <= 255 && scanEscapeSequence({&first, 1}) == EscapeScan::goesOn) {
             int after = getch();
             if (after != ERR) {
+                cursesMayHold = true;
                 ungetch(after);
                 return dropEscapeSequence(next);
             }
@@ -109,6 +163,7 @@ HostKey translate(int c) {
         }
         HostKey alt = altKeyAfterEscape(next);
         if (!isNoKey(alt)) return alt;
+        cursesMayHold = true;
         ungetch(next);
         return keyForChar(27);
     }

@@ -10,6 +10,10 @@
 // terminal.
 void defineKeys();
 
+// curses may hold a key back (it was given one with ungetch, or a resize
+// put KEY_RESIZE there): the next readTerminal asks it first.
+void keysMayWait();
+
 // The next key code from curses (a byte, a KEY_ code, or a character beyond
 // ASCII in a range of its own), or ERR when a signal, a resize or the end of
 // the terminal came first (the end is noted as a stop by SIGHUP). Characters

@@ -82,22 +82,38 @@ struct EnvironmentValue {
     }
 };
 
-// curses on the terminal, told its size at most maxLines x maxColumns (it
-// takes LINES and COLUMNS from the environment before the terminal's own).
+// LINES and COLUMNS in the environment set to the terminal's size at most
+// maxLines x maxColumns while it lives, and put back after: curses takes
+// them before the terminal's own size where it reads the size (when it
+// starts, and when it takes the terminal up again after an end).
+class CappedSizeInEnvironment {
+public:
+    CappedSizeInEnvironment() {
+        cappedSize(lines_, columns_);
+        if (known()) {
+            linesValue_.set(lines_);
+            columnsValue_.set(columns_);
+        }
+    }
+    ~CappedSizeInEnvironment() {
+        if (known()) {
+            linesValue_.putBack();
+            columnsValue_.putBack();
+        }
+    }
+    CappedSizeInEnvironment(const CappedSizeInEnvironment&) = delete;
+    CappedSizeInEnvironment& operator=(const CappedSizeInEnvironment&) = delete;
+
+private:
+    bool known() const { return lines_ > 0 && columns_ > 0; }
+    int lines_ = 0, columns_ = 0;
+    EnvironmentValue linesValue_{"LINES", {}, false}, columnsValue_{"COLUMNS", {}, false};
+};
+
+// curses on the terminal, told its size at most maxLines x maxColumns.
 SCREEN* openCurses() {
-    int lines = 0, columns = 0;
-    cappedSize(lines, columns);
-    EnvironmentValue linesValue{"LINES", {}, false}, columnsValue{"COLUMNS", {}, false};
-    if (lines > 0 && columns > 0) {
-        linesValue.set(lines);
-        columnsValue.set(columns);
-    }
-    SCREEN* screen = newterm(nullptr, stdout, stdin);
-    if (lines > 0 && columns > 0) {
-        linesValue.putBack();
-        columnsValue.putBack();
-    }
-    return screen;
+    CappedSizeInEnvironment size;
+    return newterm(nullptr, stdout, stdin);
 }
 
 // Puts the terminal's cursor at the start of the row, after the terminal is
@@ -148,6 +164,15 @@ HostTerminalProblem startTerminal() {
     curs_set(1);
     defineKeys();
 
+    // Until curses has once been ended and taken the terminal up again, it
+    // sends each cursor movement of an update in a write of its own (as it
+    // would for a program that only moves the cursor through it); after
+    // that, an update goes out in one write. So it is ended and taken up
+    // here, before anything is drawn: once, at the cost of leaving the
+    // alternate screen and entering it again in the first frame.
+    endwin();
+    updateTerminal();
+
     appendReset("sgr0");
     appendReset("cnorm");
     appendReset("rmkx");
@@ -165,11 +190,24 @@ TerminalCharset terminalCharset() { return charset; }
 
 TerminalLayout currentLayout() { return layoutFor(LINES, COLS, origin); }
 
+void updateTerminal() {
+    if (!isendwin()) {
+        doupdate();
+        return;
+    }
+    // Taken up again after an end, curses reads the terminal's size anew.
+    CappedSizeInEnvironment size;
+    doupdate();
+}
+
 void followResize() {
     clearResize();
     int lines = 0, columns = 0;
     cappedSize(lines, columns);
-    if (lines > 0 && columns > 0 && (lines != LINES || columns != COLS)) resizeterm(lines, columns);
+    if (lines > 0 && columns > 0 && (lines != LINES || columns != COLS)) {
+        resizeterm(lines, columns);
+        keysMayWait(); // curses puts KEY_RESIZE before the keys
+    }
 }
 
 void followContinue() {
@@ -205,7 +243,7 @@ void giveTerminalBack() {
         move(layout.top + legendRow, 0);
         clrtoeol();
         wnoutrefresh(stdscr);
-        doupdate();
+        updateTerminal();
     }
     endwin();
     // curses leaves the cursor on the terminal's last row. Without an

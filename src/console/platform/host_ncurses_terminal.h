@@ -28,6 +28,11 @@ TerminalCharset terminalCharset();
 // set at the start.
 TerminalLayout currentLayout();
 
+// Sends what changed in curses' picture to the terminal (doupdate); after an
+// end of curses (a stop), the terminal is taken up again in the terminal's
+// size of now, within the bounds.
+void updateTerminal();
+
 // The terminal's new size, passed on to curses within the bounds.
 void followResize();
 // After a terminal stop: the terminal is taken again (its modes, alternate
