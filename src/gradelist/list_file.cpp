@@ -39,12 +39,15 @@ void readStudentSection(ListRead& read) {
             keepSource(s.extraSource, s.extra, 0);
         }
         std::uint8_t column = 0;
+        static FixedString<50> grade;
         while (!textEoln() && read.error == 0) {
             ++column;
-            if (column > maxWorks)
+            if (column > maxWorks) {
                 read = {listError::tooLarge, ListOverflow::grades};
-            else
-                s.grades[column - 1] = static_cast<GradeCell>(parseDigits(readField()));
+            } else {
+                readFieldInto(grade);
+                s.grades[column - 1] = static_cast<GradeCell>(parseDigits(grade));
+            }
         }
         if (read.error == 0 && textReadError() != 0)
             read.error = textReadError();

@@ -17,6 +17,9 @@
 // left for the next field, which drops it. In a UTF-8 list the field's
 // characters are counted in the file's characters and given in code page 437.
 FixedString<50> readField();
+// The same into `field`, which is replaced: for a reader that reads many
+// fields into one place.
+void readFieldInto(FixedString<50>& field);
 
 // The file's bytes that made characters from..from+width-1 (counted from 0)
 // of the last field read, and how many characters they made. Nothing for a

@@ -154,10 +154,15 @@ bool readNoteAt(const char* path, HolderNote& note) {
 
 } // namespace
 
-void writeHolderNote(const char* listPath, const struct stat& list) {
+bool writeHolderNote(const char* listPath, const struct stat& list, FileIdentity& written) {
+#ifdef KWANTO_MEASURE_WITHOUT_NOTE
+    // Only in a build that measures what the note costs a load (README,
+    // Benchmarks): the list is held without one.
+    return false;
+#endif
     static HostPath dir, note, base, temp;
     if (!notePath(listPath, dir, note, base))
-        return;
+        return false;
     HolderNote mine;
     // The user by number: its name is looked up by whoever reads the note,
     // which spares every load a walk through the accounts.
@@ -173,7 +178,7 @@ void writeHolderNote(const char* listPath, const struct stat& list) {
                                hostName(), mine.pid, static_cast<long long>(mine.since),
                                mine.program);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text)
-        return;
+        return false;
     // Written under a name of this process's own and renamed into place, so
     // a reader finds a whole note or none. The note is no part of the list:
     // its calls are the plain ones, not those that the list's fault tests
@@ -182,35 +187,54 @@ void writeHolderNote(const char* listPath, const struct stat& list) {
     std::snprintf(own, sizeof own, ".%ld", mine.pid);
     temp.clear();
     if (!temp.append(note.view()) || !temp.append(own))
-        return;
+        return false;
     // Only a file made here and now: whatever lies at that name (left by a
     // killed run, or put there by someone else in a shared folder, a link
     // among them) is never written through, only its name removed.
+    // Those who may read the list may read who holds it.
     constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
-    int fd = ::open(temp.text, flags, 0600);
+    const mode_t mode = 0600 | (list.st_mode & 0044);
+    int fd = ::open(temp.text, flags, mode);
     if (fd < 0 && errno == EEXIST && ::unlink(temp.text) == 0)
-        fd = ::open(temp.text, flags, 0600);
+        fd = ::open(temp.text, flags, mode);
     if (fd < 0)
-        return;
-    // Those who may read the list may read who holds it; the group is the
-    // list's where we belong to it.
-    if (::fchown(fd, static_cast<uid_t>(-1), list.st_gid) != 0) {
+        return false;
+    bool ok = ::write(fd, text, static_cast<std::size_t>(length)) == length;
+    // The new file's status: what it is, for its removal, and the group and
+    // mode it was made with. Each is changed only where it is not yet what
+    // the note needs: the group is the list's where we belong to it (the
+    // folder's or ours else), the mode may have lost bits to the umask.
+    struct stat st;
+    ok = ok && ::fstat(fd, &st) == 0;
+    if (ok && st.st_gid != list.st_gid && ::fchown(fd, static_cast<uid_t>(-1), list.st_gid) != 0) {
         // Not a group of ours: the note keeps the one it was made with.
     }
-    bool ok = ::fchmod(fd, 0600 | (list.st_mode & 0044)) == 0 &&
-              ::write(fd, text, static_cast<std::size_t>(length)) == length;
+    if (ok && (st.st_mode & 07777) != mode)
+        ok = ::fchmod(fd, mode) == 0;
     ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.text, note.text) != 0)
+    if (!ok || ::rename(temp.text, note.text) != 0) {
         ::unlink(temp.text);
+        return false;
+    }
+    written.device = st.st_dev;
+    written.inode = st.st_ino;
+    written.size = st.st_size;
+    written.modified = st.st_mtim;
+    return true;
 }
 
-void removeHolderNote(const char* listPath) {
+void removeHolderNote(const char* listPath, const FileIdentity& written) {
     static HostPath dir, note, base;
     if (!notePath(listPath, dir, note, base))
         return;
-    HolderNote found;
-    if (readNoteAt(note.text, found) && found.pid == static_cast<long>(::getpid()) &&
-        isThisHost(found))
+    // Our own note by what its file is: no read of it, and no look-up of
+    // the user it names. A note written in its place, even in the same
+    // file, has another time of change.
+    struct stat st;
+    if (::lstat(note.text, &st) == 0 && st.st_dev == written.device &&
+        st.st_ino == written.inode && st.st_size == written.size &&
+        st.st_mtim.tv_sec == written.modified.tv_sec &&
+        st.st_mtim.tv_nsec == written.modified.tv_nsec)
         ::unlink(note.text);
 }
 

@@ -33,7 +33,7 @@ struct ListLock {
     int fd = -1;         // the open list file; -1 when none is held
     bool locked = false; // false when the file system has no locks
     bool writable = false; // opened for writing: false for a list that may only be read
-    mode_t mode = 0;       // the list's permissions as it was locked
+    struct stat status {}; // the list's status as it was locked (its mode and group)
     FileIdentity identity;
 };
 
