@@ -1,5 +1,8 @@
 #include "gradelist/sdf_file.h"
 
+#include <array>
+#include <cstring>
+
 #include "files/charset.h"
 #include "files/text/text_reading.h"
 #include "files/text/text_writing.h"
@@ -387,20 +390,36 @@ void writeTrimmedText(std::string_view prefix, std::string_view text, SourceView
 }
 
 namespace {
-// A student's grades as the line has them, each after its comma ("," and
-// 0..255), made in one go: the most of a list's bytes, and all ASCII, which
-// both character sets write as they are.
+// Each cell as a student line has it: its comma and its number, 0..255,
+// in the first `size` of four bytes.
+struct CellText {
+    char bytes[4];
+    std::uint8_t size;
+};
+constexpr auto cellTexts = [] {
+    std::array<CellText, 256> table{};
+    for (unsigned g = 0; g < 256; ++g) {
+        CellText& t = table[g];
+        t.bytes[t.size++] = ',';
+        if (g >= 100)
+            t.bytes[t.size++] = static_cast<char>('0' + g / 100);
+        if (g >= 10)
+            t.bytes[t.size++] = static_cast<char>('0' + g / 10 % 10);
+        t.bytes[t.size++] = static_cast<char>('0' + g % 10);
+    }
+    return table;
+}();
+
+// A student's grades as the line has them, made in one go from the table
+// above: the most of a list's bytes, and all ASCII, which both character
+// sets write as they are.
 void writeGradeCells(const GradeCell* grades, std::uint8_t count) {
-    char line[maxWorks * 4];
+    char line[maxWorks * 4 + 4];
     std::size_t n = 0;
     for (std::uint8_t w = 0; w < count; ++w) {
-        unsigned g = grades[w];
-        line[n++] = ',';
-        if (g >= 100)
-            line[n++] = static_cast<char>('0' + g / 100);
-        if (g >= 10)
-            line[n++] = static_cast<char>('0' + g / 10 % 10);
-        line[n++] = static_cast<char>('0' + g % 10);
+        const CellText& t = cellTexts[grades[w]];
+        std::memcpy(line + n, t.bytes, 4); // the room after the line takes the spare bytes
+        n += t.size;
     }
     writeOutBytes({line, n});
 }
