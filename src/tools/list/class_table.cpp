@@ -138,9 +138,11 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
     const std::size_t rows = footRow + 2;
     std::vector<Cell> grid(rows * columns);
     std::vector<std::size_t> widths(columns);
+    std::vector<std::size_t> bytes(columns); // the most bytes of a cell's text
     auto put = [&](std::size_t row, std::size_t column, Cell cell) {
         t.measure(cell);
         widths[column] = std::max(widths[column], cell.width);
+        bytes[column] = std::max(bytes[column], cell.text.size() + 1);
         grid[row * columns + column] = std::move(cell);
     };
     const std::size_t averageColumn = 2 + works, wholeColumn = 3 + works, belowColumn = 4 + works;
@@ -229,13 +231,19 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
         block.push_back(col);
     blocks.push_back(block);
 
-    // Room for every block's lines at once: a frame character takes up to
-    // three bytes.
-    std::size_t lineWidth = 0;
-    for (const std::vector<std::size_t>& part : blocks)
-        for (std::size_t c : part)
-            lineWidth += span(c) + 1;
-    out.reserve(out.size() + (rows + 4) * lineWidth * 3 + 4096);
+    // Room for every block's lines at once, so that the table is never
+    // moved while it grows: a frame character takes up to three bytes, a
+    // cell at most its padding, its text, its mark and its colour.
+    std::size_t room = 4096 + works * 64;
+    for (const std::vector<std::size_t>& part : blocks) {
+        std::size_t rule = 4, line = 4;
+        for (std::size_t c : part) {
+            rule += (widths[c] + 3) * 3;
+            line += widths[c] + bytes[c] + 14;
+        }
+        room += 4 * rule + rows * line;
+    }
+    out.reserve(out.size() + room);
     for (const std::vector<std::size_t>& part : blocks) {
         std::vector<std::size_t> w;
         for (std::size_t c : part)
