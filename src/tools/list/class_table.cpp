@@ -131,11 +131,14 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
     const std::size_t rows = footRow + 2;
     std::vector<Cell> grid(rows * columns);
     std::vector<std::size_t> widths(columns);
-    std::vector<std::size_t> bytes(columns); // the most bytes of a cell's text
+    // The most bytes that a cell's text takes beyond its columns (letters of
+    // several bytes in UTF-8).
+    std::vector<std::size_t> surplus(columns);
     auto put = [&](std::size_t row, std::size_t column, Cell cell) {
         t.measure(cell);
         widths[column] = std::max(widths[column], cell.width);
-        bytes[column] = std::max(bytes[column], cell.text.size() + 1);
+        surplus[column] =
+            std::max(surplus[column], cell.text.size() + (cell.below ? 1 : 0) - cell.width);
         grid[row * columns + column] = std::move(cell);
     };
     const std::size_t averageColumn = 2 + works, wholeColumn = 3 + works, belowColumn = 4 + works;
@@ -226,15 +229,16 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
 
     // Room for every block's lines at once, so that the table is never
     // moved while it grows: a frame character takes up to three bytes, a
-    // line of cells at most each cell's padding, text, mark, colour, blanks
-    // and frame.
+    // cell its columns, the bytes of its letters beyond them, two blanks,
+    // its frame and its colour.
+    const std::size_t colour = style.colour ? 9 : 0;
     std::vector<std::size_t> lineBytes;
     std::size_t room = 4096 + works * 64;
     for (const std::vector<std::size_t>& part : blocks) {
         std::size_t rule = 4, line = 4;
         for (std::size_t c : part) {
             rule += (widths[c] + 3) * 3;
-            line += widths[c] + bytes[c] + 14;
+            line += widths[c] + surplus[c] + 5 + colour;
         }
         lineBytes.push_back(line);
         room += 4 * rule + rows * line;
