@@ -160,6 +160,7 @@ constexpr auto byteKinds = [] {
 // plain characters in one step, then the one character after it by the
 // rule. A line end can only come after a run (a plain character is never
 // one), so the test is made once for each run.
+namespace {
 void readFieldInto(FixedString<50>& field) {
     field.length = 0;
     lastField.size = 0;
@@ -206,10 +207,73 @@ void readFieldInto(FixedString<50>& field) {
     }
 }
 
+} // namespace
+
 FixedString<50> readField() {
     FixedString<50> field;
     readFieldInto(field);
     return field;
+}
+
+namespace {
+
+// parseDigits of the next field, read as readField reads it: the digits
+// among its first five characters, taken as the field is read. The grade
+// fields are most of a list.
+std::uint8_t readGradeField() {
+    char first[5];
+    std::size_t kept = 0;
+    lastField.size = 0;
+    lastField.length = 0;
+    TextWindow& w = textWindow;
+    for (;;) {
+        if (w.next == w.end && !textMore()) {
+            endedLine = false;
+            break;
+        }
+        const unsigned char* run = w.next;
+        const unsigned char* p = run;
+        const unsigned char* end = w.end;
+        const std::uint8_t plain = w.beyondAsciiPlain ? 3 : 1;
+        for (; p < end && (byteKinds.of[*p] & plain) != 0; ++p)
+            if (kept < sizeof first)
+                first[kept++] = static_cast<char>(*p);
+        if (p != run) {
+            w.next = p;
+        } else if (*run >= 0x80) {
+            // A UTF-8 list's character beyond ASCII: the field's characters
+            // are made as readField makes them, after the first five read.
+            FixedString<50> field(std::string_view(first, kept));
+            readUtf8Field(field);
+            return static_cast<std::uint8_t>(parseDigits(field));
+        } else {
+            ++w.next;
+            if (*run == ',') {
+                endedLine = textEoln();
+                break;
+            }
+        }
+        if (textEoln()) {
+            endedLine = false;
+            break;
+        }
+    }
+    return static_cast<std::uint8_t>(parseDigits({first, kept}));
+}
+
+} // namespace
+
+std::uint8_t readGrades(std::uint8_t* grades, std::uint8_t room, bool& more) {
+    std::uint8_t n = 0;
+    for (; n < room; ++n) {
+        if (textEoln()) {
+            more = false;
+            return n;
+        }
+        grades[n] = readGradeField();
+    }
+    more = !textEoln();
+    return n;
 }
 
 FieldPart lastFieldPart(std::size_t from, std::size_t width) {

@@ -17,9 +17,12 @@
 // left for the next field, which drops it. In a UTF-8 list the field's
 // characters are counted in the file's characters and given in code page 437.
 FixedString<50> readField();
-// The same into `field`, which is replaced: for a reader that reads many
-// fields into one place.
-void readFieldInto(FixedString<50>& field);
+
+// The grade fields from here to the end of the line, each as parseDigits
+// of the field readField would give, into grades[0..]: how many were read,
+// at most `room`. `more` tells that the line holds a further field, which
+// is not read.
+std::uint8_t readGrades(std::uint8_t* grades, std::uint8_t room, bool& more);
 
 // The file's bytes that made characters from..from+width-1 (counted from 0)
 // of the last field read, and how many characters they made. Nothing for a
