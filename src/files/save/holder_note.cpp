@@ -18,6 +18,8 @@ namespace {
 
 constexpr std::string_view noteSuffix = ".kwanto-holder";
 
+bool notesWritten = true; // writeHolderNotes
+
 // ".<list>.kwanto-holder" beside the list; false when it does not fit.
 bool notePath(const char* listPath, HostPath& dir, HostPath& note, HostPath& base) {
     static HostPath list;
@@ -155,11 +157,8 @@ bool readNoteAt(const char* path, HolderNote& note) {
 } // namespace
 
 bool writeHolderNote(const char* listPath, const struct stat& list, FileIdentity& written) {
-#ifdef KWANTO_MEASURE_WITHOUT_NOTE
-    // Only in a build that measures what the note costs a load (README,
-    // Benchmarks): the list is held without one.
-    return false;
-#endif
+    if (!notesWritten)
+        return false;
     static HostPath dir, note, base, temp;
     if (!notePath(listPath, dir, note, base))
         return false;
@@ -221,6 +220,10 @@ bool writeHolderNote(const char* listPath, const struct stat& list, FileIdentity
     written.size = st.st_size;
     written.modified = st.st_mtim;
     return true;
+}
+
+void writeHolderNotes(bool on) {
+    notesWritten = on;
 }
 
 void removeHolderNote(const char* listPath, const FileIdentity& written) {

@@ -62,6 +62,16 @@ TEST_F(HolderNoteTest, TellsWhoSinceWhenAndWhere) {
     EXPECT_FALSE(fileExists(note));
 }
 
+// Switched off (to measure what the note costs a load), no note is written.
+TEST_F(HolderNoteTest, NotesSwitchedOffAreNotWritten) {
+    writeHolderNotes(false);
+    EXPECT_FALSE(writeHolderNote("KLNE3B_.SDF", list, written));
+    writeHolderNotes(true);
+    EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
+    EXPECT_TRUE(writeHolderNote("KLNE3B_.SDF", list, written));
+    EXPECT_TRUE(fileExists(note));
+}
+
 TEST_F(HolderNoteTest, AFileAtTheNotesTemporaryNameIsNeverWrittenThrough) {
     // A link at the name the note is written under, to a file of ours.
     writeFile("mine.txt", "my own notes");
