@@ -319,6 +319,15 @@ END {
     readBack = medianOf(frCpu, "BM_ReadBackLargestList", fr["BM_ReadBackLargestList"]) / 1000
     printf "%-40s %12s %12s %7s %8s  %-7s %s\n", "  of the save: its read-back check (CPU)", sprintf("%.1f us", readBack), "", "", "", "",
         "rendered, read back and compared before the write"
+    if (fr["BM_FloorSaveWithBackupInMemory"] > 0) {
+        # What the files of the save take beyond the .BAK floor, for reading: the
+        # save in /dev/shm less its check.
+        memSave = medianOf(frReal, "BM_SaveLargestListInMemory", fr["BM_SaveLargestListInMemory"]) / 1000
+        memBak = medianOf(frReal, "BM_FloorSaveWithBackupInMemory", fr["BM_FloorSaveWithBackupInMemory"]) / 1000
+        printf "%-40s %12s %12s %7s %8s  %-7s %s\n", "  of the save in /dev/shm: the rest", sprintf("%.1f us", memSave - readBack),
+            sprintf("%.1f us", memBak), sprintf("%.2fx", memBak > 0 ? (memSave - readBack) / memBak : 0), "", "",
+            "the save less its check, beside the .BAK floor"
+    }
     floorRow("CPU per key in the real terminal", medianOf(tcCpu, "kwanto", tc["kwanto"]),
         medianOf(tcCpu, "floor", tc["floor"]), "us", 1.3, "a static program that redraws one cell a key")
     if (cupsNone != "") {

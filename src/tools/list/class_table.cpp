@@ -63,35 +63,28 @@ class Table {
         out += '\n';
     }
 
-    // The cells of the given columns of a row, written in place: the row's
-    // bytes are counted first and the string grown once.
+    // The cells of the given columns of a row, written in place into room
+    // for `most` bytes that is filled with blanks first: the padding is then
+    // only stepped over.
     void row(std::string& out, const std::vector<std::size_t>& columns,
-             const std::vector<std::size_t>& widths, const Cell* cells) const {
+             const std::vector<std::size_t>& widths, const Cell* cells, std::size_t most) const {
         const std::string_view bar = frame.vertical;
         constexpr std::string_view red = "\x1b[31m", plain = "\x1b[0m";
-        std::size_t most = bar.size() + 1;
-        for (std::size_t i = 0; i < columns.size(); ++i)
-            most += cells[columns[i]].text.size() + widths[i] + 3 + bar.size() + red.size() +
-                    plain.size();
         std::size_t at = out.size();
-        out.resize(at + most);
+        out.append(most, ' ');
         char* p = out.data() + at;
         auto put = [&p](std::string_view text) {
             std::memcpy(p, text.data(), text.size());
             p += text.size();
-        };
-        auto blanks = [&p](std::size_t n) {
-            std::memset(p, ' ', n);
-            p += n;
         };
         put(bar);
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const Cell& c = cells[columns[i]];
             std::size_t pad = widths[i] > c.width ? widths[i] - c.width : 0;
             bool colour = c.below && style.colour;
-            *p++ = ' ';
+            ++p; // the blank in front
             if (c.right)
-                blanks(pad);
+                p += pad;
             if (colour)
                 put(red);
             put(c.text);
@@ -100,8 +93,8 @@ class Table {
             if (colour)
                 put(plain);
             if (!c.right)
-                blanks(pad);
-            *p++ = ' ';
+                p += pad;
+            ++p; // the blank after it
             put(bar);
         }
         *p++ = '\n';
@@ -138,11 +131,14 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
     const std::size_t rows = footRow + 2;
     std::vector<Cell> grid(rows * columns);
     std::vector<std::size_t> widths(columns);
-    std::vector<std::size_t> bytes(columns); // the most bytes of a cell's text
+    // The most bytes that a cell's text takes beyond its columns (letters of
+    // several bytes in UTF-8).
+    std::vector<std::size_t> surplus(columns);
     auto put = [&](std::size_t row, std::size_t column, Cell cell) {
         t.measure(cell);
         widths[column] = std::max(widths[column], cell.width);
-        bytes[column] = std::max(bytes[column], cell.text.size() + 1);
+        surplus[column] =
+            std::max(surplus[column], cell.text.size() + (cell.below ? 1 : 0) - cell.width);
         grid[row * columns + column] = std::move(cell);
     };
     const std::size_t averageColumn = 2 + works, wholeColumn = 3 + works, belowColumn = 4 + works;
@@ -233,24 +229,29 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
 
     // Room for every block's lines at once, so that the table is never
     // moved while it grows: a frame character takes up to three bytes, a
-    // cell at most its padding, its text, its mark and its colour.
+    // cell its columns, the bytes of its letters beyond them, two blanks,
+    // its frame and its colour.
+    const std::size_t colour = style.colour ? 9 : 0;
+    std::vector<std::size_t> lineBytes;
     std::size_t room = 4096 + works * 64;
     for (const std::vector<std::size_t>& part : blocks) {
         std::size_t rule = 4, line = 4;
         for (std::size_t c : part) {
             rule += (widths[c] + 3) * 3;
-            line += widths[c] + bytes[c] + 14;
+            line += widths[c] + surplus[c] + 5 + colour;
         }
+        lineBytes.push_back(line);
         room += 4 * rule + rows * line;
     }
     out.reserve(out.size() + room);
-    for (const std::vector<std::size_t>& part : blocks) {
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const std::vector<std::size_t>& part = blocks[b];
         std::vector<std::size_t> w;
         for (std::size_t c : part)
             w.push_back(widths[c]);
         auto rowsOf = [&](std::size_t from, std::size_t to) {
             for (std::size_t r = from; r < to; ++r)
-                t.row(out, part, w, &grid[r * columns]);
+                t.row(out, part, w, &grid[r * columns], lineBytes[b]);
         };
         t.rule(out, w, t.frame.topLeft, t.frame.topCross, t.frame.topRight);
         rowsOf(0, bodyRow);
