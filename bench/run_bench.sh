@@ -160,7 +160,7 @@ echo "make bench: list work with Google Benchmark" >&2
 # each: the figures are the medians of the rounds.
 echo "make bench: load and save beside their floors (5 rounds)" >&2
 for round in 1 2 3 4 5; do
-    "$BIN/kwanto_bench" list --benchmark_filter='BM_(Floor|LoadLargestList$|SaveLargestList$|SaveLargestListInMemory$|ReadBack)' \
+    "$BIN/kwanto_bench" list --benchmark_filter='BM_(Floor|LoadLargestList$|LoadLargestListWithoutNote$|SaveLargestList$|SaveLargestListInMemory$|ReadBack)' \
         --benchmark_min_time=0.1 2>>"$DIR/gbench.log" | sed 's/^gbench /floorrun /' >>"$RAW" ||
         fail "a list benchmark failed (see $DIR/gbench.log)"
 done
@@ -293,6 +293,15 @@ END {
     printf "%-40s %12s %12s %7s %8s  %-7s %s\n", "figure", "KWANTO", "floor", "ratio", "target", "verdict", "the floor"
     floorRow("load of the largest list (CPU)", medianOf(frCpu, "BM_LoadLargestList", fr["BM_LoadLargestList"]) / 1000,
         medianOf(frCpu, "BM_FloorRead", fr["BM_FloorRead"]) / 1000, "us", 5, "open, read and close of the same bytes")
+    if (fr["BM_LoadLargestListWithoutNote"] > 0) {
+        noNote = medianOf(frCpu, "BM_LoadLargestListWithoutNote", fr["BM_LoadLargestListWithoutNote"]) / 1000
+        readFloor = medianOf(frCpu, "BM_FloorRead", fr["BM_FloorRead"]) / 1000
+        printf "%-40s %12s %12s %7s %8s  %-7s %s\n", "  the same without the holder note",
+            sprintf("%.1f us", noNote), sprintf("%.1f us", readFloor),
+            sprintf("%.2fx", readFloor > 0 ? noNote / readFloor : 0), "", "",
+            sprintf("the note (made, renamed into place, removed): %.1f us of the load",
+                medianOf(frCpu, "BM_LoadLargestList", fr["BM_LoadLargestList"]) / 1000 - noNote)
+    }
     floorRow("save on disk (wall)", medianOf(frReal, "BM_SaveLargestList", fr["BM_SaveLargestList"]) / 1000,
         medianOf(frReal, "BM_FloorSave", fr["BM_FloorSave"]) / 1000, "us", 1.3, "write + fsync + rename + fsync of the folder")
     if (fr["BM_FloorSaveInMemory"] > 0)

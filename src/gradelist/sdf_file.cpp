@@ -221,11 +221,32 @@ namespace {
 // among its first five characters, taken as the field is read. The grade
 // fields are most of a list.
 std::uint8_t readGradeField() {
-    char first[5];
-    std::size_t kept = 0;
     lastField.size = 0;
     lastField.length = 0;
     TextWindow& w = textWindow;
+    // The grade as the program writes it: up to three digits, then the comma
+    // or the CR of the line's end, in view. Its value is the digits', as
+    // parseDigits keeps them in a byte; any other field goes by the rule.
+    {
+        const unsigned char* p = w.next;
+        const unsigned char* end = w.end;
+        std::uint8_t value = 0;
+        const unsigned char* q = p;
+        for (; q < end && q < p + 3 && *q >= '0' && *q <= '9'; ++q)
+            value = static_cast<std::uint8_t>(value * 10 + (*q - '0'));
+        if (q != p && q < end && (*q == ',' || *q == 13)) {
+            if (*q == ',') {
+                w.next = q + 1;
+                endedLine = textEoln();
+            } else {
+                w.next = q; // the line ends here: the CR is the next field's
+                endedLine = false;
+            }
+            return value;
+        }
+    }
+    char first[5];
+    std::size_t kept = 0;
     for (;;) {
         if (w.next == w.end && !textMore()) {
             endedLine = false;

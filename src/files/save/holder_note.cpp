@@ -18,6 +18,8 @@ namespace {
 
 constexpr std::string_view noteSuffix = ".kwanto-holder";
 
+bool notesWritten = true; // writeHolderNotes
+
 // ".<list>.kwanto-holder" beside the list; false when it does not fit.
 bool notePath(const char* listPath, HostPath& dir, HostPath& note, HostPath& base) {
     static HostPath list;
@@ -152,14 +154,34 @@ bool readNoteAt(const char* path, HolderNote& note) {
     return n > 0 && parseNote({text, static_cast<std::size_t>(n)}, note);
 }
 
+// Writes the note's text into its new file `fd` and gives the file the
+// list's group (where we belong to it) and `mode`; `st` is the file's
+// status, for its removal. Each is changed only where it is not yet what
+// the note needs: the file may have the folder's group or ours, and its
+// mode may have lost bits to the umask.
+bool fillNote(int fd, std::string_view text, const struct stat& list, mode_t mode,
+              struct stat& st) {
+    if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
+        ::fstat(fd, &st) != 0)
+        return false;
+    if (st.st_gid != list.st_gid && ::fchown(fd, static_cast<uid_t>(-1), list.st_gid) != 0) {
+        // Not a group of ours: the note keeps the one it was made with.
+    }
+    return (st.st_mode & 07777) == mode || ::fchmod(fd, mode) == 0;
+}
+
+void noteIdentity(const struct stat& st, FileIdentity& written) {
+    written.device = st.st_dev;
+    written.inode = st.st_ino;
+    written.size = st.st_size;
+    written.modified = st.st_mtim;
+}
+
 } // namespace
 
 bool writeHolderNote(const char* listPath, const struct stat& list, FileIdentity& written) {
-#ifdef KWANTO_MEASURE_WITHOUT_NOTE
-    // Only in a build that measures what the note costs a load (README,
-    // Benchmarks): the list is held without one.
-    return false;
-#endif
+    if (!notesWritten)
+        return false;
     static HostPath dir, note, base, temp;
     if (!notePath(listPath, dir, note, base))
         return false;
@@ -179,48 +201,59 @@ bool writeHolderNote(const char* listPath, const struct stat& list, FileIdentity
                                mine.program);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text)
         return false;
-    // Written under a name of this process's own and renamed into place, so
-    // a reader finds a whole note or none. The note is no part of the list:
-    // its calls are the plain ones, not those that the list's fault tests
-    // break, and a failure only leaves the list without a note.
+    // The note is no part of the list: its calls are the plain ones, not
+    // those that the list's fault tests break, and a failure only leaves the
+    // list without a note. Those who may read the list may read who holds
+    // it.
+    const mode_t mode = 0600 | (list.st_mode & 0044);
+    const std::string_view body(text, static_cast<std::size_t>(length));
+    struct stat st;
+    // Made as a file without a name in the list's folder, written whole, and
+    // only then given the note's name: a reader finds a whole note or none,
+    // and a program killed meanwhile leaves nothing behind.
+    int fd = ::open(dir.host(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd >= 0) {
+        char self[64];
+        std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+        bool linked = fillNote(fd, body, list, mode, st) &&
+                      ::linkat(AT_FDCWD, self, AT_FDCWD, note.text, AT_SYMLINK_FOLLOW) == 0;
+        bool closed = ::close(fd) == 0;
+        if (linked && closed) {
+            noteIdentity(st, written);
+            return true;
+        }
+        if (linked)
+            ::unlink(note.text);
+    }
+    // Else (a file system without such files, no /proc, a note there
+    // already that is to be replaced): written under a name of this
+    // process's own and renamed into place. Only a file made here and now:
+    // whatever lies at that name (left by a killed run, or put there by
+    // someone else in a shared folder, a link among them) is never written
+    // through, only its name removed.
     char own[64];
     std::snprintf(own, sizeof own, ".%ld", mine.pid);
     temp.clear();
     if (!temp.append(note.view()) || !temp.append(own))
         return false;
-    // Only a file made here and now: whatever lies at that name (left by a
-    // killed run, or put there by someone else in a shared folder, a link
-    // among them) is never written through, only its name removed.
-    // Those who may read the list may read who holds it.
     constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
-    const mode_t mode = 0600 | (list.st_mode & 0044);
-    int fd = ::open(temp.text, flags, mode);
+    fd = ::open(temp.text, flags, mode);
     if (fd < 0 && errno == EEXIST && ::unlink(temp.text) == 0)
         fd = ::open(temp.text, flags, mode);
     if (fd < 0)
         return false;
-    bool ok = ::write(fd, text, static_cast<std::size_t>(length)) == length;
-    // The new file's status: what it is, for its removal, and the group and
-    // mode it was made with. Each is changed only where it is not yet what
-    // the note needs: the group is the list's where we belong to it (the
-    // folder's or ours else), the mode may have lost bits to the umask.
-    struct stat st;
-    ok = ok && ::fstat(fd, &st) == 0;
-    if (ok && st.st_gid != list.st_gid && ::fchown(fd, static_cast<uid_t>(-1), list.st_gid) != 0) {
-        // Not a group of ours: the note keeps the one it was made with.
-    }
-    if (ok && (st.st_mode & 07777) != mode)
-        ok = ::fchmod(fd, mode) == 0;
+    bool ok = fillNote(fd, body, list, mode, st);
     ok = ::close(fd) == 0 && ok;
     if (!ok || ::rename(temp.text, note.text) != 0) {
         ::unlink(temp.text);
         return false;
     }
-    written.device = st.st_dev;
-    written.inode = st.st_ino;
-    written.size = st.st_size;
-    written.modified = st.st_mtim;
+    noteIdentity(st, written);
     return true;
+}
+
+void writeHolderNotes(bool on) {
+    notesWritten = on;
 }
 
 void removeHolderNote(const char* listPath, const FileIdentity& written) {

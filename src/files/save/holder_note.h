@@ -34,6 +34,10 @@ struct HolderNote {
 // the note file as it was written, for its removal.
 bool writeHolderNote(const char* listPath, const struct stat& list, FileIdentity& written);
 
+// For measuring what the note costs a load (make bench): while off, no note
+// is written, as in a folder that takes no new file. On from the start.
+void writeHolderNotes(bool on);
+
 // Removes the note beside `listPath` when it is still the file that this
 // process wrote (`written`): a note that took its place (another program's,
 // on a file system without locks) stays.

@@ -62,7 +62,20 @@ TEST_F(HolderNoteTest, TellsWhoSinceWhenAndWhere) {
     EXPECT_FALSE(fileExists(note));
 }
 
+// Switched off (to measure what the note costs a load), no note is written.
+TEST_F(HolderNoteTest, NotesSwitchedOffAreNotWritten) {
+    writeHolderNotes(false);
+    EXPECT_FALSE(writeHolderNote("KLNE3B_.SDF", list, written));
+    writeHolderNotes(true);
+    EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
+    EXPECT_TRUE(writeHolderNote("KLNE3B_.SDF", list, written));
+    EXPECT_TRUE(fileExists(note));
+}
+
+// A note there before (left by a killed program) is replaced through a name
+// of this process's own, and a file at that name is never written through.
 TEST_F(HolderNoteTest, AFileAtTheNotesTemporaryNameIsNeverWrittenThrough) {
+    writeFile(note, "user=leraar2\nhost=other\npid=1\nsince=0\n");
     // A link at the name the note is written under, to a file of ours.
     writeFile("mine.txt", "my own notes");
     std::string temp = note + "." + std::to_string(getpid());
@@ -71,6 +84,7 @@ TEST_F(HolderNoteTest, AFileAtTheNotesTemporaryNameIsNeverWrittenThrough) {
     EXPECT_EQ("my own notes", readFile("mine.txt"));
     HolderNote found;
     EXPECT_TRUE(readHolderNote("KLNE3B_.SDF", found));
+    EXPECT_EQ(static_cast<long>(getpid()), found.pid);
     EXPECT_FALSE(fileExists(temp));
 }
 
