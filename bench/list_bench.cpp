@@ -19,6 +19,7 @@
 #include "console/ui_state.h"
 #include "editing/average.h"
 #include "files/save/held_list.h"
+#include "files/save/holder_note.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/list_file.h"
 #include "printing/report.h"
@@ -56,6 +57,23 @@ void BM_LoadLargestList(benchmark::State& state) {
                             static_cast<std::int64_t>(fs::file_size(bench::fileName)));
 }
 BENCHMARK(BM_LoadLargestList)->Unit(benchmark::kMicrosecond);
+
+// The same load without the holder note beside the list: what the note
+// costs, measured in the same run.
+void BM_LoadLargestListWithoutNote(benchmark::State& state) {
+    InDirectory in(bench::scratchDir());
+    resetMachine();
+    forgetListFile(); // a note of the load before goes first
+    writeHolderNotes(false);
+    for (auto _ : state) {
+        loadNamed(bench::fileName);
+        benchmark::DoNotOptimize(gradeList);
+    }
+    writeHolderNotes(true);
+    if (ui.errorCode != 0 || studentCount() != maxStudents || workCount() != maxWorks)
+        state.SkipWithError("the largest list did not load");
+}
+BENCHMARK(BM_LoadLargestListWithoutNote)->Unit(benchmark::kMicrosecond);
 
 // The floor of the load: the same file's bytes opened, read and closed, and
 // nothing done with them.

@@ -160,7 +160,7 @@ echo "make bench: list work with Google Benchmark" >&2
 # each: the figures are the medians of the rounds.
 echo "make bench: load and save beside their floors (5 rounds)" >&2
 for round in 1 2 3 4 5; do
-    "$BIN/kwanto_bench" list --benchmark_filter='BM_(Floor|LoadLargestList$|SaveLargestList$|SaveLargestListInMemory$|ReadBack)' \
+    "$BIN/kwanto_bench" list --benchmark_filter='BM_(Floor|LoadLargestList$|LoadLargestListWithoutNote$|SaveLargestList$|SaveLargestListInMemory$|ReadBack)' \
         --benchmark_min_time=0.1 2>>"$DIR/gbench.log" | sed 's/^gbench /floorrun /' >>"$RAW" ||
         fail "a list benchmark failed (see $DIR/gbench.log)"
 done
@@ -172,7 +172,8 @@ echo "make bench: kwanto-list's start beside ls --help" >&2
 LS=$(command -v ls)
 "$BIN/spawn_time" 21 ls "$LS" --help :: help "$LIST_TOOL" --help :: \
     check "$LIST_TOOL" check "$DIR/tiny.sdf" :: show "$LIST_TOOL" show "$DIR/KLWI4A_.SDF" :: \
-    csv "$LIST_TOOL" export "$DIR/KLWI4A_.SDF" --format csv -o "$DIR/start.csv" >>"$RAW" ||
+    csv "$LIST_TOOL" export "$DIR/KLWI4A_.SDF" --format csv -o "$DIR/start.csv" :: \
+    csvout "$LIST_TOOL" export "$DIR/KLWI4A_.SDF" --format csv >>"$RAW" ||
     fail "spawn_time could not run kwanto-list"
 # new refuses a roster of 10 000 students (a class has 40 at most); its floor
 # is the same refusal of a roster of 41, where the 41st is the first too many.
@@ -292,6 +293,15 @@ END {
     printf "%-40s %12s %12s %7s %8s  %-7s %s\n", "figure", "KWANTO", "floor", "ratio", "target", "verdict", "the floor"
     floorRow("load of the largest list (CPU)", medianOf(frCpu, "BM_LoadLargestList", fr["BM_LoadLargestList"]) / 1000,
         medianOf(frCpu, "BM_FloorRead", fr["BM_FloorRead"]) / 1000, "us", 5, "open, read and close of the same bytes")
+    if (fr["BM_LoadLargestListWithoutNote"] > 0) {
+        noNote = medianOf(frCpu, "BM_LoadLargestListWithoutNote", fr["BM_LoadLargestListWithoutNote"]) / 1000
+        readFloor = medianOf(frCpu, "BM_FloorRead", fr["BM_FloorRead"]) / 1000
+        printf "%-40s %12s %12s %7s %8s  %-7s %s\n", "  the same without the holder note",
+            sprintf("%.1f us", noNote), sprintf("%.1f us", readFloor),
+            sprintf("%.2fx", readFloor > 0 ? noNote / readFloor : 0), "", "",
+            sprintf("the note (made, renamed into place, removed): %.1f us of the load",
+                medianOf(frCpu, "BM_LoadLargestList", fr["BM_LoadLargestList"]) / 1000 - noNote)
+    }
     floorRow("save on disk (wall)", medianOf(frReal, "BM_SaveLargestList", fr["BM_SaveLargestList"]) / 1000,
         medianOf(frReal, "BM_FloorSave", fr["BM_FloorSave"]) / 1000, "us", 1.3, "write + fsync + rename + fsync of the folder")
     if (fr["BM_FloorSaveInMemory"] > 0)
@@ -309,6 +319,15 @@ END {
     readBack = medianOf(frCpu, "BM_ReadBackLargestList", fr["BM_ReadBackLargestList"]) / 1000
     printf "%-40s %12s %12s %7s %8s  %-7s %s\n", "  of the save: its read-back check (CPU)", sprintf("%.1f us", readBack), "", "", "", "",
         "rendered, read back and compared before the write"
+    if (fr["BM_FloorSaveWithBackupInMemory"] > 0) {
+        # What the files of the save take beyond the .BAK floor, for reading: the
+        # save in /dev/shm less its check.
+        memSave = medianOf(frReal, "BM_SaveLargestListInMemory", fr["BM_SaveLargestListInMemory"]) / 1000
+        memBak = medianOf(frReal, "BM_FloorSaveWithBackupInMemory", fr["BM_FloorSaveWithBackupInMemory"]) / 1000
+        printf "%-40s %12s %12s %7s %8s  %-7s %s\n", "  of the save in /dev/shm: the rest", sprintf("%.1f us", memSave - readBack),
+            sprintf("%.1f us", memBak), sprintf("%.2fx", memBak > 0 ? (memSave - readBack) / memBak : 0), "", "",
+            "the save less its check, beside the .BAK floor"
+    }
     floorRow("CPU per key in the real terminal", medianOf(tcCpu, "kwanto", tc["kwanto"]),
         medianOf(tcCpu, "floor", tc["floor"]), "us", 1.3, "a static program that redraws one cell a key")
     if (cupsNone != "") {
@@ -326,6 +345,12 @@ END {
     floorRow("  kwanto-list check of a tiny list", spawnWall["check"] / 1000, spawnWall["ls"] / 1000, "ms", 1.2, "ls --help")
     floorRow("  kwanto-list show of the largest list", spawnWall["show"] / 1000, spawnWall["ls"] / 1000, "ms", 1.2, "ls --help")
     floorRow("  kwanto-list export to CSV", spawnWall["csv"] / 1000, spawnWall["ls"] / 1000, "ms", 1.2, "ls --help")
+    # For reading: the same export to standard output, without the safe
+    # write of a file (hidden file, fsync, rename, fsync of the folder).
+    printf "%-40s %12s %12s %7s %8s  %-7s %s\n", "    the same to standard output",
+        sprintf("%.1f ms", spawnWall["csvout"] / 1000), sprintf("%.1f ms", spawnWall["ls"] / 1000),
+        sprintf("%.2fx", spawnWall["ls"] > 0 ? spawnWall["csvout"] / spawnWall["ls"] : 0), "", "",
+        "for reading: no output file written"
     floorRow("kwanto-list new refusing 10 000 rows", spawnWall["r10000"] / 1000, spawnWall["r41"] / 1000, "ms", 1.2,
         "the same refusal of a roster of 41 rows")
     if (spawnStatus["r10000"] != 1 || spawnStatus["r41"] != 1)

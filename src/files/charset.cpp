@@ -243,6 +243,28 @@ std::size_t charCount(std::string_view bytes) {
     return count;
 }
 
+namespace {
+
+// The runs of bytes beyond ASCII that iconv found to be UTF-8, up to four
+// bytes long (a letter or two of a name, met again in name after name): a
+// run met again needs no call. Filled only from iconv, at run time.
+std::uint32_t validRuns[64];
+
+Check checkRun(std::string_view run, std::size_t& good) {
+    std::uint32_t key = run.size() <= 4 ? keyOf(run) : 0; // never 0: every byte is 0x80 up
+    std::uint32_t& place = validRuns[(key ^ key >> 11) % std::size(validRuns)];
+    if (key != 0 && place == key) {
+        good = run.size();
+        return Check::valid;
+    }
+    Check c = checkUtf8(run, good);
+    if (c == Check::valid && key != 0)
+        place = key;
+    return c;
+}
+
+} // namespace
+
 void FileScan::feed(std::string_view piece) {
     for (std::size_t i = 0; seen_ < 3 && i < piece.size(); ++i)
         head_[seen_++] = piece[i];
@@ -268,21 +290,29 @@ void FileScan::feed(std::string_view piece) {
     if (first == piece.size())
         return;
     nonAscii_ = true;
-    // Only the part from the first byte beyond ASCII to the last goes to
-    // iconv: every byte of a sequence is one, and ASCII around them is UTF-8.
-    std::size_t last = piece.size();
-    while (static_cast<unsigned char>(piece[last - 1]) < 0x80)
-        --last;
-    std::string_view part = piece.substr(first, last - first);
-    std::size_t good;
-    Check c = checkUtf8(part, good);
-    // A sequence cut off before ASCII, or longer than any, is no UTF-8.
-    if (c == Check::invalid ||
-        (c == Check::incomplete && (last < piece.size() || part.size() - good >= sizeof carry_))) {
-        invalid_ = true;
-    } else if (c == Check::incomplete) {
-        for (std::size_t i = good; i < part.size(); ++i)
-            carry_[carried_++] = part[i];
+    // Every byte of a sequence is one beyond ASCII, and the ASCII between
+    // them is UTF-8 as it stands: iconv is asked about each run of bytes
+    // beyond ASCII alone (the few letters of a name), not about the whole
+    // text around them.
+    while (first < piece.size()) {
+        std::size_t last = first;
+        while (last < piece.size() && static_cast<unsigned char>(piece[last]) >= 0x80)
+            ++last;
+        std::string_view part = piece.substr(first, last - first);
+        std::size_t good;
+        Check c = checkRun(part, good);
+        // A sequence cut off before ASCII, or longer than any, is no UTF-8.
+        if (c == Check::invalid ||
+            (c == Check::incomplete &&
+             (last < piece.size() || part.size() - good >= sizeof carry_))) {
+            invalid_ = true;
+            return;
+        }
+        if (c == Check::incomplete) {
+            for (std::size_t i = good; i < part.size(); ++i)
+                carry_[carried_++] = part[i];
+        }
+        first = last + firstBeyondAscii(piece.substr(last));
     }
 }
 
@@ -297,14 +327,20 @@ std::size_t utf8ToCp437(std::string_view utf8, char* out, std::size_t capacity,
     std::size_t n = 0;
     std::size_t offset = 0;
     while (offset < utf8.size() && n < capacity) {
-        std::string_view rest = utf8.substr(offset);
+        // A run of ASCII: each byte its own character.
+        while (offset < utf8.size() && n < capacity &&
+               static_cast<unsigned char>(utf8[offset]) < 0x80) {
+            out[n] = utf8[offset];
+            if (starts != nullptr)
+                starts[n] = static_cast<std::uint8_t>(n == 0 ? 0 : offset);
+            ++n;
+            ++offset;
+        }
+        if (offset == utf8.size() || n == capacity)
+            break;
         std::size_t size = 1;
         char buf[16];
-        std::size_t k = 1;
-        if (static_cast<unsigned char>(rest[0]) < 0x80)
-            buf[0] = rest[0];
-        else
-            k = transliterate(rest, buf, size);
+        std::size_t k = transliterate(utf8.substr(offset), buf, size);
         if (n + k > capacity && k > 1 && n > 0)
             break; // a character's letters go whole, or not at all
         for (std::size_t j = 0; j < k && n < capacity; ++j, ++n) {

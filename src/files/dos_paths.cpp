@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -79,35 +80,77 @@ bool refusedInName(char c) {
 
 enum class Listing { found, absent, unreadable, noDirectory };
 
+// The entries of a folder, read by its descriptor. Written with getdents64
+// where readdir would do, because a directory stream owns its descriptor and
+// closes it with itself, and the safe save keeps the descriptor of the
+// folder it looked in, to sync that folder after its rename. Its buffer is
+// the size glibc's readdir takes.
+struct FolderReading {
+    int fd = -1;
+    alignas(dirent64) char buffer[32 * 1024];
+    std::size_t size = 0, at = 0;
+
+    // The next entry's name; null at the end of the folder or on an error.
+    const char* next() {
+        if (at >= size) {
+            ssize_t n;
+            do {
+                n = ::getdents64(fd, buffer, sizeof buffer);
+            } while (n < 0 && errno == EINTR);
+            if (n <= 0)
+                return nullptr;
+            size = static_cast<std::size_t>(n);
+            at = 0;
+        }
+        const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+        at += entry->d_reclen;
+        return entry->d_name;
+    }
+};
+FolderReading reading;
+
 // Looks for `name` in directory `dir` without regard to letter case. An entry
 // of exactly that name wins; otherwise the first matching entry in byte order,
 // so the choice does not depend on the order of the directory. With `seen`,
-// every entry is handed to it and the whole folder is read.
+// every entry is handed to it and the whole folder is read; with `folder`,
+// the folder's descriptor is left open in it (-1 when it is not there).
 Listing findEntry(const char* dir, std::string_view name, char (&found)[256],
-                  FolderEntrySeen seen = nullptr, void* context = nullptr) {
-    DIR* d = ::opendir(dir);
-    if (d == nullptr)
+                  FolderEntrySeen seen = nullptr, void* context = nullptr,
+                  int* folder = nullptr) {
+    if (folder != nullptr)
+        *folder = -1;
+    int fd;
+    do {
+        fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? Listing::noDirectory : Listing::unreadable;
+    reading.fd = fd;
+    reading.size = reading.at = 0;
     bool any = false, exact = false;
-    while (dirent* entry = ::readdir(d)) {
-        std::string_view candidate(entry->d_name);
+    while (const char* entry = reading.next()) {
+        std::string_view candidate(entry);
         if (seen != nullptr)
             seen(candidate, context);
         if (exact || !sameIgnoringCase(candidate, name))
             continue;
         if (candidate == name) {
-            std::memcpy(found, entry->d_name, candidate.size() + 1);
+            std::memcpy(found, entry, candidate.size() + 1);
             any = exact = true;
             if (seen == nullptr)
                 break;
             continue;
         }
-        if (!any || std::strcmp(entry->d_name, found) < 0) {
-            std::memcpy(found, entry->d_name, candidate.size() + 1);
+        if (!any || std::strcmp(entry, found) < 0) {
+            std::memcpy(found, entry, candidate.size() + 1);
             any = true;
         }
     }
-    ::closedir(d);
+    reading.fd = -1;
+    if (folder != nullptr)
+        *folder = fd;
+    else
+        ::close(fd);
     return any ? Listing::found : Listing::absent;
 }
 
@@ -167,12 +210,30 @@ bool isPlainFileName(std::string_view name) {
     return true;
 }
 
+namespace {
+std::uint8_t lookUp(std::string_view name, PathLookup lookup, HostPath& path,
+                    FolderEntrySeen seen, void* context, int* folder);
+} // namespace
+
 std::uint8_t hostPathOf(std::string_view name, PathLookup lookup, HostPath& path) {
-    return hostPathOf(name, lookup, path, nullptr, nullptr);
+    return hostPathOf(name, lookup, path, nullptr, nullptr, nullptr);
 }
 
 std::uint8_t hostPathOf(std::string_view name, PathLookup lookup, HostPath& path,
-                        FolderEntrySeen seen, void* context) {
+                        FolderEntrySeen seen, void* context, int* folder) {
+    if (folder != nullptr)
+        *folder = -1;
+    std::uint8_t e = lookUp(name, lookup, path, seen, context, folder);
+    if (e != 0 && folder != nullptr && *folder >= 0) {
+        ::close(*folder);
+        *folder = -1;
+    }
+    return e;
+}
+
+namespace {
+std::uint8_t lookUp(std::string_view name, PathLookup lookup, HostPath& path,
+                    FolderEntrySeen seen, void* context, int* folder) {
     path.clear();
     std::string_view rest = name;
     if (rest.size() >= 2 && rest[1] == ':' && isAsciiLetter(rest[0])) {
@@ -216,7 +277,7 @@ std::uint8_t hostPathOf(std::string_view name, PathLookup lookup, HostPath& path
     for (std::size_t i = 0; i < count; ++i) {
         bool last = i + 1 == count;
         char found[256];
-        Listing listing = last ? findEntry(path.host(), parts[i], found, seen, context)
+        Listing listing = last ? findEntry(path.host(), parts[i], found, seen, context, folder)
                                : findEntry(path.host(), parts[i], found);
         if (listing == Listing::noDirectory && !make)
             return dosError::pathNotFound;
@@ -236,6 +297,8 @@ std::uint8_t hostPathOf(std::string_view name, PathLookup lookup, HostPath& path
     }
     return 0;
 }
+
+} // namespace
 
 std::uint8_t openRegularForReading(std::string_view name, int& fd) {
     fd = -1;

@@ -75,13 +75,16 @@ enum class PathLookup {
 std::uint8_t hostPathOf(std::string_view name, PathLookup lookup, HostPath& path);
 
 // The same lookup, which also hands every entry of the folder that holds the
-// file to `seen` (with `context`) as it reads that folder, the whole of it: a
-// caller with its own use for the folder's names (the safe save's clean-up
-// of what killed saves left there) needs no second reading of the folder.
-// No entry is seen when that folder is not there.
+// file to `seen` (with `context`, where `seen` is given) as it reads that
+// folder, the whole of it: a caller with its own use for the folder's names
+// (the safe save's clean-up of what killed saves left there) needs no second
+// reading of the folder. No entry is seen when that folder is not there.
+// With `folder`, the descriptor the folder was read by is left open there
+// for the caller to close (the save syncs the folder by it after its
+// rename); -1 when the folder was not read or the lookup failed.
 using FolderEntrySeen = void (*)(std::string_view entry, void* context);
 std::uint8_t hostPathOf(std::string_view name, PathLookup lookup, HostPath& path,
-                        FolderEntrySeen seen, void* context);
+                        FolderEntrySeen seen, void* context, int* folder = nullptr);
 
 // Opens the existing regular file of a DOS name for reading: 0 and the
 // descriptor, or a DOS error number. Devices, FIFOs and directories are

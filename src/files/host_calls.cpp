@@ -66,6 +66,12 @@ ssize_t read(int fd, void* buffer, std::size_t count) {
     return ::read(fd, buffer, count);
 }
 
+ssize_t pread(int fd, void* buffer, std::size_t count, off_t offset) {
+    if (nextCall("read") == Fault::fail)
+        return -1;
+    return ::pread(fd, buffer, count, offset);
+}
+
 ssize_t write(int fd, const void* buffer, std::size_t count) {
     Fault f = nextCall("write");
     if (f == Fault::fail)

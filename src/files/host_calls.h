@@ -1,6 +1,7 @@
 #pragma once
 // The host calls through which the file layer reaches the Linux file system,
-// each behind one small wrapper: open, read, write, lseek, fsync, close,
+// each behind one small wrapper: open, read (also the read at an offset,
+// pread, counted as "read"), write, lseek, fsync, close,
 // fstat, lstat, fchmod, fchown, ftruncate, rename (also the rename that never
 // replaces a file, counted as "rename"), the lock of a file (fcntl's
 // F_OFD_SETLK, counted as "lock") and the copy of a file's bytes within its
@@ -25,6 +26,7 @@
 namespace hostCalls {
 int open(const char* path, int flags, mode_t mode = 0);
 ssize_t read(int fd, void* buffer, std::size_t count);
+ssize_t pread(int fd, void* buffer, std::size_t count, off_t offset);
 ssize_t write(int fd, const void* buffer, std::size_t count);
 off_t lseek(int fd, off_t offset, int whence);
 int fsync(int fd);

@@ -38,14 +38,11 @@ void readStudentSection(ListRead& read) {
             s.extra = paddedWith<7>(readField(), ' ');
             keepSource(s.extraSource, s.extra, 0);
         }
-        std::uint8_t column = 0;
-        while (!textEoln() && read.error == 0) {
-            ++column;
-            if (column > maxWorks)
-                read = {listError::tooLarge, ListOverflow::grades};
-            else
-                s.grades[column - 1] = static_cast<GradeCell>(parseDigits(readField()));
-        }
+        // At most 30 grades: a 31st field is not read.
+        bool more = false;
+        readGrades(s.grades, maxWorks, more);
+        if (more)
+            read = {listError::tooLarge, ListOverflow::grades};
         if (read.error == 0 && textReadError() != 0)
             read.error = textReadError();
         if (read.error != 0)

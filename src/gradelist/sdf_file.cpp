@@ -1,5 +1,8 @@
 #include "gradelist/sdf_file.h"
 
+#include <array>
+#include <cstring>
+
 #include "files/charset.h"
 #include "files/text/text_reading.h"
 #include "files/text/text_writing.h"
@@ -91,6 +94,59 @@ FixedString<50> readWorkLine(std::uint8_t tag, std::string_view tagField) {
     return column == 0 ? field : FixedString<50>();
 }
 
+// What a field keeps of each byte: 1 a plain character (32 and above but
+// '"' and ','), 2 a byte beyond ASCII, 0 one that the field drops or that
+// ends it.
+constexpr auto byteKinds = [] {
+    struct Kinds {
+        std::uint8_t of[256];
+    } k{};
+    for (int c = 0; c < 256; ++c)
+        k.of[c] = c >= 0x80 ? 2 : c >= 32 && c != '"' && c != ',' ? 1 : 0;
+    return k;
+}();
+
+// The rest of a UTF-8 list's field from its first byte beyond ASCII, whose
+// characters in front (ASCII, a byte each) `field` holds: its bytes are
+// kept, and its characters made from them at its end. Out of line: most
+// fields never come here.
+[[gnu::noinline]] void readUtf8Field(FixedString<50>& field) {
+    TextWindow& w = textWindow;
+    for (std::size_t i = 0; i < field.size(); ++i)
+        lastField.bytes[i] = field.chars[i];
+    lastField.size = field.length;
+    for (;;) {
+        if (w.next == w.end && !textMore()) {
+            endedLine = false;
+            break;
+        }
+        const unsigned char* run = w.next;
+        const unsigned char* p = run;
+        for (; p < w.end && byteKinds.of[*p] != 0; ++p)
+            if (lastField.size < sizeof lastField.bytes)
+                lastField.bytes[lastField.size++] = static_cast<char>(*p);
+        if (p != run) {
+            w.next = p;
+        } else {
+            ++w.next;
+            if (*run == ',') {
+                endedLine = textEoln();
+                break;
+            }
+        }
+        if (textEoln()) {
+            endedLine = false;
+            break;
+        }
+    }
+    std::size_t used = 0;
+    field.length = static_cast<std::uint8_t>(charset::utf8ToCp437({lastField.bytes, lastField.size},
+                                                                  field.chars, sizeof field.chars,
+                                                                  lastField.starts, &used));
+    lastField.used = static_cast<std::uint8_t>(used);
+    lastField.length = field.length;
+}
+
 } // namespace
 
 // The bytes of characters beyond ASCII are all 128 or more, so the same rule
@@ -99,75 +155,146 @@ FixedString<50> readWorkLine(std::uint8_t tag, std::string_view tagField) {
 // has told the character set (files/text/text_reading.h): in a UTF-8 list the
 // field's bytes are kept from there on, and its characters are made from
 // them at its end.
-FixedString<50> readField() {
-    FixedString<50> field;
+//
+// The characters are taken from the reading's window in runs: a run of
+// plain characters in one step, then the one character after it by the
+// rule. A line end can only come after a run (a plain character is never
+// one), so the test is made once for each run.
+namespace {
+void readFieldInto(FixedString<50>& field) {
+    field.length = 0;
     lastField.size = 0;
     lastField.length = 0;
-    std::uint8_t c;
+    TextWindow& w = textWindow;
     for (;;) {
-        // The plain characters in one step; after them the line may end,
-        // else the character that ended the run goes by the rules below.
-        bool ran = false, more = true;
-        while (more) {
-            std::string_view run = takeTextRun(false, more);
-            field.append(run);
-            ran = ran || !run.empty();
-        }
-        if (ran && textEoln()) {
+        // Every round reads: a run of plain characters, or one other.
+        if (w.next == w.end && !textMore()) {
+            // At the end a read gives 26, which is dropped, and the line ends.
             endedLine = false;
-            return field;
+            return;
         }
-        c = readTextChar();
-        if (c >= 32 && c != '"' && c != ',') {
-            if (c >= 0x80 && textCharset() == Charset::utf8)
-                break;
-            field.append(static_cast<char>(c));
-        }
-        if (c == ',' || textEoln()) {
-            endedLine = c == ',' && textEoln();
-            return field;
-        }
-    }
-    // The ASCII in front: a byte for each character.
-    for (std::size_t i = 0; i < field.size(); ++i)
-        lastField.bytes[i] = field.chars[i];
-    lastField.size = field.length;
-    for (;;) {
-        if (c >= 32 && c != '"' && c != ',') {
-            field.append(static_cast<char>(c));
-            if (lastField.size < sizeof lastField.bytes)
-                lastField.bytes[lastField.size++] = static_cast<char>(c);
-        }
-        if (c == ',' || textEoln()) {
-            endedLine = c == ',' && textEoln();
-            break;
-        }
-        bool ran = false, more = true;
-        while (more) {
-            std::string_view run = takeTextRun(true, more);
-            if (run.empty())
-                break;
-            field.append(run);
-            std::size_t room = sizeof lastField.bytes - lastField.size;
-            std::size_t n = run.size() < room ? run.size() : room;
+        const unsigned char* run = w.next;
+        const unsigned char* p = run;
+        const unsigned char* end = w.end;
+        const std::uint8_t plain = w.beyondAsciiPlain ? 3 : 1;
+        while (p < end && (byteKinds.of[*p] & plain) != 0)
+            ++p;
+        if (p != run) {
+            // The characters after the field's 50th are read and dropped.
+            auto n = static_cast<std::size_t>(p - run);
+            std::size_t room = sizeof field.chars - field.length;
+            n = n < room ? n : room;
             for (std::size_t i = 0; i < n; ++i)
-                lastField.bytes[lastField.size + i] = run[i];
-            lastField.size = static_cast<std::uint8_t>(lastField.size + n);
-            ran = true;
+                field.chars[field.length + i] = static_cast<char>(run[i]);
+            field.length = static_cast<std::uint8_t>(field.length + n);
+            w.next = p;
+        } else if (*run >= 0x80) {
+            // The first byte beyond ASCII of a UTF-8 list.
+            readUtf8Field(field);
+            return;
+        } else {
+            ++w.next;
+            if (*run == ',') {
+                endedLine = textEoln();
+                return;
+            }
+            // A control character or '"': dropped.
         }
-        if (ran && textEoln()) {
+        if (textEoln()) {
+            endedLine = false;
+            return;
+        }
+    }
+}
+
+} // namespace
+
+FixedString<50> readField() {
+    FixedString<50> field;
+    readFieldInto(field);
+    return field;
+}
+
+namespace {
+
+// parseDigits of the next field, read as readField reads it: the digits
+// among its first five characters, taken as the field is read. The grade
+// fields are most of a list.
+std::uint8_t readGradeField() {
+    lastField.size = 0;
+    lastField.length = 0;
+    TextWindow& w = textWindow;
+    // The grade as the program writes it: up to three digits, then the comma
+    // or the CR of the line's end, in view. Its value is the digits', as
+    // parseDigits keeps them in a byte; any other field goes by the rule.
+    {
+        const unsigned char* p = w.next;
+        const unsigned char* end = w.end;
+        std::uint8_t value = 0;
+        const unsigned char* q = p;
+        for (; q < end && q < p + 3 && *q >= '0' && *q <= '9'; ++q)
+            value = static_cast<std::uint8_t>(value * 10 + (*q - '0'));
+        if (q != p && q < end && (*q == ',' || *q == 13)) {
+            if (*q == ',') {
+                w.next = q + 1;
+                endedLine = textEoln();
+            } else {
+                w.next = q; // the line ends here: the CR is the next field's
+                endedLine = false;
+            }
+            return value;
+        }
+    }
+    char first[5];
+    std::size_t kept = 0;
+    for (;;) {
+        if (w.next == w.end && !textMore()) {
             endedLine = false;
             break;
         }
-        c = readTextChar();
+        const unsigned char* run = w.next;
+        const unsigned char* p = run;
+        const unsigned char* end = w.end;
+        const std::uint8_t plain = w.beyondAsciiPlain ? 3 : 1;
+        for (; p < end && (byteKinds.of[*p] & plain) != 0; ++p)
+            if (kept < sizeof first)
+                first[kept++] = static_cast<char>(*p);
+        if (p != run) {
+            w.next = p;
+        } else if (*run >= 0x80) {
+            // A UTF-8 list's character beyond ASCII: the field's characters
+            // are made as readField makes them, after the first five read.
+            FixedString<50> field(std::string_view(first, kept));
+            readUtf8Field(field);
+            return static_cast<std::uint8_t>(parseDigits(field));
+        } else {
+            ++w.next;
+            if (*run == ',') {
+                endedLine = textEoln();
+                break;
+            }
+        }
+        if (textEoln()) {
+            endedLine = false;
+            break;
+        }
     }
-    std::size_t used = 0;
-    field.length = static_cast<std::uint8_t>(charset::utf8ToCp437({lastField.bytes, lastField.size},
-                                                                  field.chars, sizeof field.chars,
-                                                                  lastField.starts, &used));
-    lastField.used = static_cast<std::uint8_t>(used);
-    lastField.length = field.length;
-    return field;
+    return static_cast<std::uint8_t>(parseDigits({first, kept}));
+}
+
+} // namespace
+
+std::uint8_t readGrades(std::uint8_t* grades, std::uint8_t room, bool& more) {
+    std::uint8_t n = 0;
+    for (; n < room; ++n) {
+        if (textEoln()) {
+            more = false;
+            return n;
+        }
+        grades[n] = readGradeField();
+    }
+    more = !textEoln();
+    return n;
 }
 
 FieldPart lastFieldPart(std::size_t from, std::size_t width) {
@@ -284,20 +411,36 @@ void writeTrimmedText(std::string_view prefix, std::string_view text, SourceView
 }
 
 namespace {
-// A student's grades as the line has them, each after its comma ("," and
-// 0..255), made in one go: the most of a list's bytes, and all ASCII, which
-// both character sets write as they are.
+// Each cell as a student line has it: its comma and its number, 0..255,
+// in the first `size` of four bytes.
+struct CellText {
+    char bytes[4];
+    std::uint8_t size;
+};
+constexpr auto cellTexts = [] {
+    std::array<CellText, 256> table{};
+    for (unsigned g = 0; g < 256; ++g) {
+        CellText& t = table[g];
+        t.bytes[t.size++] = ',';
+        if (g >= 100)
+            t.bytes[t.size++] = static_cast<char>('0' + g / 100);
+        if (g >= 10)
+            t.bytes[t.size++] = static_cast<char>('0' + g / 10 % 10);
+        t.bytes[t.size++] = static_cast<char>('0' + g % 10);
+    }
+    return table;
+}();
+
+// A student's grades as the line has them, made in one go from the table
+// above: the most of a list's bytes, and all ASCII, which both character
+// sets write as they are.
 void writeGradeCells(const GradeCell* grades, std::uint8_t count) {
-    char line[maxWorks * 4];
+    char line[maxWorks * 4 + 4];
     std::size_t n = 0;
     for (std::uint8_t w = 0; w < count; ++w) {
-        unsigned g = grades[w];
-        line[n++] = ',';
-        if (g >= 100)
-            line[n++] = static_cast<char>('0' + g / 100);
-        if (g >= 10)
-            line[n++] = static_cast<char>('0' + g / 10 % 10);
-        line[n++] = static_cast<char>('0' + g % 10);
+        const CellText& t = cellTexts[grades[w]];
+        std::memcpy(line + n, t.bytes, 4); // the room after the line takes the spare bytes
+        n += t.size;
     }
     writeOutBytes({line, n});
 }

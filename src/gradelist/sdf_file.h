@@ -18,6 +18,12 @@
 // characters are counted in the file's characters and given in code page 437.
 FixedString<50> readField();
 
+// The grade fields from here to the end of the line, each as parseDigits
+// of the field readField would give, into grades[0..]: how many were read,
+// at most `room`. `more` tells that the line holds a further field, which
+// is not read.
+std::uint8_t readGrades(std::uint8_t* grades, std::uint8_t room, bool& more);
+
 // The file's bytes that made characters from..from+width-1 (counted from 0)
 // of the last field read, and how many characters they made. Nothing for a
 // code page 437 list, for ASCII, and for a range that starts or ends inside

@@ -28,16 +28,6 @@ FixedString<8> dateText(std::uint8_t day, std::uint8_t month, std::uint16_t year
     return join<8>({byteToText2(day), "/", byteToText2(month), "/", byteToText2(yy)});
 }
 
-std::uint16_t parseDigits(std::string_view text) {
-    std::uint8_t value = 0;
-    for (char c : text.substr(0, 5)) {
-        if (c < '0' || c > '9')
-            continue; // blanks, points, '?' and signs
-        value = static_cast<std::uint8_t>(value * 10 + (c - '0'));
-    }
-    return value;
-}
-
 FixedString<50> fileNamePart(std::string_view text) {
     FixedString<50> name(text);
     for (std::size_t i = 0; i < name.size(); ++i) {

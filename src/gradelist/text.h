@@ -33,8 +33,19 @@ FixedString<5> byteToText2(std::uint8_t value);
 FixedString<8> dateText(std::uint8_t day, std::uint8_t month, std::uint16_t year);
 
 // The number formed by the digits among the first five characters, kept in a
-// byte: "7.5" gives 75, "300" gives 44, a text without digits 0.
-std::uint16_t parseDigits(std::string_view text);
+// byte: "7.5" gives 75, "300" gives 44, a text without digits 0. In line:
+// the reader of a list calls it for every grade.
+inline std::uint16_t parseDigits(std::string_view text) {
+    std::uint8_t value = 0;
+    std::size_t n = text.size() < 5 ? text.size() : 5;
+    for (std::size_t i = 0; i < n; ++i) {
+        char c = text[i];
+        if (c < '0' || c > '9')
+            continue; // blanks, points, '?' and signs
+        value = static_cast<std::uint8_t>(value * 10 + (c - '0'));
+    }
+    return value;
+}
 
 // For file names: blanks become '_', ASCII letters are uppercased.
 FixedString<50> fileNamePart(std::string_view text);

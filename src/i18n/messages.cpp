@@ -44,12 +44,16 @@ const char* localeFolder() {
 } // namespace
 
 void startMessages() {
-    std::setlocale(LC_ALL, "");
-    // Numbers keep the C locale's point: the libraries write machine formats
-    // with printf (libxlsxwriter's XML, the print options of CUPS), which a
-    // Dutch LC_NUMERIC would give a comma; what a person reads takes its
-    // mark from decimalMark().
-    std::setlocale(LC_NUMERIC, "C");
+    // The character set and the language of the messages are the user's.
+    // The other categories stay those of the C locale, which the programs
+    // need of them: numbers keep the C locale's point (the libraries write
+    // machine formats with printf: libxlsxwriter's XML, the print options of
+    // CUPS, which a Dutch LC_NUMERIC would give a comma; what a person reads
+    // takes its mark from decimalMark()), and dates are written by numeric
+    // formats only. Each category set costs the reading of its locale file
+    // at every start.
+    std::setlocale(LC_CTYPE, "");
+    std::setlocale(LC_MESSAGES, "");
     bindtextdomain("kwanto", localeFolder());
     textdomain("kwanto");
 }

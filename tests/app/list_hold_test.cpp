@@ -17,6 +17,7 @@
 #include "console/ui_state.h"
 #include "files/save/held_list.h"
 #include "files/save/list_lock.h"
+#include "files/text/text_reading.h"
 #include "files/text/text_writing.h"
 #include "gradelist/gradelist.h"
 #include "support/sample_list.h"
@@ -219,4 +220,44 @@ TEST_F(ListHold, ABackupThatCannotBeKeptIsToldAfterTheEnd) {
     EXPECT_EQ("kwanto: KLNE3B_.SDF was saved, but the version before could not be kept as "
               "KLNE3B_.BAK (FOUTMELDING 5: Is a directory)",
               script::endNotes()[0]);
+}
+
+// The file is found whatever the case of its name, and the one named exactly
+// wins over one that differs only in case; the file held is the one read.
+TEST_F(ListHold, TheFileOfTheNameIsHeldWhateverItsCase) {
+    const std::string another = "SCHOOL:Anders\r\n---\r\n1,Ander,\r\n---\r\n";
+    ASSERT_EQ(0, ::rename("KLNE3B_.SDF", "klne3b_.sdf"));
+    ASSERT_EQ("returned", load());
+    ASSERT_EQ(0, ui.errorCode);
+    EXPECT_EQ("Oost", std::string(headerText(1).view()).substr(0, 4));
+    EXPECT_EQ(LockOutcome::busy, [] {
+        ListLock l;
+        int err = 0;
+        LockOutcome o = lockListFile("klne3b_.sdf", l, err);
+        unlockListFile(l);
+        return o;
+    }());
+    forgetListFile();
+
+    writeFile("KLNE3B_.SDF", another);
+    ASSERT_EQ("returned", load()) << lastScreen();
+    ASSERT_EQ(0, ui.errorCode);
+    EXPECT_EQ("Anders", std::string(headerText(1).view()).substr(0, 6));
+    EXPECT_EQ(LockOutcome::busy, otherLock());
+}
+
+// A read of the held list stops, with an invalid handle, when the list is let go
+// while the read is open: its open file is the list's, never another's.
+TEST_F(ListHold, AReadOfTheHeldListStopsWhenTheListIsLetGo) {
+    ASSERT_EQ("returned", load());
+    ASSERT_EQ(0, ui.errorCode);
+    ASSERT_EQ(0, openTextRead("KLNE3B_.SDF"));
+    forgetListFile();
+    int reused = ::open("KLNE3B_.SDF", O_RDONLY); // may take the list's number
+    EXPECT_TRUE(textEof());
+    EXPECT_EQ(6, textReadError()); // the handle is no more
+    closeTextRead();
+    if (reused >= 0) {
+        EXPECT_EQ(0, ::close(reused)); // still open: the read left it alone
+    }
 }

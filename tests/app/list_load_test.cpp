@@ -250,8 +250,10 @@ TEST_F(Load, NamesBuiltFromUnsafeTextAreNotOpened) {
 }
 
 TEST_F(Load, AReadErrorEndsOnTheErrorScreenWithItsNumber) {
-    std::string bytes = header + students(40, 30) + sep; // more than one buffer
-    ASSERT_GT(bytes.size(), 2000u);
+    // More than one piece of the reading: the separator line carries 40 000
+    // empty columns, which the reader reads and ignores.
+    std::string bytes = header + std::string(20, '-') + std::string(40000, ',') + "\r\n" +
+                        students(40, 30) + sep;
     writeFile("KLNE3B_.SDF", bytes);
     hostFaults::reset();
     EXPECT_EQ("returned", load(nullptr, "{Enter}"));

@@ -76,7 +76,8 @@ TEST_F(LoadFaults, AFailingCallEndsOnTheErrorScreenAndLeadsBackToTheListChoice) 
     std::size_t reads = 0;
     for (const std::string& c : calls)
         reads += c == "read";
-    ASSERT_GT(reads, 4u) << "the file is read in one piece";
+    // The list in one piece, and the read that finds its end.
+    ASSERT_EQ(reads, 2u);
 
     const struct {
         std::string_view call;

@@ -7,6 +7,7 @@
 #include "files/text/text_reading.h"
 #include "files/text/text_writing.h"
 #include "gradelist/gradelist.h"
+#include "gradelist/text.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -197,3 +198,53 @@ TEST_F(SdfWriting, TextsAreWrittenWithoutTrailingBlanks) {
 }
 
 } // namespace
+
+// A line's grades, read as their digits, are what parseDigits makes of the
+// fields readField reads there, whatever the fields hold; and the reading
+// goes on at the same place.
+TEST_F(SdfReading, GradesAreTheDigitsOfTheFields) {
+    const std::string cases[] = {
+        "75,80,0,255\r\nNEXT",       // as written
+        "7,100,\r\nNEXT",            // a comma before the line end
+        "1234,300,7.5,\"8\"\r\nNEXT", // more than three digits, a byte's wrap, a point, quotes
+        "75\n80\r\nNEXT",            // a bare LF in a file of CR LF line ends
+        "75\n80\nNEXT",              // a file of LF line ends
+        " 9,-3,x7,??? ,\t6\r\nNEXT", // blanks, signs, letters, control characters
+        "12345678,99999\r\nNEXT",    // digits after the fifth character
+        "Zo\xC3\xAB""7,\xC3\xAB""8,9\r\nNEXT", // UTF-8 letters in the fields
+        "5\x1a" "6",                 // the end of the text in a field
+        "8,9",                       // the end of the file
+        std::string(40000, '1') + ",4\r\nNEXT", // a field longer than a piece
+    };
+    for (const std::string& bytes : cases) {
+        SCOPED_TRACE(bytes.substr(0, 40));
+        open(bytes);
+        std::vector<unsigned> want;
+        while (!textEoln())
+            want.push_back(parseDigits(readField()));
+        std::string nextWanted(readField().view());
+        closeTextRead();
+
+        open(bytes);
+        std::uint8_t grades[40] = {};
+        bool more = true;
+        std::uint8_t n = readGrades(grades, 40, more);
+        EXPECT_FALSE(more);
+        std::vector<unsigned> got(grades, grades + n);
+        EXPECT_EQ(want, got);
+        EXPECT_EQ(nextWanted, std::string(readField().view()));
+        closeTextRead();
+    }
+}
+
+// At most `room` grades are read; a further field is told, not read.
+TEST_F(SdfReading, GradesBeyondTheRoomAreNotRead) {
+    open("1,2,3\r\nNEXT");
+    std::uint8_t grades[2] = {};
+    bool more = false;
+    EXPECT_EQ(2, readGrades(grades, 2, more));
+    EXPECT_TRUE(more);
+    EXPECT_EQ(1, grades[0]);
+    EXPECT_EQ(2, grades[1]);
+    EXPECT_EQ("3", std::string(readField().view()));
+}

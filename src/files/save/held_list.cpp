@@ -1,6 +1,6 @@
 #include "files/save/held_list.h"
 
-#include <sys/stat.h>
+#include <cerrno>
 
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
@@ -13,6 +13,7 @@ struct HeldList {
     std::size_t length; // 0: no list is loaded
     bool held;          // the lock is held (the list has not been left)
     bool noted;         // our holder note is beside it
+    FileIdentity note;  // while noted: the note's file as we wrote it
     ListLock lock;      // while held: the open file; always: its identity
     HostPath path;      // the host path it was held by
 };
@@ -25,7 +26,7 @@ bool refusedByKnown = false;
 
 void dropNote() {
     if (list.noted)
-        removeHolderNote(list.path.text);
+        removeHolderNote(list.path.text, list.note);
     list.noted = false;
 }
 
@@ -41,10 +42,22 @@ std::uint8_t holdListFile(std::string_view name) {
     if (name.empty() || name.size() > sizeof list.name)
         return dosError::pathNotFound;
     HostPath& path = list.path;
-    if (std::uint8_t e = hostPathOf(name, PathLookup::open, path))
-        return e;
     int err = 0;
-    switch (lockListFile(path.text, list.lock, err)) {
+    LockOutcome outcome = LockOutcome::failed;
+    // A name that is its file's own needs no look through the folder: an
+    // entry of exactly that name wins over those that differ in case. Only
+    // a name that is not there as given is looked for without regard to
+    // case.
+    path.clear();
+    bool direct = isPlainFileName(name) && name != "." && name != ".." && path.append(name);
+    if (direct)
+        outcome = lockListFile(path.text, list.lock, err);
+    if (!direct || (outcome == LockOutcome::failed && err == ENOENT)) {
+        if (std::uint8_t e = hostPathOf(name, PathLookup::open, path))
+            return e;
+        outcome = lockListFile(path.text, list.lock, err);
+    }
+    switch (outcome) {
     case LockOutcome::held:
         break;
     case LockOutcome::busy:
@@ -61,12 +74,8 @@ std::uint8_t holdListFile(std::string_view name) {
     list.held = true;
     // What is written from the list's grades is no more open than the list,
     // and colleagues refused the list learn who has it.
-    struct stat st;
-    if (::fstat(list.lock.fd, &st) == 0) {
-        rememberOutputSource(st);
-        writeHolderNote(path.text, st);
-        list.noted = true;
-    }
+    rememberOutputSource(list.lock.status);
+    list.noted = writeHolderNote(path.text, list.lock.status, list.note);
     return 0;
 }
 

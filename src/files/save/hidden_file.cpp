@@ -167,6 +167,10 @@ std::uint8_t syncDirectory(const HostPath& dir) {
         retried([&] { return hostCalls::open(dir.host(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });
     if (d < 0)
         return dosErrorFromErrno(errno, true);
+    return syncAndCloseDirectory(d);
+}
+
+std::uint8_t syncAndCloseDirectory(int d) {
     int r = retried([&] { return hostCalls::fsync(d); });
     int err = errno;
     hostCalls::close(d);

@@ -61,3 +61,5 @@ bool syncAndClose(int fd, HostPath& temp);
 // Makes the directory entry of a rename in `dir` durable: 0 or a DOS error
 // number. A file system that cannot sync a directory counts as done.
 std::uint8_t syncDirectory(const HostPath& dir);
+// The same for a directory open as `d`, which it closes.
+std::uint8_t syncAndCloseDirectory(int d);

@@ -18,6 +18,8 @@ namespace {
 
 constexpr std::string_view noteSuffix = ".kwanto-holder";
 
+bool notesWritten = true; // writeHolderNotes
+
 // ".<list>.kwanto-holder" beside the list; false when it does not fit.
 bool notePath(const char* listPath, HostPath& dir, HostPath& note, HostPath& base) {
     static HostPath list;
@@ -152,12 +154,37 @@ bool readNoteAt(const char* path, HolderNote& note) {
     return n > 0 && parseNote({text, static_cast<std::size_t>(n)}, note);
 }
 
+// Writes the note's text into its new file `fd` and gives the file the
+// list's group (where we belong to it) and `mode`; `st` is the file's
+// status, for its removal. Each is changed only where it is not yet what
+// the note needs: the file may have the folder's group or ours, and its
+// mode may have lost bits to the umask.
+bool fillNote(int fd, std::string_view text, const struct stat& list, mode_t mode,
+              struct stat& st) {
+    if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size()) ||
+        ::fstat(fd, &st) != 0)
+        return false;
+    if (st.st_gid != list.st_gid && ::fchown(fd, static_cast<uid_t>(-1), list.st_gid) != 0) {
+        // Not a group of ours: the note keeps the one it was made with.
+    }
+    return (st.st_mode & 07777) == mode || ::fchmod(fd, mode) == 0;
+}
+
+void noteIdentity(const struct stat& st, FileIdentity& written) {
+    written.device = st.st_dev;
+    written.inode = st.st_ino;
+    written.size = st.st_size;
+    written.modified = st.st_mtim;
+}
+
 } // namespace
 
-void writeHolderNote(const char* listPath, const struct stat& list) {
+bool writeHolderNote(const char* listPath, const struct stat& list, FileIdentity& written) {
+    if (!notesWritten)
+        return false;
     static HostPath dir, note, base, temp;
     if (!notePath(listPath, dir, note, base))
-        return;
+        return false;
     HolderNote mine;
     // The user by number: its name is looked up by whoever reads the note,
     // which spares every load a walk through the accounts.
@@ -173,44 +200,74 @@ void writeHolderNote(const char* listPath, const struct stat& list) {
                                hostName(), mine.pid, static_cast<long long>(mine.since),
                                mine.program);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text)
-        return;
-    // Written under a name of this process's own and renamed into place, so
-    // a reader finds a whole note or none. The note is no part of the list:
-    // its calls are the plain ones, not those that the list's fault tests
-    // break, and a failure only leaves the list without a note.
+        return false;
+    // The note is no part of the list: its calls are the plain ones, not
+    // those that the list's fault tests break, and a failure only leaves the
+    // list without a note. Those who may read the list may read who holds
+    // it.
+    const mode_t mode = 0600 | (list.st_mode & 0044);
+    const std::string_view body(text, static_cast<std::size_t>(length));
+    struct stat st;
+    // Made as a file without a name in the list's folder, written whole, and
+    // only then given the note's name: a reader finds a whole note or none,
+    // and a program killed meanwhile leaves nothing behind.
+    int fd = ::open(dir.host(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    if (fd >= 0) {
+        char self[64];
+        std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+        bool linked = fillNote(fd, body, list, mode, st) &&
+                      ::linkat(AT_FDCWD, self, AT_FDCWD, note.text, AT_SYMLINK_FOLLOW) == 0;
+        bool closed = ::close(fd) == 0;
+        if (linked && closed) {
+            noteIdentity(st, written);
+            return true;
+        }
+        if (linked)
+            ::unlink(note.text);
+    }
+    // Else (a file system without such files, no /proc, a note there
+    // already that is to be replaced): written under a name of this
+    // process's own and renamed into place. Only a file made here and now:
+    // whatever lies at that name (left by a killed run, or put there by
+    // someone else in a shared folder, a link among them) is never written
+    // through, only its name removed.
     char own[64];
     std::snprintf(own, sizeof own, ".%ld", mine.pid);
     temp.clear();
     if (!temp.append(note.view()) || !temp.append(own))
-        return;
-    // Only a file made here and now: whatever lies at that name (left by a
-    // killed run, or put there by someone else in a shared folder, a link
-    // among them) is never written through, only its name removed.
+        return false;
     constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
-    int fd = ::open(temp.text, flags, 0600);
+    fd = ::open(temp.text, flags, mode);
     if (fd < 0 && errno == EEXIST && ::unlink(temp.text) == 0)
-        fd = ::open(temp.text, flags, 0600);
+        fd = ::open(temp.text, flags, mode);
     if (fd < 0)
-        return;
-    // Those who may read the list may read who holds it; the group is the
-    // list's where we belong to it.
-    if (::fchown(fd, static_cast<uid_t>(-1), list.st_gid) != 0) {
-        // Not a group of ours: the note keeps the one it was made with.
-    }
-    bool ok = ::fchmod(fd, 0600 | (list.st_mode & 0044)) == 0 &&
-              ::write(fd, text, static_cast<std::size_t>(length)) == length;
+        return false;
+    bool ok = fillNote(fd, body, list, mode, st);
     ok = ::close(fd) == 0 && ok;
-    if (!ok || ::rename(temp.text, note.text) != 0)
+    if (!ok || ::rename(temp.text, note.text) != 0) {
         ::unlink(temp.text);
+        return false;
+    }
+    noteIdentity(st, written);
+    return true;
 }
 
-void removeHolderNote(const char* listPath) {
+void writeHolderNotes(bool on) {
+    notesWritten = on;
+}
+
+void removeHolderNote(const char* listPath, const FileIdentity& written) {
     static HostPath dir, note, base;
     if (!notePath(listPath, dir, note, base))
         return;
-    HolderNote found;
-    if (readNoteAt(note.text, found) && found.pid == static_cast<long>(::getpid()) &&
-        isThisHost(found))
+    // Our own note by what its file is: no read of it, and no look-up of
+    // the user it names. A note written in its place, even in the same
+    // file, has another time of change.
+    struct stat st;
+    if (::lstat(note.text, &st) == 0 && st.st_dev == written.device &&
+        st.st_ino == written.inode && st.st_size == written.size &&
+        st.st_mtim.tv_sec == written.modified.tv_sec &&
+        st.st_mtim.tv_nsec == written.modified.tv_nsec)
         ::unlink(note.text);
 }
 

@@ -16,6 +16,8 @@
 #include <cstddef>
 #include <ctime>
 
+#include "files/save/list_lock.h"
+
 struct HolderNote {
     char user[64] = {};
     char host[256] = {};
@@ -28,11 +30,18 @@ struct HolderNote {
 
 // Puts this process's note beside the list at `listPath`, readable by those
 // who may read the list (`list`, the list's status), in the list's group
-// where we belong to it.
-void writeHolderNote(const char* listPath, const struct stat& list);
+// where we belong to it. True when the note is there; `written` is then
+// the note file as it was written, for its removal.
+bool writeHolderNote(const char* listPath, const struct stat& list, FileIdentity& written);
 
-// Removes the note beside `listPath` when it is this process's own.
-void removeHolderNote(const char* listPath);
+// For measuring what the note costs a load (make bench): while off, no note
+// is written, as in a folder that takes no new file. On from the start.
+void writeHolderNotes(bool on);
+
+// Removes the note beside `listPath` when it is still the file that this
+// process wrote (`written`): a note that took its place (another program's,
+// on a file system without locks) stays.
+void removeHolderNote(const char* listPath, const FileIdentity& written);
 
 // The note beside `listPath`: true when there is one that is not stale.
 bool readHolderNote(const char* listPath, HolderNote& note);

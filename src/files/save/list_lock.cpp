@@ -76,6 +76,19 @@ bool pathLeadsTo(const char* path, int fd, bool follow) {
     return pathLeadsTo(path, fd, follow, open);
 }
 
+// The same for a file whose status is known already.
+bool pathLeadsTo(const char* path, const struct stat& open) {
+    struct stat named;
+    return ::stat(path, &named) == 0 && sameFile(named, open);
+}
+
+// The open file is a regular file, by its status; a failing status says
+// nothing, and the caller's outcome stands.
+bool isNoFile(int fd) {
+    struct stat st;
+    return fstatRetried(fd, &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 // A save that renames its new file over the list between our open and our
 // lock leaves us with the old one; a few tries find the new one.
 constexpr int lockTries = 8;
@@ -100,6 +113,25 @@ LockOutcome lockListFile(const char* path, ListLock& lock, int& err) {
             err = errno;
             return LockOutcome::failed;
         }
+        // The lock first, then one status after it for every check: a FIFO
+        // or device locked for that moment is let go at once, and its lock
+        // keeps nobody from a list.
+        bool locked = true;
+        if (lockWhole(fd, writable ? F_WRLCK : F_RDLCK) != 0) {
+            int e = errno;
+            if (heldByAnother(e) || !noLocksHere(e)) {
+                bool noFile = isNoFile(fd);
+                hostCalls::close(fd);
+                if (noFile) {
+                    err = EACCES;
+                    return LockOutcome::notAFile;
+                }
+                err = heldByAnother(e) ? EAGAIN : e;
+                return heldByAnother(e) ? LockOutcome::busy : LockOutcome::failed;
+            }
+            locked = false;
+        }
+        // Taken after the lock: what the list is from now on.
         struct stat st;
         if (fstatRetried(fd, &st) != 0) {
             err = errno;
@@ -111,35 +143,14 @@ LockOutcome lockListFile(const char* path, ListLock& lock, int& err) {
             err = EACCES;
             return LockOutcome::notAFile;
         }
-        bool locked = true;
-        if (lockWhole(fd, writable ? F_WRLCK : F_RDLCK) != 0) {
-            int e = errno;
-            if (heldByAnother(e)) {
-                hostCalls::close(fd);
-                err = EAGAIN;
-                return LockOutcome::busy;
-            }
-            if (!noLocksHere(e)) {
-                hostCalls::close(fd);
-                err = e;
-                return LockOutcome::failed;
-            }
-            locked = false;
-        }
-        if (!pathLeadsTo(path, fd, true)) {
+        if (!pathLeadsTo(path, st)) {
             hostCalls::close(fd);
             continue; // the name went to another file meanwhile
-        }
-        // Taken after the lock: what the list is from now on.
-        if (fstatRetried(fd, &st) != 0) {
-            err = errno;
-            hostCalls::close(fd);
-            return LockOutcome::failed;
         }
         lock.fd = fd;
         lock.locked = locked;
         lock.writable = writable;
-        lock.mode = st.st_mode;
+        lock.status = st;
         lock.identity = identityOf(st);
         err = 0;
         return LockOutcome::held;
@@ -156,7 +167,7 @@ void unlockListFile(ListLock& lock) {
     lock.fd = -1;
     lock.locked = false;
     lock.writable = false;
-    lock.mode = 0;
+    lock.status = {};
     lock.identity = FileIdentity{};
 }
 
@@ -172,8 +183,12 @@ bool stillTheSameFile(const FileIdentity& identity, const char* path) {
     struct stat st;
     if (::stat(path, &st) != 0)
         return false;
+    return stillTheSameFile(identity, st);
+}
+
+bool stillTheSameFile(const FileIdentity& identity, const struct stat& status) {
     errno = 0;
-    return sameIdentity(identityOf(st), identity);
+    return sameIdentity(identityOf(status), identity);
 }
 
 bool claimNewFile(int fd, const char* path) {

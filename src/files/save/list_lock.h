@@ -33,7 +33,7 @@ struct ListLock {
     int fd = -1;         // the open list file; -1 when none is held
     bool locked = false; // false when the file system has no locks
     bool writable = false; // opened for writing: false for a list that may only be read
-    mode_t mode = 0;       // the list's permissions as it was locked
+    struct stat status {}; // the list's status as it was locked (its mode and group)
     FileIdentity identity;
 };
 
@@ -61,6 +61,8 @@ bool identityOfOpenFile(int fd, FileIdentity& identity);
 // errno 0 when it leads to another file or the file changed, with errno set
 // when `path` cannot be looked at.
 bool stillTheSameFile(const FileIdentity& identity, const char* path);
+// The same for the status the caller has just taken of that path.
+bool stillTheSameFile(const FileIdentity& identity, const struct stat& status);
 
 // Marks a file that the caller has just created under the name `path` as
 // being written. False when the mark cannot be held: another program's

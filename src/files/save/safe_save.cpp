@@ -29,6 +29,9 @@ struct SafeSave {
     HostPath dir;    // the folder of the new text
     char name[64];   // the DOS name saved, when it fits
     std::size_t nameLength;
+    // replace: the folder as the look-up of the name read it, open to be
+    // synced after the rename; -1 when it is to be opened for that.
+    int folder = -1;
 };
 
 SafeSave save;
@@ -71,6 +74,21 @@ int openOldFile(std::string_view name, const char* path, bool& own) {
     });
 }
 
+void letFolderGo() {
+    if (save.folder >= 0)
+        ::close(save.folder); // only read: nothing to report
+    save.folder = -1;
+}
+
+// Makes the rename in the save's folder durable.
+std::uint8_t syncSavedFolder() {
+    if (save.folder < 0)
+        return syncDirectory(save.dir);
+    int d = save.folder;
+    save.folder = -1;
+    return syncAndCloseDirectory(d);
+}
+
 std::uint8_t failSave(int fd, int err) {
     abandonSafeSave(fd);
     return dosErrorFromErrno(err, true);
@@ -107,7 +125,20 @@ void leaveBackupAtNextSave() {
     leaveBackupNext = true;
 }
 
+namespace {
+std::uint8_t startReplacing(std::string_view name, int& fd);
+} // namespace
+
 std::uint8_t startSafeSave(std::string_view name, int& fd) {
+    letFolderGo();
+    std::uint8_t e = startReplacing(name, fd);
+    if (e != 0 || save.mode != Mode::replace)
+        letFolderGo();
+    return e;
+}
+
+namespace {
+std::uint8_t startReplacing(std::string_view name, int& fd) {
     fd = -1;
     resetNotes();
     bool leaveBackup = leaveBackupNext;
@@ -128,8 +159,11 @@ std::uint8_t startSafeSave(std::string_view name, int& fd) {
                          ? std::string_view(staleBackup)
                          : std::string_view();
     static HostPath given;
-    if (std::uint8_t e = hostPathOf(name, PathLookup::create, given, noteStaleTemp, &stale))
+    int folder = -1;
+    if (std::uint8_t e =
+            hostPathOf(name, PathLookup::create, given, noteStaleTemp, &stale, &folder))
         return e;
+    save.folder = folder;
 
     // A list file that is a symbolic link is replaced at its target.
     struct stat old;
@@ -158,8 +192,10 @@ std::uint8_t startSafeSave(std::string_view name, int& fd) {
     // The loaded list is written over only while its name leads to the file
     // that was loaded, as it was then: a link put in its place, an editor's
     // save or a list gone meanwhile is not overwritten.
+    // (`old` is the status of the file itself: a link's target was looked
+    // at by its real path.)
     if (const FileIdentity* loaded = loadedListIdentity(name))
-        if (!exists || !stillTheSameFile(*loaded, save.target.text))
+        if (!exists || !stillTheSameFile(*loaded, old))
             return dosError::sharingViolation;
     // A list that we may not write is not replaced either: creating it anew
     // would have been refused, and the rename would not ask.
@@ -178,10 +214,12 @@ std::uint8_t startSafeSave(std::string_view name, int& fd) {
         bool scanned = splitHostPath(given, givenDir, givenBase) &&
                        givenDir.view() == save.dir.view() &&
                        sameIgnoringCase(givenBase, stale.bases[0]);
-        if (scanned)
+        if (scanned) {
             removeNotedTemps(save.dir, stale);
-        else
+        } else {
+            letFolderGo();
             removeStaleTemps(save.dir, base, hasBackupBase ? backupBase : std::string_view());
+        }
     }
 
     int source = -1;
@@ -256,8 +294,10 @@ std::uint8_t startSafeSave(std::string_view name, int& fd) {
     fd = f;
     return 0;
 }
+} // namespace
 
 std::uint8_t startRescueSave(std::string_view listName, int& fd) {
+    letFolderGo();
     fd = -1;
     resetNotes();
     save.mode = Mode::rescue;
@@ -321,10 +361,11 @@ std::uint8_t commitSafeSave(int fd) {
         forgetListFile(); // the next save cannot tell; it writes as for any file
     // From here the file holds the whole new text; a failed directory sync is
     // still reported, since the replacement may not survive a power loss.
-    return syncDirectory(save.dir);
+    return syncSavedFolder();
 }
 
 void abandonSafeSave(int fd) {
+    letFolderGo();
     if (save.mode == Mode::inPlace) {
         if (fd >= 0)
             hostCalls::close(fd);

@@ -1,6 +1,5 @@
 #include "files/text/text_reading.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,71 +11,81 @@
 #include "files/host_calls.h"
 #include "files/output_guard.h"
 
+TextWindow textWindow;
+
 namespace {
 
 constexpr std::uint8_t endOfText = 26;
 
+// A file is read in pieces this large: a list that the program writes
+// (some 17 000 bytes at most, in UTF-8) is one piece and one read, and the
+// read that finds its end.
+constexpr std::size_t pieceSize = 32 * 1024;
+unsigned char fileBuffer[pieceSize];
+
 struct TextReader {
     int fd = -1;
-    unsigned char buffer[512];
-    std::size_t position = 0, filled = 0;
-    bool atEnd = true;
+    // The held list is read through its own open file, at offsets, and left
+    // open for it: the reads stop (as a read error) if it is let go meanwhile.
+    bool borrowed = false;
+    char heldName[64] = {};
+    std::size_t heldLength = 0;
+    // The present piece: the file's bytes in fileBuffer, or the bytes in
+    // memory themselves. The window is part of it.
+    const unsigned char* data = fileBuffer;
+    std::size_t filled = 0;
+    bool atEnd = true; // no piece follows the present one
     std::uint8_t error = 0;
-    int last = -1; // the last character of the buffer's previous filling, -1 before
+    int last = -1; // the last character of the previous piece, -1 before
     Charset charset = Charset::cp437;
     bool byteOrderMark = false;
     // The character set is told as the text is read (see tellCharset).
     bool told = true;
     bool started = false; // the first bytes were read
-    off_t offset = 0;     // where the next read starts in the file
+    off_t offset = 0;     // where the next piece starts in the file
+    off_t knownEnd = -1;  // where a read ahead found the file's end
     charset::FileScan scan;
     // How the text ends its lines, from its first line end: a text whose
     // first line ends with LF alone ends its lines with LF as well as CR;
     // in any other (CR LF, as the palmtop wrote, or CR) a bare LF is a
     // character of the line. Unknown until a CR or LF has been read.
     enum class LineEnds : std::uint8_t { unknown, cr, lf } lineEnds = LineEnds::unknown;
-    // A text in memory (openTextReadBytes) instead of a file: its bytes, and
-    // where the next read starts in them.
+    // A text in memory (openTextReadBytes) instead of a file.
     bool inMemory = false;
-    const char* memory = nullptr;
-    std::size_t memorySize = 0, memoryAt = 0;
+    const unsigned char* memory = nullptr;
+    std::size_t memorySize = 0;
 };
 
 TextReader reader;
 
-// The next bytes of the open text: read(2) on its file, or a copy from its
-// bytes in memory.
-ssize_t readSource(void* into, std::size_t size) {
+// Bytes of the open text from `offset`: pread(2) on its file, or a copy
+// from its bytes in memory.
+ssize_t readAt(void* into, std::size_t size, off_t offset) {
     if (!reader.inMemory)
-        return retried([&] { return hostCalls::read(reader.fd, into, size); });
-    std::size_t left = reader.memorySize - reader.memoryAt;
+        return retried([&] { return hostCalls::pread(reader.fd, into, size, offset); });
+    auto at = static_cast<std::size_t>(offset);
+    std::size_t left = at < reader.memorySize ? reader.memorySize - at : 0;
     std::size_t n = left < size ? left : size;
     if (n > 0)
-        std::memcpy(into, reader.memory + reader.memoryAt, n);
-    reader.memoryAt += n;
+        std::memcpy(into, reader.memory + at, n);
     return static_cast<ssize_t>(n);
 }
 
-off_t seekSource(off_t offset) {
-    if (!reader.inMemory)
-        return retried([&] { return hostCalls::lseek(reader.fd, offset, SEEK_SET); });
-    reader.memoryAt = static_cast<std::size_t>(offset);
-    return offset;
-}
-
-// A read or seek that failed: the text's read error, and the text reads as
-// ended from here, without what is left in the buffer.
+// A read that failed: the text's read error, and the text reads as ended
+// from here, without what is left in the window.
 void failText(int err) {
     if (reader.error == 0)
         reader.error = dosErrorFromErrno(err, false);
     reader.atEnd = true;
-    reader.position = reader.filled = 0;
+    reader.filled = 0;
+    textWindow.next = textWindow.end = reader.data;
 }
 
 void settleCharset() {
     reader.charset = reader.scan.charset();
     reader.byteOrderMark = reader.scan.byteOrderMark();
     reader.told = true;
+    textWindow.beyondAsciiPlain = reader.charset == Charset::cp437;
 }
 
 // Gives the bytes to the character set's scan up to the text's end (its
@@ -88,40 +97,40 @@ bool scanPiece(const unsigned char* bytes, std::size_t size) {
     return end != std::string_view::npos;
 }
 
-// Reads the text from `offset` to its end for the scan alone, then goes back
-// to `offset`, where the reading goes on.
+// Reads the text after the present piece to its end for the scan alone;
+// the reading goes on where it was. Reads at offsets move nothing back.
 void scanAhead() {
-    off_t ahead = 0;
+    static unsigned char piece[pieceSize];
+    off_t at = reader.offset;
     while (!reader.scan.settled()) {
-        unsigned char piece[512];
-        ssize_t r = readSource(piece, sizeof piece);
+        ssize_t r = readAt(piece, sizeof piece, at);
         if (r < 0) {
             failText(errno);
             break;
         }
-        if (r == 0)
+        if (r == 0) {
+            reader.knownEnd = at; // the next piece would start here: none
             break;
-        ahead += r;
+        }
+        at += r;
         if (scanPiece(piece, static_cast<std::size_t>(r)))
             break;
     }
-    if (ahead > 0 && !reader.atEnd && seekSource(reader.offset) < 0)
-        failText(errno);
     settleCharset();
 }
 
 // The character set of a text is told from the whole text: a byte order
 // mark, or strict UTF-8 beyond ASCII, is UTF-8 (files/charset.h). Up to its
 // first byte beyond ASCII a text reads the same in both character sets, so
-// the reading goes on while the bytes are ASCII: each new filling of the
-// buffer goes to the scan before its bytes are read. At the first filling
-// with a byte beyond ASCII the set is told: at once when those bytes are not
-// UTF-8 (as in a code page 437 list with accents), else from the rest of the
-// text read ahead once. A text of ASCII alone is told at its end.
-void tellCharset(bool first) {
-    bool ended = scanPiece(reader.buffer, reader.filled);
+// the reading goes on while the bytes are ASCII: each new piece goes to the
+// scan before its bytes are read. At the first piece with a byte beyond
+// ASCII the set is told: at once when those bytes are not UTF-8 (as in a
+// code page 437 list with accents), else from the rest of the text read
+// ahead once. A text of ASCII alone is told at its end.
+void tellCharset(bool first, bool ended) {
+    reader.scan.feed({reinterpret_cast<const char*>(reader.data), reader.filled});
     if (first && reader.scan.byteOrderMark()) {
-        reader.position = charset::byteOrderMark.size(); // reads start behind it
+        textWindow.next += charset::byteOrderMark.size(); // reads start behind it
         settleCharset();
     } else if (ended || reader.filled == 0 || reader.scan.settled()) {
         settleCharset();
@@ -130,64 +139,96 @@ void tellCharset(bool first) {
     }
 }
 
-// The text's first line end, looked for in the new filling of the buffer
-// while it is not known: the first CR or LF of the text (before its
-// character 26) decides.
+// The text's first line end, looked for in the new piece while it is not
+// known: the first CR or LF of the text decides.
 void findLineEnds() {
-    for (std::size_t i = reader.position; i < reader.filled; ++i) {
-        unsigned char c = reader.buffer[i];
-        if (c == endOfText)
-            return;
-        if (c == 13 || c == 10) {
-            reader.lineEnds = c == 13 ? TextReader::LineEnds::cr : TextReader::LineEnds::lf;
+    for (const unsigned char* p = textWindow.next; p < textWindow.end; ++p) {
+        if (*p == 13 || *p == 10) {
+            reader.lineEnds = *p == 13 ? TextReader::LineEnds::cr : TextReader::LineEnds::lf;
+            textWindow.lineEndsAtLf = *p == 10;
             return;
         }
     }
 }
 
-// Fills the buffer with the text's next bytes: the first of them, or -1 at
-// the end.
-int refillText() {
+// The list that the text borrows the open file of is still held.
+bool stillHeld() {
+    return heldListFd({reader.heldName, reader.heldLength}) == reader.fd;
+}
+
+// The bytes of the next piece into reader.data and reader.filled: false at
+// a read error.
+bool readPiece(bool first) {
+    if (reader.inMemory) {
+        auto at = static_cast<std::size_t>(reader.offset);
+        reader.data = reader.memory + at;
+        reader.filled = reader.memorySize - at;
+        reader.offset = static_cast<off_t>(reader.memorySize);
+        return true;
+    }
+    reader.data = fileBuffer;
+    reader.filled = 0;
+    if (reader.offset == reader.knownEnd)
+        return true;
+    if (reader.borrowed && !stillHeld()) {
+        failText(EBADF);
+        return false;
+    }
+    // The first piece holds a byte order mark whole, when there is one.
+    do {
+        ssize_t r = readAt(fileBuffer + reader.filled, pieceSize - reader.filled, reader.offset);
+        if (r < 0) {
+            failText(errno);
+            return false;
+        }
+        if (r == 0)
+            break;
+        reader.filled += static_cast<std::size_t>(r);
+        reader.offset += r;
+    } while (first && reader.filled < charset::byteOrderMark.size());
+    return true;
+}
+
+} // namespace
+
+bool textMore() {
     for (;;) {
         if (reader.atEnd)
-            return -1;
+            return false;
         if (reader.filled > 0)
-            reader.last = reader.buffer[reader.filled - 1];
-        reader.position = reader.filled = 0;
-        // The first filling holds a byte order mark whole, when there is one.
+            reader.last = reader.data[reader.filled - 1];
         bool first = !reader.started;
         reader.started = true;
-        do {
-            ssize_t r =
-                readSource(reader.buffer + reader.filled, sizeof reader.buffer - reader.filled);
-            if (r < 0) {
-                failText(errno);
-                if (!reader.told)
-                    settleCharset();
-                return -1;
-            }
-            if (r == 0)
-                break;
-            reader.filled += static_cast<std::size_t>(r);
-            reader.offset += r;
-        } while (first && reader.filled < charset::byteOrderMark.size());
+        if (!readPiece(first)) {
+            if (!reader.told)
+                settleCharset();
+            return false;
+        }
+        // The text ends at its character 26: nothing after it is read.
+        bool ended = false;
+        const void* stop =
+            reader.filled > 0 ? std::memchr(reader.data, endOfText, reader.filled) : nullptr;
+        if (stop != nullptr) {
+            reader.filled = static_cast<std::size_t>(static_cast<const unsigned char*>(stop) -
+                                                     reader.data);
+            ended = true;
+        }
+        textWindow.next = reader.data;
+        textWindow.end = reader.data + reader.filled;
         if (!reader.told)
-            tellCharset(first);
+            tellCharset(first, ended);
         if (reader.lineEnds == TextReader::LineEnds::unknown)
             findLineEnds();
-        if (reader.filled == 0)
+        if (ended || reader.filled == 0)
             reader.atEnd = true;
-        if (reader.position < reader.filled)
-            return reader.buffer[reader.position];
+        if (textWindow.next < textWindow.end)
+            return true;
         // The byte order mark alone: it is no character of the text.
-        reader.position = reader.filled = 0;
+        reader.filled = 0;
     }
 }
 
-// The next character without taking it, or -1 at the end.
-inline int peekText() {
-    return reader.position < reader.filled ? reader.buffer[reader.position] : refillText();
-}
+namespace {
 
 // Tells the character set of the open text now, when the reading has not
 // yet: the first bytes are read (and stay for the reads), then the rest is
@@ -196,7 +237,7 @@ void tellCharsetNow() {
     if (reader.told)
         return;
     if (!reader.started)
-        peekText();
+        textMore();
     if (!reader.told) {
         if (reader.atEnd)
             settleCharset();
@@ -213,22 +254,22 @@ void startText(int fd, std::string_view bytes);
 std::uint8_t openTextRead(std::string_view name) {
     closeTextRead();
     int fd;
+    bool borrowed = false;
     if (int held = heldListFd(name); held >= 0) {
         // The held list is read through the file that was locked.
-        fd = ::fcntl(held, F_DUPFD_CLOEXEC, 0);
-        if (fd < 0)
-            return dosErrorFromErrno(errno, false);
-        if (retried([&] { return hostCalls::lseek(fd, 0, SEEK_SET); }) < 0) {
-            int err = errno;
-            hostCalls::close(fd);
-            return dosErrorFromErrno(err, false);
-        }
+        fd = held;
+        borrowed = true;
     } else if (std::uint8_t e = openRegularForReading(name, fd)) {
         return e;
     }
     // What is read as text is a grade list: no report may go over it.
     rememberKeptFile(KeptFile::gradeList, name);
     startText(fd, {});
+    if (borrowed) {
+        reader.borrowed = true;
+        reader.heldLength = name.size() < sizeof reader.heldName ? name.size() : 0;
+        name.copy(reader.heldName, reader.heldLength);
+    }
     return 0;
 }
 
@@ -241,11 +282,16 @@ std::uint8_t openTextReadBytes(std::string_view bytes) {
 namespace {
 void startText(int fd, std::string_view bytes) {
     reader.fd = fd;
+    reader.borrowed = false;
+    reader.heldLength = 0;
     reader.inMemory = fd < 0;
-    reader.memory = bytes.data();
+    reader.memory = reinterpret_cast<const unsigned char*>(bytes.data());
     reader.memorySize = bytes.size();
-    reader.memoryAt = 0;
-    reader.position = reader.filled = 0;
+    reader.data = fileBuffer;
+    reader.filled = 0;
+    textWindow.next = textWindow.end = fileBuffer;
+    textWindow.lineEndsAtLf = false;
+    textWindow.beyondAsciiPlain = false;
     reader.atEnd = false;
     reader.error = 0;
     reader.last = -1;
@@ -254,6 +300,7 @@ void startText(int fd, std::string_view bytes) {
     reader.told = false;
     reader.started = false;
     reader.offset = 0;
+    reader.knownEnd = -1;
     reader.scan = charset::FileScan{};
     reader.lineEnds = TextReader::LineEnds::unknown;
 }
@@ -269,50 +316,17 @@ bool textByteOrderMark() {
     return reader.byteOrderMark;
 }
 
-std::uint8_t readTextChar() {
-    int c = peekText();
-    if (c < 0 || c == endOfText)
-        return endOfText;
-    ++reader.position;
-    return static_cast<std::uint8_t>(c);
-}
-
-namespace {
-// The character read last, -1 before the first.
-int lastTextChar() {
-    return reader.position > 0 ? reader.buffer[reader.position - 1] : reader.last;
-}
-} // namespace
-
-bool textEoln() {
-    int c = peekText();
-    if (c > endOfText)
-        return false; // every character of a field: one test
-    return c == 13 || c == endOfText || c < 0 ||
-           (c == 10 && reader.lineEnds == TextReader::LineEnds::lf && lastTextChar() != 13);
-}
-
-std::string_view takeTextRun(bool beyondAscii, bool& more) {
-    more = false;
-    if (reader.position >= reader.filled && refillText() < 0)
-        return {};
-    // Bytes beyond ASCII belong to a run where the caller says so, or once
-    // the text is told code page 437 (the filling above has told it when it
-    // holds such a byte).
-    bool high = beyondAscii || (reader.told && reader.charset == Charset::cp437);
-    const unsigned char* start = reader.buffer + reader.position;
-    const unsigned char* end = reader.buffer + reader.filled;
-    const unsigned char* p = start;
-    while (p < end && *p >= 32 && *p != '"' && *p != ',' && (*p < 0x80 || high))
-        ++p;
-    reader.position += static_cast<std::size_t>(p - start);
-    more = p == end && p != start;
-    return {reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start)};
-}
-
-bool textEof() {
-    int c = peekText();
-    return c < 0 || c == endOfText;
+bool textLineEndsHere() {
+    if (textWindow.next == textWindow.end && !textMore())
+        return true;
+    unsigned char c = *textWindow.next;
+    if (c == 13)
+        return true;
+    if (c != 10 || !textWindow.lineEndsAtLf)
+        return false;
+    // An LF right after a CR is the second half of a CR LF line end.
+    int before = textWindow.next > reader.data ? textWindow.next[-1] : reader.last;
+    return before != 13;
 }
 
 std::uint8_t textReadError() {
@@ -320,11 +334,14 @@ std::uint8_t textReadError() {
 }
 
 void closeTextRead() {
-    if (reader.fd >= 0)
+    if (reader.fd >= 0 && !reader.borrowed)
         hostCalls::close(reader.fd);
     reader.fd = -1;
+    reader.borrowed = false;
     reader.inMemory = false;
-    reader.position = reader.filled = 0;
+    reader.data = fileBuffer;
+    reader.filled = 0;
+    textWindow.next = textWindow.end = fileBuffer;
     reader.atEnd = true;
     reader.told = true;
 }

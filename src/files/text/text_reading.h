@@ -9,6 +9,11 @@
 // code page 437 is read once; a UTF-8 one reads its rest ahead once, at its
 // first character beyond ASCII. Reads start behind a byte order mark. The
 // characters are the file's bytes either way.
+//
+// A file is read in large pieces at their offsets (a list the program
+// writes is one piece), bytes in memory where they lie. The characters go
+// out through a window on the piece that the reads below take from, one at
+// a time or in runs.
 
 #include <cstdint>
 #include <string_view>
@@ -28,25 +33,57 @@ std::uint8_t openTextReadBytes(std::string_view bytes);
 // text's, as for any read).
 Charset textCharset();
 bool textByteOrderMark();
+
+// The characters of the open text that have not been read yet, as far as
+// the present piece goes: [next, end) are what readTextChar would give one
+// by one, and a reader that takes characters in runs (the list file's
+// fields) takes them by moving `next` on, never past `end`. The window
+// never holds the text's character 26: it ends there. A byte beyond ASCII is
+// in it only once the character set is told (beyondAsciiPlain: as code page
+// 437; else as UTF-8).
+struct TextWindow {
+    const unsigned char* next = nullptr;
+    const unsigned char* end = nullptr;
+    // The text ends its lines at a bare LF as well as at CR: its first line
+    // end is an LF alone (see textEoln). Known once a CR or LF is in view.
+    bool lineEndsAtLf = false;
+    // The text is told code page 437: a byte beyond ASCII is one character.
+    bool beyondAsciiPlain = false;
+};
+extern TextWindow textWindow;
+
+// Fills an empty window with the text's next piece: false at the end of the
+// text (or at a read error, which textReadError then tells).
+bool textMore();
+
 // The next character; at the end of the file 26, and the position stays.
-std::uint8_t readTextChar();
+inline std::uint8_t readTextChar() {
+    if (textWindow.next == textWindow.end && !textMore())
+        return 26;
+    return *textWindow.next++;
+}
+
+// textEoln for a next character that may end the line: a control character,
+// or none in the window.
+bool textLineEndsHere();
+
 // The next character is CR or 26, or the file is at its end, or it is an LF
 // that does not follow a CR in a text that ends its lines with LF. Which
 // one a text does is decided by its first line end: LF alone there, and
 // its lines end at LF as well as at CR; CR LF (or CR) there, and they end
 // at CR only, a bare LF being a character of the line, as the palmtop read
 // it.
-bool textEoln();
-// Takes the characters from here that a field reads one by one without
-// further tests, up to the end of the buffer's present filling: 32 and
-// above except '"' and ',', and those beyond ASCII only where beyondAscii
-// is true or the text is known to be code page 437. None of them is a line
-// end. Empty at any other character or at the end. `more` is true when the
-// run reached the end of the filling and may go on in the next. The view
-// lasts until the next read.
-std::string_view takeTextRun(bool beyondAscii, bool& more);
+inline bool textEoln() {
+    if (textWindow.next != textWindow.end && *textWindow.next > 26)
+        return false; // every character of a field: one test
+    return textLineEndsHere();
+}
+
 // The next character is 26, or the file is at its end.
-bool textEof();
+inline bool textEof() {
+    return textWindow.next == textWindow.end && !textMore();
+}
+
 // 0, or the DOS error of the first read that failed since the open (a failed
 // read then behaves as the end of the file).
 std::uint8_t textReadError();

@@ -26,10 +26,16 @@ int averageValue(std::string_view text) {
 } // namespace
 
 std::string tenthsText(std::uint8_t tenths, char mark) {
-    std::string text = std::to_string(tenths / 10);
-    text += mark;
-    text += static_cast<char>('0' + tenths % 10);
-    return text;
+    // Written by hand: a grade is a few digits, called for every grade of a
+    // list, where a number's text and two appends cost a multiple of it.
+    char text[4];
+    std::size_t n = 0;
+    if (tenths >= 100)
+        text[n++] = static_cast<char>('0' + tenths / 100);
+    text[n++] = static_cast<char>('0' + tenths / 10 % 10);
+    text[n++] = mark;
+    text[n++] = static_cast<char>('0' + tenths % 10);
+    return std::string(text, n);
 }
 
 std::string hundredthsText(int hundredths, char mark) {

@@ -16,7 +16,6 @@ struct Cell {
     bool below = false; // below 5.5: marked
     std::size_t width = 0; // the columns it takes, its mark included (Table::measure)
 };
-using Row = std::vector<Cell>;
 
 struct Frame {
     const char *vertical, *horizontal, *cross, *topLeft, *topCross, *topRight, *midLeft,
@@ -64,35 +63,28 @@ class Table {
         out += '\n';
     }
 
-    // The cells of the given columns of a row, written in place: the row's
-    // bytes are counted first and the string grown once.
+    // The cells of the given columns of a row, written in place into room
+    // for `most` bytes that is filled with blanks first: the padding is then
+    // only stepped over.
     void row(std::string& out, const std::vector<std::size_t>& columns,
-             const std::vector<std::size_t>& widths, const Row& cells) const {
+             const std::vector<std::size_t>& widths, const Cell* cells, std::size_t most) const {
         const std::string_view bar = frame.vertical;
         constexpr std::string_view red = "\x1b[31m", plain = "\x1b[0m";
-        std::size_t most = bar.size() + 1;
-        for (std::size_t i = 0; i < columns.size(); ++i)
-            most += cells[columns[i]].text.size() + widths[i] + 3 + bar.size() + red.size() +
-                    plain.size();
         std::size_t at = out.size();
-        out.resize(at + most);
+        out.append(most, ' ');
         char* p = out.data() + at;
         auto put = [&p](std::string_view text) {
             std::memcpy(p, text.data(), text.size());
             p += text.size();
-        };
-        auto blanks = [&p](std::size_t n) {
-            std::memset(p, ' ', n);
-            p += n;
         };
         put(bar);
         for (std::size_t i = 0; i < columns.size(); ++i) {
             const Cell& c = cells[columns[i]];
             std::size_t pad = widths[i] > c.width ? widths[i] - c.width : 0;
             bool colour = c.below && style.colour;
-            *p++ = ' ';
+            ++p; // the blank in front
             if (c.right)
-                blanks(pad);
+                p += pad;
             if (colour)
                 put(red);
             put(c.text);
@@ -101,8 +93,8 @@ class Table {
             if (colour)
                 put(plain);
             if (!c.right)
-                blanks(pad);
-            *p++ = ' ';
+                p += pad;
+            ++p; // the blank after it
             put(bar);
         }
         *p++ = '\n';
@@ -132,76 +124,83 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
     out += title + "\n";
 
     // The columns: label, name, a column per work, then average, whole grade
-    // and the number of grades below 5.5.
-    const std::size_t works = sheet.works.size();
-    std::vector<Row> head(4), body(sheet.students.size()), foot(2);
-    for (std::vector<Row>* rows : {&head, &body, &foot})
-        for (Row& r : *rows)
-            r.reserve(works + 5);
-    std::vector<std::size_t> widths;
-    auto addColumn = [&](std::vector<Cell> headCells, std::vector<Cell> bodyCells,
-                         std::vector<Cell> footCells, std::size_t minWidth) {
-        std::size_t w = minWidth;
-        auto take = [&](std::vector<Row>& rows, std::vector<Cell>& cells) {
-            for (std::size_t i = 0; i < rows.size(); ++i) {
-                t.measure(cells[i]);
-                w = std::max(w, cells[i].width);
-                rows[i].push_back(std::move(cells[i]));
-            }
-        };
-        take(head, headCells);
-        take(body, bodyCells);
-        take(foot, footCells);
-        widths.push_back(w);
+    // and the number of grades below 5.5. The rows: four of the head, one per
+    // student, two of the foot; every cell in one grid, a row after the other.
+    const std::size_t works = sheet.works.size(), students = sheet.students.size();
+    const std::size_t columns = works + 5, bodyRow = 4, footRow = bodyRow + students;
+    const std::size_t rows = footRow + 2;
+    std::vector<Cell> grid(rows * columns);
+    std::vector<std::size_t> widths(columns);
+    // The most bytes that a cell's text takes beyond its columns (letters of
+    // several bytes in UTF-8).
+    std::vector<std::size_t> surplus(columns);
+    auto put = [&](std::size_t row, std::size_t column, Cell cell) {
+        t.measure(cell);
+        widths[column] = std::max(widths[column], cell.width);
+        surplus[column] =
+            std::max(surplus[column], cell.text.size() + (cell.below ? 1 : 0) - cell.width);
+        grid[row * columns + column] = std::move(cell);
     };
+    const std::size_t averageColumn = 2 + works, wholeColumn = 3 + works, belowColumn = 4 + works;
+    widths[0] = 2;
+    widths[1] = 4;
+    widths[averageColumn] = 5;
+    widths[wholeColumn] = 4;
+    widths[belowColumn] = 4;
+    put(0, 0, {"Nr"});
+    const char* const nameHead[] = {"Naam", "Werk", "Weging", "Datum"};
+    for (std::size_t r = 0; r < 4; ++r)
+        put(r, 1, {nameHead[r]});
+    put(footRow, 1, {"Klasgemiddelde"});
+    put(footRow + 1, 1, {"Onder 5,5"});
+    put(0, averageColumn, numberCell("Gem."));
+    put(0, wholeColumn, numberCell("Afr."));
+    put(0, belowColumn, numberCell("<5,5"));
 
-    std::vector<Cell> labels, names;
-    for (const SheetStudent& s : sheet.students) {
-        labels.push_back({t.shown(s.label)});
-        names.push_back({t.shown(s.name)});
-    }
-    addColumn({{"Nr"}, {""}, {""}, {""}}, std::move(labels), {{""}, {""}}, 2);
-    addColumn({{"Naam"}, {"Werk"}, {"Weging"}, {"Datum"}}, std::move(names),
-              {{"Klasgemiddelde"}, {"Onder 5,5"}}, 4);
-    for (std::size_t k = 0; k < works; ++k) {
-        const SheetWork& w = sheet.works[k];
-        std::size_t colWidth = std::clamp<std::size_t>(t.width(t.shown(w.title)), 5, 10);
-        std::vector<Cell> grades;
-        for (const SheetStudent& s : sheet.students) {
+    std::size_t allBelow = 0;
+    for (std::size_t i = 0; i < students; ++i) {
+        const SheetStudent& s = sheet.students[i];
+        const std::size_t row = bodyRow + i;
+        put(row, 0, {t.shown(s.label)});
+        put(row, 1, {t.shown(s.name)});
+        for (std::size_t k = 0; k < works; ++k) {
             const SheetGrade& g = s.grades[k];
             if (g.kind == SheetGrade::Kind::grade)
-                grades.push_back(
+                put(row, 2 + k,
                     numberCell(tenthsText(g.tenths, style.decimalMark), isBelowPass(g.tenths)));
+            else if (g.kind == SheetGrade::Kind::open)
+                put(row, 2 + k, numberCell("?"));
             else
-                grades.push_back(numberCell(g.kind == SheetGrade::Kind::open ? "?" : ""));
+                grid[row * columns + 2 + k].right = true;
         }
-        std::string day = w.dateText.substr(0, std::min<std::size_t>(5, w.dateText.size()));
-        addColumn({numberCell(std::string(1, static_cast<char>(65 + k))),
-                   {t.cut(t.shown(w.title), colWidth)},
-                   numberCell(w.weight == 0 ? "0" : std::to_string(w.weight)),
-                   numberCell(t.shown(day))},
-                  std::move(grades),
-                  {numberCell(hundredthsText(w.classAverage, style.decimalMark),
-                              averageBelowPass(w.classAverage)),
-                   numberCell(std::to_string(w.below))},
-                  colWidth);
-    }
-    std::vector<Cell> averages, wholes, belows;
-    std::size_t allBelow = 0;
-    for (const SheetStudent& s : sheet.students) {
         int h = s.averaged ? s.average.hundredths : -1;
-        averages.push_back(numberCell(s.averaged ? hundredthsText(h, style.decimalMark) : "x",
-                                      averageBelowPass(h)));
+        put(row, averageColumn,
+            numberCell(s.averaged ? hundredthsText(h, style.decimalMark) : "x", averageBelowPass(h)));
         int whole = s.averaged ? s.average.whole : -1;
-        wholes.push_back(numberCell(whole >= 0 ? std::to_string(whole) : (s.averaged ? "" : "x"),
-                                    wholeBelowPass(whole)));
-        belows.push_back(numberCell(std::to_string(s.below)));
+        put(row, wholeColumn,
+            numberCell(whole >= 0 ? std::to_string(whole) : (s.averaged ? "" : "x"),
+                       wholeBelowPass(whole)));
+        put(row, belowColumn, numberCell(std::to_string(s.below)));
         allBelow += s.below;
     }
-    addColumn({numberCell("Gem."), {""}, {""}, {""}}, std::move(averages), {{""}, {""}}, 5);
-    addColumn({numberCell("Afr."), {""}, {""}, {""}}, std::move(wholes), {{""}, {""}}, 4);
-    addColumn({numberCell("<5,5"), {""}, {""}, {""}}, std::move(belows),
-              {{""}, numberCell(std::to_string(allBelow))}, 4);
+    put(footRow + 1, belowColumn, numberCell(std::to_string(allBelow)));
+    for (std::size_t k = 0; k < works; ++k) {
+        const SheetWork& w = sheet.works[k];
+        const std::size_t column = 2 + k;
+        // A work's column is as wide as its title, within 5 to 10; wider
+        // where its cells need it.
+        std::size_t colWidth = std::clamp<std::size_t>(t.width(t.shown(w.title)), 5, 10);
+        widths[column] = std::max(widths[column], colWidth);
+        std::string day = w.dateText.substr(0, std::min<std::size_t>(5, w.dateText.size()));
+        put(0, column, numberCell(std::string(1, static_cast<char>(65 + k))));
+        put(1, column, {t.cut(t.shown(w.title), colWidth)});
+        put(2, column, numberCell(w.weight == 0 ? "0" : std::to_string(w.weight)));
+        put(3, column, numberCell(t.shown(day)));
+        put(footRow, column,
+            numberCell(hundredthsText(w.classAverage, style.decimalMark),
+                       averageBelowPass(w.classAverage)));
+        put(footRow + 1, column, numberCell(std::to_string(w.below)));
+    }
 
     // Blocks of works that fit the terminal, each with label and name.
     auto span = [&](std::size_t col) { return widths[col] + 3; };
@@ -228,26 +227,38 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
         block.push_back(col);
     blocks.push_back(block);
 
-    // Room for every block's lines at once: a frame character takes up to
-    // three bytes.
-    std::size_t lineWidth = 0;
-    for (const std::vector<std::size_t>& columns : blocks)
-        for (std::size_t c : columns)
-            lineWidth += span(c) + 1;
-    out.reserve(out.size() + (head.size() + body.size() + foot.size() + 4) * lineWidth * 3 + 4096);
-    for (const std::vector<std::size_t>& columns : blocks) {
+    // Room for every block's lines at once, so that the table is never
+    // moved while it grows: a frame character takes up to three bytes, a
+    // cell its columns, the bytes of its letters beyond them, two blanks,
+    // its frame and its colour.
+    const std::size_t colour = style.colour ? 9 : 0;
+    std::vector<std::size_t> lineBytes;
+    std::size_t room = 4096 + works * 64;
+    for (const std::vector<std::size_t>& part : blocks) {
+        std::size_t rule = 4, line = 4;
+        for (std::size_t c : part) {
+            rule += (widths[c] + 3) * 3;
+            line += widths[c] + surplus[c] + 5 + colour;
+        }
+        lineBytes.push_back(line);
+        room += 4 * rule + rows * line;
+    }
+    out.reserve(out.size() + room);
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const std::vector<std::size_t>& part = blocks[b];
         std::vector<std::size_t> w;
-        for (std::size_t c : columns)
+        for (std::size_t c : part)
             w.push_back(widths[c]);
+        auto rowsOf = [&](std::size_t from, std::size_t to) {
+            for (std::size_t r = from; r < to; ++r)
+                t.row(out, part, w, &grid[r * columns], lineBytes[b]);
+        };
         t.rule(out, w, t.frame.topLeft, t.frame.topCross, t.frame.topRight);
-        for (const Row& r : head)
-            t.row(out, columns, w, r);
+        rowsOf(0, bodyRow);
         t.rule(out, w, t.frame.midLeft, t.frame.cross, t.frame.midRight);
-        for (const Row& r : body)
-            t.row(out, columns, w, r);
+        rowsOf(bodyRow, footRow);
         t.rule(out, w, t.frame.midLeft, t.frame.cross, t.frame.midRight);
-        for (const Row& r : foot)
-            t.row(out, columns, w, r);
+        rowsOf(footRow, rows);
         t.rule(out, w, t.frame.bottomLeft, t.frame.bottomCross, t.frame.bottomRight);
     }
 

@@ -14,17 +14,22 @@ struct Writer {
     // would take for a formula (=, +, -, @ in front) gets an apostrophe in
     // front, so opening the file runs nothing.
     void text(std::string_view value) {
-        std::string v(value);
-        if (!v.empty() && (v[0] == '=' || v[0] == '+' || v[0] == '-' || v[0] == '@'))
-            v.insert(0, 1, '\'');
-        bool quote = v.find_first_of(std::string("\"\r\n") + separator) != std::string::npos ||
-                     (!v.empty() && (v.front() == ' ' || v.back() == ' '));
+        bool formula = !value.empty() && (value[0] == '=' || value[0] == '+' ||
+                                          value[0] == '-' || value[0] == '@');
+        const char specials[] = {'"', '\r', '\n', separator};
+        bool quote = value.find_first_of(std::string_view(specials, sizeof specials)) !=
+                         std::string_view::npos ||
+                     (!value.empty() && (value.front() == ' ' || value.back() == ' '));
         if (!quote) {
-            out += v;
+            if (formula)
+                out += '\'';
+            out += value;
             return;
         }
         out += '"';
-        for (char c : v) {
+        if (formula)
+            out += '\'';
+        for (char c : value) {
             if (c == '"')
                 out += '"';
             out += c;

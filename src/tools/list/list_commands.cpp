@@ -185,9 +185,18 @@ int runNew(const ListCommand& c) {
     std::vector<NewStudent> students;
     if (c.args.size() == 3) {
         Table table;
-        if (!readRosterTable(c.args[2], c.sheet, rosterOptions(c, classCode), maxStudents, table))
+        std::optional<Roster> counted;
+        if (!readRosterTable(c.args[2], c.sheet, rosterOptions(c, classCode), maxStudents, table,
+                             &counted))
             return 2;
         Roster roster;
+        if (counted) {
+            // Refused by the roster's first rows: told as read there.
+            RosterOptions read = rosterOptions(c, classCode);
+            read.maxStudents = maxStudents;
+            tellRoster(c.args[2], read, "", *counted);
+            return 1;
+        }
         if (!takeRoster(table, c.args[2], rosterOptions(c, classCode), "", roster))
             return 1;
         if (roster.students.size() > maxStudents) {

@@ -1,6 +1,7 @@
 #include "tools/list/new_students.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "files/charset.h"
 #include "gradelist/gradelist.h"
@@ -31,7 +32,8 @@ bool readRosterTable(const std::string& path, const std::string& sheet, Table& t
 }
 
 bool readRosterTable(const std::string& path, const std::string& sheet,
-                     const RosterOptions& options, std::size_t room, Table& table) {
+                     const RosterOptions& options, std::size_t room, Table& table,
+                     std::optional<Roster>* settled) {
     const RosterColumns& given = options.columns;
     if (path != "-" && room != 0 && given.name.empty() && given.number.empty() &&
         given.klass.empty()) {
@@ -61,6 +63,8 @@ bool readRosterTable(const std::string& path, const std::string& sheet,
             Roster roster = readRoster(part, counted);
             if (roster.stopped && (roster.header || part.kind == "text")) {
                 table = std::move(part);
+                if (settled != nullptr)
+                    *settled = std::move(roster);
                 return true;
             }
         }
@@ -70,10 +74,15 @@ bool readRosterTable(const std::string& path, const std::string& sheet,
 
 bool takeRoster(const Table& table, const std::string& path, RosterOptions options,
                 const std::string& listPath, Roster& roster) {
+    options.maxStudents = maxStudents - studentCount();
+    roster = readRoster(table, options);
+    return tellRoster(path, options, listPath, roster);
+}
+
+bool tellRoster(const std::string& path, const RosterOptions& options,
+                const std::string& listPath, const Roster& roster) {
     const std::string shown = path == "-" ? std::string(_("the roster")) : path;
     const std::size_t room = maxStudents - studentCount();
-    options.maxStudents = room;
-    roster = readRoster(table, options);
     for (const std::string& note : roster.notes)
         tell(fill(_("{1}: {2}"),
                   {path == "-" ? std::string(_("the roster")) : placeOf(path).name, note}));

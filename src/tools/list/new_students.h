@@ -3,6 +3,7 @@
 // or given by name, numbered on from the list's own numbers, and appended to
 // the list in memory. Every change a text needs is told (incoming_text.h).
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,9 +26,12 @@ bool readRosterTable(const std::string& path, const std::string& sheet, Table& t
 // that the class has more than `room` (a class column, columns named on the
 // command line, rows whose shape or character set only the whole file
 // shows).
+// With `settled`, a roster that its head settles as too large comes back
+// there as readRoster made it, so that it need not be made again.
 inline constexpr std::size_t rosterHeadBytes = 16u << 10;
 bool readRosterTable(const std::string& path, const std::string& sheet,
-                     const RosterOptions& options, std::size_t room, Table& table);
+                     const RosterOptions& options, std::size_t room, Table& table,
+                     std::optional<Roster>* settled = nullptr);
 
 // The students of the roster's table for the class of the options; false
 // after the reason was told (exit status 1), also when the class has more
@@ -37,6 +41,11 @@ bool readRosterTable(const std::string& path, const std::string& sheet,
 // the list that 'add' adds to, empty for 'new'.
 bool takeRoster(const Table& table, const std::string& path, RosterOptions options,
                 const std::string& listPath, Roster& roster);
+
+// The same for a roster already read under `options` (their maxStudents the
+// room in the list): its notes told, and the refusal or how many it took.
+bool tellRoster(const std::string& path, const RosterOptions& options,
+                const std::string& listPath, const Roster& roster);
 
 // The name as a list holds it: one longer than 20 characters keeps its
 // surname (shortenedName), told with `where`.

@@ -434,6 +434,12 @@ Table readTableBytes(const std::string& bytes, const std::string& name,
         return table;
     }
     std::string text = decode(view, table.encoding, table.notes);
+    // UTF-16 without its mark is ASCII's bytes with NULs between: its
+    // characters are two bytes, which a head cut at a line end may halve.
+    if (head && table.encoding == "UTF-16") {
+        table.unsettled = true;
+        return table;
+    }
     if (text.find('\0') != std::string::npos) {
         table.error = fill(_(saveAsCsv), {_("a file that is no text (it holds NUL bytes)")});
         return table;

@@ -1,6 +1,7 @@
 // The note of who holds a list: written beside it, read back, ignored when
 // its process is gone, removed only by its own process.
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -23,6 +24,7 @@ class HolderNoteTest : public TempDirTest {
         ::stat("KLNE3B_.SDF", &list);
     }
     struct stat list{};
+    FileIdentity written;
     const std::string note = ".KLNE3B_.SDF.kwanto-holder";
 };
 
@@ -43,7 +45,7 @@ long goneProcess() {
 
 TEST_F(HolderNoteTest, TellsWhoSinceWhenAndWhere) {
     std::time_t before = std::time(nullptr);
-    writeHolderNote("KLNE3B_.SDF", list);
+    ASSERT_TRUE(writeHolderNote("KLNE3B_.SDF", list, written));
     HolderNote found;
     ASSERT_TRUE(readHolderNote("KLNE3B_.SDF", found));
     EXPECT_EQ(static_cast<long>(getpid()), found.pid);
@@ -56,27 +58,66 @@ TEST_F(HolderNoteTest, TellsWhoSinceWhenAndWhere) {
     ASSERT_EQ(0, ::stat(note.c_str(), &st));
     EXPECT_EQ(0640u, st.st_mode & 0777);
     EXPECT_EQ((std::vector<std::string>{note, "KLNE3B_.SDF", "drive"}), dirEntries(dir));
-    removeHolderNote("KLNE3B_.SDF");
+    removeHolderNote("KLNE3B_.SDF", written);
     EXPECT_FALSE(fileExists(note));
 }
 
+// Switched off (to measure what the note costs a load), no note is written.
+TEST_F(HolderNoteTest, NotesSwitchedOffAreNotWritten) {
+    writeHolderNotes(false);
+    EXPECT_FALSE(writeHolderNote("KLNE3B_.SDF", list, written));
+    writeHolderNotes(true);
+    EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
+    EXPECT_TRUE(writeHolderNote("KLNE3B_.SDF", list, written));
+    EXPECT_TRUE(fileExists(note));
+}
+
+// A note there before (left by a killed program) is replaced through a name
+// of this process's own, and a file at that name is never written through.
 TEST_F(HolderNoteTest, AFileAtTheNotesTemporaryNameIsNeverWrittenThrough) {
+    writeFile(note, "user=leraar2\nhost=other\npid=1\nsince=0\n");
     // A link at the name the note is written under, to a file of ours.
     writeFile("mine.txt", "my own notes");
     std::string temp = note + "." + std::to_string(getpid());
     ASSERT_EQ(0, ::link("mine.txt", temp.c_str()));
-    writeHolderNote("KLNE3B_.SDF", list);
+    EXPECT_TRUE(writeHolderNote("KLNE3B_.SDF", list, written));
     EXPECT_EQ("my own notes", readFile("mine.txt"));
     HolderNote found;
     EXPECT_TRUE(readHolderNote("KLNE3B_.SDF", found));
+    EXPECT_EQ(static_cast<long>(getpid()), found.pid);
     EXPECT_FALSE(fileExists(temp));
 }
 
+// Only the note this process wrote goes: one that took its place (another
+// program's, on a file system without locks), by a new file or written into
+// the same one, stays, and so does one that was there before.
 TEST_F(HolderNoteTest, ANoteOfAnotherProcessStays) {
     std::string text = "user=leraar2\nhost=" + hostHere() + "\npid=1\nsince=0\n";
     writeFile(note, text);
-    removeHolderNote("KLNE3B_.SDF");
+    removeHolderNote("KLNE3B_.SDF", written);
     EXPECT_EQ(text, readFile(note));
+
+    ASSERT_TRUE(writeHolderNote("KLNE3B_.SDF", list, written));
+    writeFile(note + ".new", text);
+    ASSERT_EQ(0, ::rename((note + ".new").c_str(), note.c_str()));
+    removeHolderNote("KLNE3B_.SDF", written);
+    EXPECT_EQ(text, readFile(note));
+
+    ASSERT_TRUE(writeHolderNote("KLNE3B_.SDF", list, written));
+    struct stat mine;
+    ASSERT_EQ(0, ::stat(note.c_str(), &mine));
+    // The same file, the same size, a later time of change.
+    std::string same = readFile(note);
+    same[same.find("pid=") + 4] = same[same.find("pid=") + 4] == '9' ? '8' : '9';
+    timespec later[2] = {{0, UTIME_OMIT}, mine.st_mtim};
+    later[1].tv_nsec = (later[1].tv_nsec + 1) % 1000000000;
+    writeFile(note, same);
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, note.c_str(), later, 0));
+    struct stat theirs;
+    ASSERT_EQ(0, ::stat(note.c_str(), &theirs));
+    ASSERT_EQ(mine.st_ino, theirs.st_ino);
+    removeHolderNote("KLNE3B_.SDF", written);
+    EXPECT_EQ(same, readFile(note));
 }
 
 const struct {
@@ -115,7 +156,7 @@ TEST_F(HolderNoteTest, ANoteWhoseProcessIsGoneFromThisHostIsStale) {
 }
 
 TEST_F(HolderNoteTest, TheUserIsNamedWhenTheNoteIsRead) {
-    writeHolderNote("KLNE3B_.SDF", list);
+    ASSERT_TRUE(writeHolderNote("KLNE3B_.SDF", list, written));
     // Written by number, so that a load needs no look-up of the accounts.
     std::string text = readFile(note);
     EXPECT_EQ("uid=" + std::to_string(geteuid()) + "\n", text.substr(0, text.find('\n') + 1));

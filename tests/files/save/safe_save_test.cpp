@@ -244,6 +244,49 @@ TEST_F(SafeSave, StaleTextsOfTheListAndOfItsBackupGoWhateverTheirNumber) {
     EXPECT_TRUE(fileExists(stale("KLLINK_.SDF", 2)));
 }
 
+// The folder stays open from the look-up of the name to the sync after the
+// rename; whatever ends a save, no descriptor is left open: a save that
+// succeeds, one through a link to another folder, one whose path is not
+// there, one that may not replace its file, and one failing at each of its
+// host calls.
+TEST_F(SafeSave, NoDescriptorOutlivesASaveHoweverItEnds) {
+    auto openDescriptors = [] { return dirEntries("/proc/self/fd").size(); };
+    auto save = [](const char* name) {
+        std::uint8_t e = createTextFile(name);
+        writeOut("new text");
+        std::uint8_t c = closeTextWrite();
+        return e != 0 ? e : c;
+    };
+    ASSERT_EQ(0, mkdir("store", 0755));
+    writeFile("store/real.sdf", "old");
+    ASSERT_EQ(0, symlink("store/real.sdf", "KLLINK_.SDF"));
+    writeFile("KL.SDF", "old");
+    const std::size_t before = openDescriptors();
+
+    EXPECT_EQ(0, save("KL.SDF"));
+    EXPECT_EQ(0, save("kllink_.sdf"));
+    EXPECT_EQ(dosError::pathNotFound, save("NOPE\\KL.SDF"));
+    createOnlyAtNextSave();
+    EXPECT_EQ(dosError::fileExists, save("KL.SDF"));
+    hostFaults::reset();
+    ASSERT_EQ(0, save("KL.SDF"));
+    const unsigned total = hostFaults::calls();
+    std::vector<std::string> names;
+    for (unsigned k = 1; k <= total; ++k)
+        names.push_back(hostFaults::callName(k));
+    for (unsigned k = 1; k <= total; ++k) {
+        hostFaults::reset();
+        hostFaults::failCall(k, EIO);
+        save("KL.SDF");
+        hostFaults::reset();
+        EXPECT_EQ(before, openDescriptors())
+            << "after a failure of call " << k << " (" << names[k - 1] << ")";
+    }
+    EXPECT_EQ(before, openDescriptors());
+    EXPECT_EQ("new text", readFile("KL.SDF"));
+    EXPECT_EQ("new text", readFile("store/real.sdf"));
+}
+
 // The .BAK is copied within the file system; where it cannot copy there
 // (another file system, no such call), the bytes go through memory, the
 // whole file also beyond one block of that copy. A copy cut short goes on.

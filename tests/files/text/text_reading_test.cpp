@@ -102,9 +102,10 @@ std::string callsSince(unsigned first) {
 
 // A text is read once while its bytes are ASCII, and a code page 437 text
 // to its end: the set is told at the first byte beyond ASCII. Only a text
-// that is UTF-8 there reads its rest ahead, once, and seeks back.
+// that is UTF-8 there reads its rest ahead, once, at offsets (nothing is
+// sought back), and the end found ahead is not read again.
 TEST_F(TextReading, ATextIsReadOnceUnlessItTurnsToUtf8) {
-    const std::string ascii(700, 'a'); // a text of two fillings
+    const std::string ascii(40000, 'a'); // a text of two pieces
     const struct {
         std::string bytes;
         Charset charset;
@@ -113,12 +114,12 @@ TEST_F(TextReading, ATextIsReadOnceUnlessItTurnsToUtf8) {
         {ascii, Charset::cp437, "read read read "},
         {ascii + "\x89", Charset::cp437, "read read read "},
         {"Zo\x89" + ascii, Charset::cp437, "read read read "},
-        // told in the second filling: the end is read ahead
-        {ascii + "\xC3\xAB", Charset::utf8, "read read read read "},
-        // told in the first filling: the second is read ahead, then again
-        {"Zo\xC3\xAB" + ascii, Charset::utf8, "read read read lseek read read "},
+        // told in the second piece: the end is read ahead, and only there
+        {ascii + "\xC3\xAB", Charset::utf8, "read read read "},
+        // told in the first piece: the second is read ahead, then again
+        {"Zo\xC3\xAB" + ascii, Charset::utf8, "read read read read "},
         // ... up to the byte that is not UTF-8
-        {"Zo\xC3\xAB" + ascii + "\x89", Charset::cp437, "read read lseek read read "},
+        {"Zo\xC3\xAB" + ascii + "\x89", Charset::cp437, "read read read read "},
         {"Zo\xC3\xAB\x1a" + ascii, Charset::utf8, "read "},
     };
     for (const auto& c : cases) {
@@ -154,7 +155,7 @@ TEST_F(TextReading, TheCharacterSetAskedFirstIsToldFromTheWholeText) {
 TEST_F(TextReading, AFailureWhileTellingTheCharacterSetIsKept) {
     unsigned injected = 0;
     for (const std::string& bytes : {std::string("\xEF\xBB\xBF" "ABC"),
-                                     "Zo\xC3\xAB" + std::string(700, 'a')}) {
+                                     "Zo\xC3\xAB" + std::string(40000, 'a')}) {
         SCOPED_TRACE(bytes.substr(0, 4));
         writeFile("T.TXT", bytes);
         hostFaults::reset();
@@ -178,7 +179,7 @@ TEST_F(TextReading, AFailureWhileTellingTheCharacterSetIsKept) {
             closeTextRead();
         }
     }
-    EXPECT_EQ(5u, injected); // the BOM's read; the UTF-8 text's first read, two ahead, the seek
+    EXPECT_EQ(4u, injected); // the BOM's read; the UTF-8 text's first read, two ahead
     hostFaults::reset();
 }
 

@@ -90,6 +90,10 @@ TEST_F(ExampleClass, TextsThatLookLikeFormulasAreKeptAsText) {
     work(2).title = "-toets";
     std::string csv = csvText(classSheet(), CsvStyle::rfc4180);
     EXPECT_NE(std::string::npos, csv.find("Werk,,,'=1+2,'-toets,,\r\n")) << csv;
+    // One that needs quotes as well keeps its apostrophe inside them.
+    work(1).title = "=SOM(A1,A2) \"x\"";
+    csv = csvText(classSheet(), CsvStyle::rfc4180);
+    EXPECT_NE(std::string::npos, csv.find("Werk,,,\"'=SOM(A1,A2) \"\"x\"\"\",'-toets,,\r\n")) << csv;
 }
 
 const struct {

@@ -219,6 +219,12 @@ TEST_F(TableFileOnDisk, ReadsTheHeadOfALongFileWhereTheRestCannotChangeIt) {
         return text;
     };
     const std::string plain = lines("", 5000, "");
+    auto utf16 = [](const std::string& ascii) {
+        std::string wide;
+        for (char c : ascii)
+            wide += std::string{c, '\0'};
+        return wide;
+    };
     const struct {
         const char* what;
         std::string bytes;
@@ -238,6 +244,7 @@ TEST_F(TableFileOnDisk, ReadsTheHeadOfALongFileWhereTheRestCannotChangeIt) {
          lines("", 2000, ";" + std::string(1000, 'x')), true},
         {"no line end in the head", std::string(70000, 'x') + "\n", true},
         {"a workbook", "PK\x03\x04" + plain, true},
+        {"UTF-16 without its mark", utf16(plain), true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
