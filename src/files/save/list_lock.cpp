@@ -183,8 +183,12 @@ bool stillTheSameFile(const FileIdentity& identity, const char* path) {
     struct stat st;
     if (::stat(path, &st) != 0)
         return false;
+    return stillTheSameFile(identity, st);
+}
+
+bool stillTheSameFile(const FileIdentity& identity, const struct stat& status) {
     errno = 0;
-    return sameIdentity(identityOf(st), identity);
+    return sameIdentity(identityOf(status), identity);
 }
 
 bool claimNewFile(int fd, const char* path) {

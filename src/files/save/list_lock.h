@@ -61,6 +61,8 @@ bool identityOfOpenFile(int fd, FileIdentity& identity);
 // errno 0 when it leads to another file or the file changed, with errno set
 // when `path` cannot be looked at.
 bool stillTheSameFile(const FileIdentity& identity, const char* path);
+// The same for the status the caller has just taken of that path.
+bool stillTheSameFile(const FileIdentity& identity, const struct stat& status);
 
 // Marks a file that the caller has just created under the name `path` as
 // being written. False when the mark cannot be held: another program's

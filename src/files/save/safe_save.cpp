@@ -192,8 +192,10 @@ std::uint8_t startReplacing(std::string_view name, int& fd) {
     // The loaded list is written over only while its name leads to the file
     // that was loaded, as it was then: a link put in its place, an editor's
     // save or a list gone meanwhile is not overwritten.
+    // (`old` is the status of the file itself: a link's target was looked
+    // at by its real path.)
     if (const FileIdentity* loaded = loadedListIdentity(name))
-        if (!exists || !stillTheSameFile(*loaded, save.target.text))
+        if (!exists || !stillTheSameFile(*loaded, old))
             return dosError::sharingViolation;
     // A list that we may not write is not replaced either: creating it anew
     // would have been refused, and the rename would not ask.
