@@ -39,3 +39,27 @@ picture_at 108 28
 wait_for "als leraren agenda"
 expect_screen_file banner.txt
 expect_small "$(kwanto_pid)" "when started in a terminal of 2000 x 2000"
+send_keys Escape
+new_terminal
+
+# Stopped (SIGTSTP) and put in the foreground again (fg, SIGCONT) in it, as
+# a job of a shell: curses takes the terminal up again within the same bounds,
+# the picture where it was.
+picture_at 0 0
+mapfile -t env < <(_e2e_env PS1='$ ')
+_e2e_start env "${env[@]}" bash --norc --noprofile -i
+send_keys "'$KWANTO_BIN'" Enter
+wait_for "als leraren agenda"
+pid=$(kwanto_pid)
+resize_terminal 2000 2000
+picture_at 108 28
+wait_for "als leraren agenda"
+kill -s TSTP "$pid"
+stopped() { [ "$(awk '{ print $3 }' "/proc/$pid/stat")" = T ]; }
+_e2e_poll stopped || fail "the program did not stop at SIGTSTP"
+send_keys fg Enter
+wait_for "als leraren agenda"
+expect_screen_file banner.txt
+send_keys Enter
+wait_for "Kiezen cijferlijst:"
+expect_small "$pid" "after a stop and going on in a terminal of 2000 x 2000"

@@ -1,5 +1,6 @@
 #include "console/platform/host_ncurses_drawing.h"
 
+#include <cstring>
 #include <cwchar>
 #include <ncurses.h>
 
@@ -12,6 +13,13 @@ VideoMemory drawn{};
 bool drawnValid = false;
 int drawnLines = -1, drawnColumns = -1;
 
+// The terminal's cell for each code of the picture, made once for the
+// character set: made for every cell drawn (setcchar and wcwidth each time)
+// they cost more than the rest of the drawing.
+cchar_t glyphs[256];
+bool glyphsMade = false;
+TerminalCharset glyphsCharset = TerminalCharset::ascii;
+
 void putCharacter(int row, int column, char32_t ch) {
     wchar_t text[2] = {static_cast<wchar_t>(ch), L'\0'};
     cchar_t cell;
@@ -19,11 +27,29 @@ void putCharacter(int row, int column, char32_t ch) {
     mvadd_wch(row, column, &cell);
 }
 
-void putGlyph(int row, int column, std::uint8_t code, TerminalCharset charset) {
-    char32_t ch = shownCharacter(code, charset);
-    if (charset == TerminalCharset::utf8 && wcwidth(static_cast<wchar_t>(ch)) != 1)
-        ch = shownCharacter(code, TerminalCharset::ascii);
-    putCharacter(row, column, ch);
+const cchar_t* glyphsFor(TerminalCharset charset) {
+    if (glyphsMade && glyphsCharset == charset) return glyphs;
+    for (int code = 0; code < 256; ++code) {
+        char32_t ch = shownCharacter(static_cast<std::uint8_t>(code), charset);
+        if (charset == TerminalCharset::utf8 && wcwidth(static_cast<wchar_t>(ch)) != 1)
+            ch = shownCharacter(static_cast<std::uint8_t>(code), TerminalCharset::ascii);
+        wchar_t text[2] = {static_cast<wchar_t>(ch), L'\0'};
+        setcchar(&glyphs[code], text, A_NORMAL, 0, nullptr);
+    }
+    glyphsMade = true;
+    glyphsCharset = charset;
+    return glyphs;
+}
+
+// Hands curses the codes as one run of cells from (row, column) on; each
+// shows as one printable character of one column, so the run is copied as
+// it is (add_wchnstr) instead of cell by cell.
+void putCodes(int row, int column, const std::uint8_t* codes, int count, TerminalCharset charset) {
+    const cchar_t* glyph = glyphsFor(charset);
+    cchar_t cells[screenColumns];
+    if (count > screenColumns) count = screenColumns;
+    for (int i = 0; i < count; ++i) cells[i] = glyph[codes[i]];
+    mvadd_wchnstr(row, column, cells, count);
 }
 
 void showNotice() {
@@ -56,18 +82,25 @@ void drawScreen(const VideoMemory& screen, TerminalCharset charset, const Termin
         updateTerminal();
         return;
     }
-    for (int row = 0; row < screenRows; ++row)
-        for (int column = 0; column < screenColumns; ++column) {
-            std::uint8_t code = screen.cells[row][column];
-            if (drawnValid && drawn.cells[row][column] == code) continue;
-            putGlyph(layout.top + row, layout.left + column, code, charset);
+    // Of each row, the cells from its first changed one to its last.
+    for (int row = 0; row < screenRows; ++row) {
+        const std::uint8_t* now = screen.cells[row];
+        int first = 0, last = screenColumns - 1;
+        if (drawnValid) {
+            const std::uint8_t* before = drawn.cells[row];
+            if (std::memcmp(now, before, screenColumns) == 0) continue;
+            while (now[first] == before[first]) ++first;
+            while (now[last] == before[last]) --last;
         }
+        putCodes(layout.top + row, layout.left + first, now + first, last - first + 1, charset);
+    }
     if (layout.legend && !drawnValid) {
-        int column = layout.left;
-        for (char c : keyLegend) {
-            if (column >= COLS) break;
-            putGlyph(layout.top + legendRow, column++, static_cast<std::uint8_t>(c), charset);
-        }
+        std::uint8_t legend[screenColumns];
+        int length = 0;
+        for (char c : keyLegend)
+            if (length < screenColumns && layout.left + length < COLS)
+                legend[length++] = static_cast<std::uint8_t>(c);
+        putCodes(layout.top + legendRow, layout.left, legend, length, charset);
     }
     drawn = screen;
     drawnValid = true;

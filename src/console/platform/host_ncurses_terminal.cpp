@@ -171,6 +171,7 @@ HostTerminalProblem startTerminal() {
     // here, before anything is drawn: once, at the cost of leaving the
     // alternate screen and entering it again in the first frame.
     endwin();
+    wnoutrefresh(stdscr); // the clear of the first update, done here at once
     updateTerminal();
 
     appendReset("sgr0");
