@@ -248,3 +248,29 @@ TEST_F(SdfReading, GradesBeyondTheRoomAreNotRead) {
     EXPECT_EQ(2, grades[1]);
     EXPECT_EQ("3", std::string(readField().view()));
 }
+
+// A field's end is found wherever it stands in a long run of characters:
+// each character that ends or leaves a field, after one to eighteen
+// characters, in a code page 437 text and in a UTF-8 one.
+TEST_F(SdfReading, EveryPlaceInALongFieldEndsItAsTheRuleSays) {
+    const struct {
+        std::string stop;
+        bool splits; // a comma or a line end: two fields; else one, without it
+    } stops[] = {{",", true}, {"\r\n", true}, {"\"", false}, {"\t", false}, {"\x01", false}};
+    for (const std::string& before : {std::string("Zo\x89"), std::string("Zo\xC3\xAB")}) {
+        for (const auto& s : stops) {
+            for (std::size_t at = 1; at <= 18; ++at) {
+                std::string head(at, 'a'), tail = "bcdefghijklmnopqrstu";
+                SCOPED_TRACE(std::to_string(at) + " " + std::to_string(s.stop[0]));
+                open(before + "," + head + s.stop + tail + "\r\nEND");
+                std::string first(readField().view());
+                std::vector<std::string> want = {head, tail};
+                if (!s.splits)
+                    want = {head + tail};
+                want.push_back("END");
+                EXPECT_EQ(want, fields(want.size()));
+                closeTextRead();
+            }
+        }
+    }
+}
