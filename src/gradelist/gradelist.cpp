@@ -3,6 +3,8 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
 
 // All zero before the program's first instruction: no page of it is in
 // memory until something is stored in it.
@@ -19,18 +21,21 @@ template <typename Record> constexpr bool clearIsZero() {
 }
 static_assert(clearIsZero<StudentRecord>() && clearIsZero<WorkRecord>());
 
-// Clears a record that holds something. Most of the list is the records,
-// most of a record the bytes kept for a UTF-8 list: a record that was never
-// used is only looked at, and the pages that no list has used yet stay out of
-// memory (reading memory that was never written takes none).
-template <typename Record> void clearRecord(Record& record) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&record);
-    for (std::size_t i = 0; i < sizeof record; ++i) {
-        if (bytes[i] != 0) {
-            record = Record{};
-            return;
-        }
-    }
+// Clears the records of a table that hold something: those from the first
+// to the last that holds something, in one fill. Most of the list is the
+// records, most of a record the bytes kept for a UTF-8 list: the records
+// after the last one used (all of them before the first load) are only
+// looked at, and the pages that no list has used yet stay out of memory
+// (reading memory that was never written takes none).
+template <typename Record, std::size_t N> void clearRecords(Record (&records)[N]) {
+    static_assert(std::is_trivially_copyable_v<Record>);
+    static constexpr Record empty{};
+    std::size_t used = N;
+    while (used > 0 && std::memcmp(&records[used - 1], &empty, sizeof empty) == 0)
+        --used;
+    // All zero bytes is a record that holds nothing (clearIsZero above).
+    if (used > 0)
+        std::memset(static_cast<void*>(records), 0, used * sizeof(Record));
 }
 constexpr FixedString<8> kindNames[2] = {"LEERLING", "WERK"};
 constexpr FixedString<6> headerTags[6] = {"SCHOOL", "CURSUS", "DOCENT", "WERK", "WEGING", "DATUM"};
@@ -47,10 +52,8 @@ const FixedString<6>& headerTag(std::uint8_t i) {
 }
 
 void clearGradeList() {
-    for (StudentRecord& s : gradeList.students)
-        clearRecord(s);
-    for (WorkRecord& w : gradeList.works)
-        clearRecord(w);
+    clearRecords(gradeList.students);
+    clearRecords(gradeList.works);
     for (auto& text : gradeList.headerTexts)
         text.clear();
     for (auto& source : gradeList.headerSources)

@@ -286,7 +286,28 @@ std::uint8_t readGradeField() {
 
 std::uint8_t readGrades(std::uint8_t* grades, std::uint8_t room, bool& more) {
     std::uint8_t n = 0;
+    TextWindow& w = textWindow;
     for (; n < room; ++n) {
+        // Nearly every grade of a list: up to three digits and the comma, with
+        // the next field's digit after it, all in view. The digit in front is
+        // no line end, the one after the comma neither, so the line goes on
+        // and the field is the digits' value, as readGradeField gives it.
+        const unsigned char* p = w.next;
+        const unsigned char* end = w.end;
+        if (end - p >= 5 && p[0] >= '0' && p[0] <= '9') {
+            std::uint8_t value = static_cast<std::uint8_t>(p[0] - '0');
+            const unsigned char* q = p + 1;
+            for (; q < p + 3 && *q >= '0' && *q <= '9'; ++q)
+                value = static_cast<std::uint8_t>(value * 10 + (*q - '0'));
+            if (*q == ',' && q[1] >= '0' && q[1] <= '9') {
+                grades[n] = value;
+                w.next = q + 1;
+                lastField.size = 0;
+                lastField.length = 0;
+                endedLine = false;
+                continue;
+            }
+        }
         if (textEoln()) {
             more = false;
             return n;

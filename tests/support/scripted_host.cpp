@@ -12,9 +12,15 @@ namespace {
 constexpr HostKey stopKey = {0xFF, 0xFF};
 
 std::deque<HostKey> pending;
-std::vector<std::string> shown;
+// The screens shown at key waits as they were: copies of the video memory,
+// made into text only when a test asks for them (most runs never do, and a
+// screen's text costs more than the program's drawing of it).
+std::vector<VideoMemory> shownVideo;
+std::vector<std::string> shown; // the text of shownVideo[0..size())
 std::vector<script::Cursor> shownCursors;
-std::string atExit;
+VideoMemory atExitVideo;
+bool exited = false;
+std::string atExit; // the text of atExitVideo once asked for
 std::vector<std::string> notesForEnd;
 HostDate date = {2023, 11, 14};
 bool stopPending = false;
@@ -52,8 +58,10 @@ std::vector<HostKey> parseKeys(std::string_view keys) {
 
 void start(std::string_view keys, HostDate today) {
     pending.clear();
+    shownVideo.clear();
     shown.clear();
     shownCursors.clear();
+    exited = false;
     atExit.clear();
     notesForEnd.clear();
     stopPending = false;
@@ -77,12 +85,16 @@ void setToday(HostDate today) {
     date = today;
 }
 const std::vector<std::string>& screens() {
+    for (std::size_t i = shown.size(); i < shownVideo.size(); ++i)
+        shown.push_back(screenText(shownVideo[i]));
     return shown;
 }
 const std::vector<Cursor>& cursors() {
     return shownCursors;
 }
 const std::string& exitScreen() {
+    if (exited && atExit.empty())
+        atExit = screenText(atExitVideo);
     return atExit;
 }
 const std::vector<std::string>& endNotes() {
@@ -102,7 +114,7 @@ std::string screenText(const VideoMemory& screen) {
 } // namespace script
 
 HostKey hostWaitKey(const VideoMemory& screen) {
-    shown.push_back(script::screenText(screen));
+    shownVideo.push_back(screen);
     shownCursors.push_back({screen.cursorColumn, screen.cursorRow});
     if (pending.empty())
         throw script::Ended{};
@@ -142,6 +154,8 @@ HostDate hostToday() {
 }
 
 void hostExit(std::uint8_t code, const VideoMemory& screen) {
-    atExit = script::screenText(screen);
+    atExitVideo = screen;
+    exited = true;
+    atExit.clear();
     throw script::Exited{code};
 }
