@@ -197,8 +197,15 @@ InTransliterationLocale::~InTransliterationLocale() {
 }
 
 std::size_t firstBeyondAscii(std::string_view bytes) {
-    // Eight bytes at a time: a whole list file is looked at at every load.
+    // Eight bytes at a time, four words in a step: a whole list file is
+    // looked at at every load.
     std::size_t i = 0;
+    for (; i + 32 <= bytes.size(); i += 32) {
+        std::uint64_t words[4];
+        std::memcpy(words, bytes.data() + i, sizeof words);
+        if (((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080u) != 0)
+            break;
+    }
     for (; i + 8 <= bytes.size(); i += 8) {
         std::uint64_t word;
         std::memcpy(&word, bytes.data() + i, sizeof word);

@@ -1,6 +1,7 @@
 #include "gradelist/sdf_file.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 
 #include "files/charset.h"
@@ -106,6 +107,43 @@ constexpr auto byteKinds = [] {
     return k;
 }();
 
+// Eight bytes at a time, as one word: the bytes that are no plain
+// characters of a field (byteKinds: 1, and 2 too when `beyondAsciiPlain`),
+// each marked by its high bit. By hand, as no library scans for a set of
+// bytes in a short run: the standard tests of a word for a byte below a
+// value and for a zero byte. They are exact up to the first such byte (a
+// borrow only runs upwards from one), which is all that is asked of them.
+constexpr std::uint64_t everyByte = 0x0101010101010101u;
+constexpr std::uint64_t highBits = 0x8080808080808080u;
+inline std::uint64_t notPlain(std::uint64_t word, bool beyondAsciiPlain) {
+    std::uint64_t below32 = (word - 32 * everyByte) & ~word & highBits;
+    std::uint64_t quotes = word ^ ('"' * everyByte);
+    std::uint64_t commas = word ^ (',' * everyByte);
+    std::uint64_t quote = (quotes - everyByte) & ~quotes & highBits;
+    std::uint64_t comma = (commas - everyByte) & ~commas & highBits;
+    std::uint64_t beyond = beyondAsciiPlain ? 0 : word & highBits;
+    return below32 | quote | comma | beyond;
+}
+
+// The end of the run of plain characters from p (not past end).
+inline const unsigned char* plainRunEnd(const unsigned char* p, const unsigned char* end,
+                                        bool beyondAsciiPlain) {
+    for (; end - p >= 8; p += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof word);
+        if (std::uint64_t stops = notPlain(word, beyondAsciiPlain); stops != 0) {
+            // The first byte of the word is its lowest here.
+            if constexpr (std::endian::native == std::endian::little)
+                return p + (std::countr_zero(stops) >> 3);
+            break;
+        }
+    }
+    const std::uint8_t plain = beyondAsciiPlain ? 3 : 1;
+    while (p < end && (byteKinds.of[*p] & plain) != 0)
+        ++p;
+    return p;
+}
+
 // The rest of a UTF-8 list's field from its first byte beyond ASCII, whose
 // characters in front (ASCII, a byte each) `field` holds: its bytes are
 // kept, and its characters made from them at its end. Out of line: most
@@ -121,11 +159,14 @@ constexpr auto byteKinds = [] {
             break;
         }
         const unsigned char* run = w.next;
-        const unsigned char* p = run;
-        for (; p < w.end && byteKinds.of[*p] != 0; ++p)
-            if (lastField.size < sizeof lastField.bytes)
-                lastField.bytes[lastField.size++] = static_cast<char>(*p);
+        const unsigned char* p = plainRunEnd(run, w.end, true);
         if (p != run) {
+            // The bytes after the room for 50 characters are read and dropped.
+            auto n = static_cast<std::size_t>(p - run);
+            std::size_t room = sizeof lastField.bytes - lastField.size;
+            n = n < room ? n : room;
+            std::memcpy(lastField.bytes + lastField.size, run, n);
+            lastField.size = static_cast<std::uint8_t>(lastField.size + n);
             w.next = p;
         } else {
             ++w.next;
@@ -174,18 +215,13 @@ void readFieldInto(FixedString<50>& field) {
             return;
         }
         const unsigned char* run = w.next;
-        const unsigned char* p = run;
-        const unsigned char* end = w.end;
-        const std::uint8_t plain = w.beyondAsciiPlain ? 3 : 1;
-        while (p < end && (byteKinds.of[*p] & plain) != 0)
-            ++p;
+        const unsigned char* p = plainRunEnd(run, w.end, w.beyondAsciiPlain);
         if (p != run) {
             // The characters after the field's 50th are read and dropped.
             auto n = static_cast<std::size_t>(p - run);
             std::size_t room = sizeof field.chars - field.length;
             n = n < room ? n : room;
-            for (std::size_t i = 0; i < n; ++i)
-                field.chars[field.length + i] = static_cast<char>(run[i]);
+            std::memcpy(field.chars + field.length, run, n);
             field.length = static_cast<std::uint8_t>(field.length + n);
             w.next = p;
         } else if (*run >= 0x80) {
@@ -284,35 +320,57 @@ std::uint8_t readGradeField() {
 
 } // namespace
 
-std::uint8_t readGrades(std::uint8_t* grades, std::uint8_t room, bool& more) {
-    std::uint8_t n = 0;
+namespace {
+// From grades[n] on, the grades of the line as the program writes them: up
+// to three digits and the comma, with the next field's digit after it, all
+// in view. The digit in front is no line end, the one after the comma
+// neither, so the line goes on and each field is its digits' value, as
+// readGradeField gives it; the rest goes by readGradeField. How many grades
+// there are then.
+std::uint8_t readPlainGrades(std::uint8_t* grades, std::uint8_t n, std::uint8_t room) {
     TextWindow& w = textWindow;
-    for (; n < room; ++n) {
-        // Nearly every grade of a list: up to three digits and the comma, with
-        // the next field's digit after it, all in view. The digit in front is
-        // no line end, the one after the comma neither, so the line goes on
-        // and the field is the digits' value, as readGradeField gives it.
-        const unsigned char* p = w.next;
-        const unsigned char* end = w.end;
-        if (end - p >= 5 && p[0] >= '0' && p[0] <= '9') {
-            std::uint8_t value = static_cast<std::uint8_t>(p[0] - '0');
-            const unsigned char* q = p + 1;
-            for (; q < p + 3 && *q >= '0' && *q <= '9'; ++q)
-                value = static_cast<std::uint8_t>(value * 10 + (*q - '0'));
-            if (*q == ',' && q[1] >= '0' && q[1] <= '9') {
-                grades[n] = value;
-                w.next = q + 1;
-                lastField.size = 0;
-                lastField.length = 0;
-                endedLine = false;
-                continue;
+    const unsigned char* p = w.next;
+    const unsigned char* end = w.end;
+    while (n < room && end - p >= 5) {
+        unsigned digit = p[0] - unsigned{'0'};
+        if (digit > 9)
+            break;
+        unsigned value = digit;
+        const unsigned char* q = p + 1;
+        if (digit = *q - unsigned{'0'}; digit <= 9) {
+            value = value * 10 + digit;
+            ++q;
+            if (digit = *q - unsigned{'0'}; digit <= 9) {
+                value = value * 10 + digit;
+                ++q;
             }
         }
+        if (*q != ',' || q[1] - unsigned{'0'} > 9)
+            break;
+        grades[n++] = static_cast<std::uint8_t>(value);
+        p = q + 1;
+    }
+    if (p != w.next) {
+        w.next = p;
+        lastField.size = 0;
+        lastField.length = 0;
+        endedLine = false;
+    }
+    return n;
+}
+} // namespace
+
+std::uint8_t readGrades(std::uint8_t* grades, std::uint8_t room, bool& more) {
+    std::uint8_t n = 0;
+    for (;;) {
+        n = readPlainGrades(grades, n, room);
+        if (n >= room)
+            break;
         if (textEoln()) {
             more = false;
             return n;
         }
-        grades[n] = readGradeField();
+        grades[n++] = readGradeField();
     }
     more = !textEoln();
     return n;
