@@ -215,6 +215,10 @@ TEST_F(SdfReading, GradesAreTheDigitsOfTheFields) {
         "5\x1a" "6",                 // the end of the text in a field
         "8,9",                       // the end of the file
         std::string(40000, '1') + ",4\r\nNEXT", // a field longer than a piece
+        "100,2,33,4444,5,06,007,0,999\r\nNEXT",   // one to four digits, zeros in front
+        "7,,8,1,\r\n9\r\nNEXT",                  // empty fields among grades
+        "1,2,3a,4,5\r\nNEXT",                      // a letter after the digits
+        std::string(32760, '1') + ",12,34,56,78,90\r\nNEXT", // grades across two pieces
     };
     for (const std::string& bytes : cases) {
         SCOPED_TRACE(bytes.substr(0, 40));
@@ -272,5 +276,19 @@ TEST_F(SdfReading, EveryPlaceInALongFieldEndsItAsTheRuleSays) {
                 closeTextRead();
             }
         }
+    }
+}
+
+// Bytes that share bits with the ones that end a field (DEL, and in code
+// page 437 letters whose low seven bits are a comma or a double quote) are
+// characters of the field wherever they stand in a long run.
+TEST_F(SdfReading, BytesLikeTheFieldsEndsStayInTheField) {
+    const std::string text = "ab\x7f" "cd\xac" "ef\xa2" "gh\xff" "ij\x80" "kl\xa0" "mnopqrstuvw";
+    for (std::size_t at = 0; at < 16; ++at) {
+        SCOPED_TRACE(at);
+        std::string field = std::string(at, 'z') + text;
+        open("Zo\x89," + field + ",X\r\nEND");
+        EXPECT_EQ((std::vector<std::string>{"Zo\x89", field.substr(0, 50), "X", "END"}), fields(4));
+        closeTextRead();
     }
 }
