@@ -144,6 +144,28 @@ inline const unsigned char* plainRunEnd(const unsigned char* p, const unsigned c
     return p;
 }
 
+// n bytes from `from` to `to`, in words that may overlap, where a field's
+// run is mostly short: a call of memcpy costs more than such a run. Never
+// reads or writes outside the n bytes.
+inline void copyRun(char* to, const unsigned char* from, std::size_t n) {
+    auto word = [&](std::size_t at) {
+        std::uint64_t w;
+        std::memcpy(&w, from + at, sizeof w);
+        std::memcpy(to + at, &w, sizeof w);
+    };
+    if (n >= 16 && n <= 32) {
+        word(0);
+        word(8);
+        word(n - 16);
+        word(n - 8);
+    } else if (n >= 8 && n < 16) {
+        word(0);
+        word(n - 8);
+    } else {
+        std::memcpy(to, from, n);
+    }
+}
+
 // The rest of a UTF-8 list's field from its first byte beyond ASCII, whose
 // characters in front (ASCII, a byte each) `field` holds: its bytes are
 // kept, and its characters made from them at its end. Out of line: most
@@ -221,9 +243,16 @@ void readFieldInto(FixedString<50>& field) {
             auto n = static_cast<std::size_t>(p - run);
             std::size_t room = sizeof field.chars - field.length;
             n = n < room ? n : room;
-            std::memcpy(field.chars + field.length, run, n);
+            copyRun(field.chars + field.length, run, n);
             field.length = static_cast<std::uint8_t>(field.length + n);
             w.next = p;
+            // Most runs end at the field's comma: taken here, as the next
+            // round would take it.
+            if (p != w.end && *p == ',') {
+                w.next = p + 1;
+                endedLine = textEoln();
+                return;
+            }
         } else if (*run >= 0x80) {
             // The first byte beyond ASCII of a UTF-8 list.
             readUtf8Field(field);
@@ -332,6 +361,19 @@ std::uint8_t readPlainGrades(std::uint8_t* grades, std::uint8_t n, std::uint8_t 
     const unsigned char* p = w.next;
     const unsigned char* end = w.end;
     while (n < room && end - p >= 5) {
+        if constexpr (std::endian::native == std::endian::little) {
+            // Two digits, the comma and a digit, as one word (its first
+            // byte lowest): each digit's byte is 0x30..0x3F, and stays so
+            // with 6 added only when it is 0x30..0x39. Most grades have two.
+            std::uint32_t word;
+            std::memcpy(&word, p, sizeof word);
+            if ((word & 0xF0FFF0F0u) == 0x302C3030u &&
+                ((word + 0x06000606u) & 0xF000F0F0u) == 0x30003030u) {
+                grades[n++] = static_cast<std::uint8_t>((p[0] - '0') * 10 + (p[1] - '0'));
+                p += 3;
+                continue;
+            }
+        }
         unsigned digit = p[0] - unsigned{'0'};
         if (digit > 9)
             break;

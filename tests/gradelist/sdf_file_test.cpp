@@ -218,6 +218,8 @@ TEST_F(SdfReading, GradesAreTheDigitsOfTheFields) {
         "100,2,33,4444,5,06,007,0,999\r\nNEXT",   // one to four digits, zeros in front
         "7,,8,1,\r\n9\r\nNEXT",                  // empty fields among grades
         "1,2,3a,4,5\r\nNEXT",                      // a letter after the digits
+        "9:,1,:9,2,/0,3,12,?,45,;\r\nNEXT",        // the bytes beside the digits' codes
+        "12,34,5\xb3,67,\xb2""8,90\r\nNEXT",        // a digit's code with its high bit
         std::string(32760, '1') + ",12,34,56,78,90\r\nNEXT", // grades across two pieces
     };
     for (const std::string& bytes : cases) {
