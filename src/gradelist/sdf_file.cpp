@@ -10,6 +10,8 @@
 #include "gradelist/gradelist.h"
 #include "gradelist/text.h"
 
+bool lastFieldKept = false;
+
 namespace {
 
 bool endedLine = false;
@@ -202,6 +204,7 @@ inline void copyRun(char* to, const unsigned char* from, std::size_t n) {
             break;
         }
     }
+    lastFieldKept = lastField.size != 0;
     std::size_t used = 0;
     field.length = static_cast<std::uint8_t>(charset::utf8ToCp437({lastField.bytes, lastField.size},
                                                                   field.chars, sizeof field.chars,
@@ -227,6 +230,7 @@ namespace {
 void readFieldInto(FixedString<50>& field) {
     field.length = 0;
     lastField.size = 0;
+    lastFieldKept = false;
     lastField.length = 0;
     TextWindow& w = textWindow;
     for (;;) {
@@ -287,6 +291,7 @@ namespace {
 // fields are most of a list.
 std::uint8_t readGradeField() {
     lastField.size = 0;
+    lastFieldKept = false;
     lastField.length = 0;
     TextWindow& w = textWindow;
     // The grade as the program writes it: up to three digits, then the comma
@@ -395,6 +400,7 @@ std::uint8_t readPlainGrades(std::uint8_t* grades, std::uint8_t n, std::uint8_t 
     if (p != w.next) {
         w.next = p;
         lastField.size = 0;
+        lastFieldKept = false;
         lastField.length = 0;
         endedLine = false;
     }

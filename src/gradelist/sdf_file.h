@@ -35,13 +35,18 @@ struct FieldPart {
 };
 FieldPart lastFieldPart(std::size_t from, std::size_t width);
 
+// The last field read kept its file's bytes (a field of a UTF-8 list with
+// characters beyond ASCII): else lastFieldPart has nothing to give.
+extern bool lastFieldKept;
+
 // Keeps beside `stored`, a text just stored from the last field read from
 // its character `from` on, the bytes it came from (gradelist/source_text.h).
 // Out of line, as writeTrimmedText: called for every text of a list, a copy
-// at each call would make the code that every load runs take more pages.
+// at each call would make the code that every load runs take more pages;
+// keepSource below calls it only where there is something to keep or to drop.
 template <std::size_t N>
-[[gnu::noinline]] void keepSource(SourceText<N>& source, const FixedString<N>& stored,
-                                  std::size_t from) {
+[[gnu::noinline]] void keepSourceOf(SourceText<N>& source, const FixedString<N>& stored,
+                                    std::size_t from) {
     // What was kept before goes; a text that keeps nothing (all of a code
     // page 437 list) leaves a source that holds nothing as it is.
     if (source.size != 0)
@@ -54,6 +59,13 @@ template <std::size_t N>
     source.size = static_cast<std::uint8_t>(part.bytes.size());
     source.covers = part.covers;
     source.shown = stored;
+}
+template <std::size_t N>
+inline void keepSource(SourceText<N>& source, const FixedString<N>& stored, std::size_t from) {
+    // Nearly every text keeps nothing where nothing was kept: no call.
+    if (source.size == 0 && !lastFieldKept)
+        return;
+    keepSourceOf(source, stored, from);
 }
 // Whether a field starts with the given text, in the same case: how a field
 // is matched with a header tag and with the separator "---".
