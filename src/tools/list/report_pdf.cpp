@@ -571,11 +571,16 @@ std::string reportPdf(const ClassSheet& sheet, const ReportOptions& options, std
     if (status == CAIRO_STATUS_SUCCESS)
         status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
-    // The fonts' caches go with the report: the command makes one report,
-    // and a leak check at its end sees only what is really lost.
+    // The font map goes with the report: the command makes one. The
+    // libraries' own caches stay until the process ends. In a build with the
+    // leak check, fontconfig's configuration is let go too, so that the check
+    // sees only what is really lost; cairo's reset is never called: it is for
+    // leak checks only and aborts the command where a font is still alive in
+    // its cache.
     pango_cairo_font_map_set_default(nullptr);
-    cairo_debug_reset_static_data();
+#if defined(__SANITIZE_ADDRESS__)
     FcFini();
+#endif
     if (status != CAIRO_STATUS_SUCCESS)
         return cairo_status_to_string(status);
     return "";
