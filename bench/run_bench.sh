@@ -383,20 +383,21 @@ END {
     shapeName[0] = "hostile work line of many columns"
     shapeName[1] = "hostile student fields far too long"
     for (s = 0; s <= 1; s++) {
-        lo = 0; hi = 0
         for (k = 1; k <= 3; k++) {
             bytes = k == 1 ? 100000 : k == 2 ? 1000000 : 10000000
-            t = cpu["BM_LoadHostileFile/shape:" s "/bytes:" bytes] / 1e6
-            # What a load costs whatever its size (the open, the lock, the
-            # holder note, the screens: the load of the largest list) is taken
-            # off, so that the figure follows the bytes alone.
-            perMb[k] = (t - load / 1000) / (bytes / 1e6)
-            if (lo == 0 || perMb[k] < lo) lo = perMb[k]
-            if (perMb[k] > hi) hi = perMb[k]
+            t[k] = cpu["BM_LoadHostileFile/shape:" s "/bytes:" bytes] / 1e6
         }
-        t10 = cpu["BM_LoadHostileFile/shape:" s "/bytes:10000000"] / 1e6
-        row("load " shapeName[s] ", 10 MB", sprintf("%.1f ms", t10), "< 500 ms", check(t10 < 500))
-        row("  per MB at 100 KB / 1 MB / 10 MB, less a load", sprintf("%.1f / %.1f / %.1f ms", perMb[1], perMb[2], perMb[3]),
+        # The cost of each further megabyte, from 100 KB to 1 MB and from
+        # 1 MB to 10 MB: what a load costs whatever its size (the open, the
+        # lock, the holder note, the screens) drops out of the differences,
+        # so that the figure follows the bytes alone, however small the fixed
+        # part has become.
+        perMb1 = (t[2] - t[1]) / 0.9
+        perMb2 = (t[3] - t[2]) / 9
+        lo = perMb1 < perMb2 ? perMb1 : perMb2
+        hi = perMb1 < perMb2 ? perMb2 : perMb1
+        row("load " shapeName[s] ", 10 MB", sprintf("%.1f ms", t[3]), "< 500 ms", check(t[3] < 500))
+        row("  per further MB, to 1 MB / to 10 MB", sprintf("%.2f / %.2f ms", perMb1, perMb2),
             "flat (within 1.5x)", check(lo > 0 && hi / lo <= 1.5))
     }
 
