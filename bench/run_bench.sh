@@ -385,18 +385,18 @@ END {
     for (s = 0; s <= 1; s++) {
         for (k = 1; k <= 3; k++) {
             bytes = k == 1 ? 100000 : k == 2 ? 1000000 : 10000000
-            t[k] = cpu["BM_LoadHostileFile/shape:" s "/bytes:" bytes] / 1e6
+            hostileT[k] = cpu["BM_LoadHostileFile/shape:" s "/bytes:" bytes] / 1e6
         }
         # The cost of each further megabyte, from 100 KB to 1 MB and from
         # 1 MB to 10 MB: what a load costs whatever its size (the open, the
         # lock, the holder note, the screens) drops out of the differences,
         # so that the figure follows the bytes alone, however small the fixed
         # part has become.
-        perMb1 = (t[2] - t[1]) / 0.9
-        perMb2 = (t[3] - t[2]) / 9
+        perMb1 = (hostileT[2] - hostileT[1]) / 0.9
+        perMb2 = (hostileT[3] - hostileT[2]) / 9
         lo = perMb1 < perMb2 ? perMb1 : perMb2
         hi = perMb1 < perMb2 ? perMb2 : perMb1
-        row("load " shapeName[s] ", 10 MB", sprintf("%.1f ms", t[3]), "< 500 ms", check(t[3] < 500))
+        row("load " shapeName[s] ", 10 MB", sprintf("%.1f ms", hostileT[3]), "< 500 ms", check(hostileT[3] < 500))
         row("  per further MB, to 1 MB / to 10 MB", sprintf("%.2f / %.2f ms", perMb1, perMb2),
             "flat (within 1.5x)", check(lo > 0 && hi / lo <= 1.5))
     }
