@@ -168,6 +168,34 @@ inline void copyRun(char* to, const unsigned char* from, std::size_t n) {
     }
 }
 
+// The rounds of a field's reading, which every reader of a field shares.
+// At the end of the text a read gives 26, which is dropped, and the line
+// ends: true there (and the field is over).
+inline bool atTextEnd(TextWindow& w) {
+    if (w.next != w.end || textMore())
+        return false;
+    endedLine = false;
+    return true;
+}
+
+// The one character after a run that is no plain one: a comma ends the
+// field (and the line, where its end follows), any other is dropped. True
+// where the field is over.
+inline bool takeOtherCharacter(TextWindow& w) {
+    if (*w.next++ != ',')
+        return false;
+    endedLine = textEoln();
+    return true;
+}
+
+// After each round: a line end there ends the field. True where it did.
+inline bool lineEndsField() {
+    if (!textEoln())
+        return false;
+    endedLine = false;
+    return true;
+}
+
 // The rest of a UTF-8 list's field from its first byte beyond ASCII, whose
 // characters in front (ASCII, a byte each) `field` holds: its bytes are
 // kept, and its characters made from them at its end. Out of line: most
@@ -178,10 +206,8 @@ inline void copyRun(char* to, const unsigned char* from, std::size_t n) {
         lastField.bytes[i] = field.chars[i];
     lastField.size = field.length;
     for (;;) {
-        if (w.next == w.end && !textMore()) {
-            endedLine = false;
+        if (atTextEnd(w))
             break;
-        }
         const unsigned char* run = w.next;
         const unsigned char* p = plainRunEnd(run, w.end, true);
         if (p != run) {
@@ -192,17 +218,11 @@ inline void copyRun(char* to, const unsigned char* from, std::size_t n) {
             std::memcpy(lastField.bytes + lastField.size, run, n);
             lastField.size = static_cast<std::uint8_t>(lastField.size + n);
             w.next = p;
-        } else {
-            ++w.next;
-            if (*run == ',') {
-                endedLine = textEoln();
-                break;
-            }
-        }
-        if (textEoln()) {
-            endedLine = false;
+        } else if (takeOtherCharacter(w)) {
             break;
         }
+        if (lineEndsField())
+            break;
     }
     lastFieldKept = lastField.size != 0;
     std::size_t used = 0;
@@ -235,11 +255,8 @@ void readFieldInto(FixedString<50>& field) {
     TextWindow& w = textWindow;
     for (;;) {
         // Every round reads: a run of plain characters, or one other.
-        if (w.next == w.end && !textMore()) {
-            // At the end a read gives 26, which is dropped, and the line ends.
-            endedLine = false;
+        if (atTextEnd(w))
             return;
-        }
         const unsigned char* run = w.next;
         const unsigned char* p = plainRunEnd(run, w.end, w.beyondAsciiPlain);
         if (p != run) {
@@ -253,26 +270,18 @@ void readFieldInto(FixedString<50>& field) {
             // Most runs end at the field's comma: taken here, as the next
             // round would take it.
             if (p != w.end && *p == ',') {
-                w.next = p + 1;
-                endedLine = textEoln();
+                takeOtherCharacter(w);
                 return;
             }
         } else if (*run >= 0x80) {
             // The first byte beyond ASCII of a UTF-8 list.
             readUtf8Field(field);
             return;
-        } else {
-            ++w.next;
-            if (*run == ',') {
-                endedLine = textEoln();
-                return;
-            }
-            // A control character or '"': dropped.
+        } else if (takeOtherCharacter(w)) {
+            return; // else a control character or '"', dropped
         }
-        if (textEoln()) {
-            endedLine = false;
+        if (lineEndsField())
             return;
-        }
     }
 }
 
@@ -318,10 +327,8 @@ std::uint8_t readGradeField() {
     char first[5];
     std::size_t kept = 0;
     for (;;) {
-        if (w.next == w.end && !textMore()) {
-            endedLine = false;
+        if (atTextEnd(w))
             break;
-        }
         const unsigned char* run = w.next;
         const unsigned char* p = run;
         const unsigned char* end = w.end;
@@ -337,17 +344,11 @@ std::uint8_t readGradeField() {
             FixedString<50> field(std::string_view(first, kept));
             readUtf8Field(field);
             return static_cast<std::uint8_t>(parseDigits(field));
-        } else {
-            ++w.next;
-            if (*run == ',') {
-                endedLine = textEoln();
-                break;
-            }
-        }
-        if (textEoln()) {
-            endedLine = false;
+        } else if (takeOtherCharacter(w)) {
             break;
         }
+        if (lineEndsField())
+            break;
     }
     return static_cast<std::uint8_t>(parseDigits({first, kept}));
 }
