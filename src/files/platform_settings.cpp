@@ -218,13 +218,24 @@ bool loadPlatformSettings(std::string& why) {
     return true;
 }
 
+namespace {
+
+// The setting's variable where the environment gives it a value, which
+// goes before any file's.
+const char* givenVariable(std::size_t k) {
+    const char* variable = known[k].variable;
+    if (variable == nullptr)
+        return nullptr;
+    const char* v = std::getenv(variable);
+    return v != nullptr && *v != '\0' ? variable : nullptr;
+}
+
+} // namespace
+
 const char* platformSetting(Setting setting) {
     auto k = static_cast<std::size_t>(setting);
-    if (const char* variable = known[k].variable) {
-        const char* v = std::getenv(variable);
-        if (v != nullptr && *v != '\0')
-            return v;
-    }
+    if (const char* variable = givenVariable(k))
+        return std::getenv(variable);
     if (!values[k].set)
         return nullptr;
     // "~/C" is the user's own folder C.
@@ -241,10 +252,7 @@ const char* platformSetting(Setting setting) {
 
 const char* platformSettingSource(Setting setting) {
     auto k = static_cast<std::size_t>(setting);
-    if (const char* variable = known[k].variable) {
-        const char* v = std::getenv(variable);
-        if (v != nullptr && *v != '\0')
-            return variable;
-    }
+    if (const char* variable = givenVariable(k))
+        return variable;
     return values[k].set ? values[k].file : nullptr;
 }
