@@ -15,7 +15,7 @@
 
 #include "app/list_load.h"
 #include "app/list_save.h"
-#include "console/platform/bios.h"
+#include "platform/bios.h"
 #include "host/host.h"
 #include "console/screen_access.h"
 #include "console/ui_state.h"

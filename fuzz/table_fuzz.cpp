@@ -9,8 +9,8 @@
 #include <string>
 
 #include "files/charset.h"
-#include "tools/list/roster.h"
-#include "tools/list/table_file.h"
+#include "tools/list/roster/roster.h"
+#include "tools/list/tables/table_file.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "console/format.h"
 #include "console/frame.h"
 #include "console/line_editor.h"
-#include "console/platform/bios.h"
+#include "platform/bios.h"
 #include "console/screen_access.h"
 #include "console/ui_state.h"
 #include "editing/add_work.h"

@@ -3,8 +3,8 @@
 #include <deque>
 #include <stdexcept>
 
-#include "console/platform/cp437.h"
-#include "console/platform/keyboard.h"
+#include "platform/cp437.h"
+#include "platform/keyboard.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "i18n/messages.h"
-#include "tools/list/import_values.h"
+#include "tools/list/import/import_values.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/list/import_plan.h"
+#include "tools/list/import/import_plan.h"
 
 enum class Subcommand { none, newList, add, exportList, show, check, importList, report };
 

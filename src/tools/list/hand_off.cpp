@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "i18n/messages.h"
-#include "tools/list/messages.h"
-#include "tools/list/table_file.h"
+#include "tools/list/text/messages.h"
+#include "tools/list/tables/table_file.h"
 
 #ifndef KWANTO_LIST_FULL_RELATIVE
 #define KWANTO_LIST_FULL_RELATIVE "../libexec/kwanto/kwanto-list-full"

@@ -7,10 +7,10 @@
 
 #include <cstdlib>
 
-#include "tools/list/export_xlsx.h"
+#include "tools/list/export/export_xlsx.h"
 #include "tools/list/hand_off.h"
-#include "tools/list/report_pdf.h"
-#include "tools/list/xlsx_reader.h"
+#include "tools/list/report/report_pdf.h"
+#include "tools/list/tables/xlsx_reader.h"
 
 namespace {
 

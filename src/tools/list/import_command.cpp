@@ -1,6 +1,6 @@
 // kwanto-list import: grades brought back into a list from a spreadsheet or
 // a results file. The file is read and every change worked out before the
-// list is held (tools/list/import_plan.h); the list is changed only when
+// list is held (tools/list/import/import_plan.h); the list is changed only when
 // nothing is refused, and written by the same save as every other command.
 
 #include <ctime>
@@ -9,13 +9,13 @@
 #include "files/save/held_list.h"
 #include "gradelist/gradelist.h"
 #include "i18n/messages.h"
-#include "tools/list/command_files.h"
-#include "tools/list/import_plan.h"
-#include "tools/list/import_values.h"
-#include "tools/list/list_access.h"
+#include "tools/list/lists/command_files.h"
+#include "tools/list/import/import_plan.h"
+#include "tools/list/import/import_values.h"
+#include "tools/list/lists/list_access.h"
 #include "tools/list/list_commands.h"
-#include "tools/list/messages.h"
-#include "tools/list/table_file.h"
+#include "tools/list/text/messages.h"
+#include "tools/list/tables/table_file.h"
 
 namespace {
 

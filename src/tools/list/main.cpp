@@ -13,7 +13,7 @@
 #include "tools/list/command_line.h"
 #include "tools/list/hand_off.h"
 #include "tools/list/list_commands.h"
-#include "tools/list/messages.h"
+#include "tools/list/text/messages.h"
 #include "tools/list/report_command.h"
 
 namespace {

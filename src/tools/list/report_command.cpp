@@ -10,12 +10,12 @@
 #include "files/devices/cups_printer.h"
 #include "gradelist/gradelist.h"
 #include "i18n/messages.h"
-#include "tools/list/class_sheet.h"
-#include "tools/list/command_files.h"
-#include "tools/list/list_access.h"
-#include "tools/list/messages.h"
-#include "tools/list/output_file.h"
-#include "tools/list/report_pdf.h"
+#include "tools/list/class/class_sheet.h"
+#include "tools/list/lists/command_files.h"
+#include "tools/list/lists/list_access.h"
+#include "tools/list/text/messages.h"
+#include "tools/list/lists/output_file.h"
+#include "tools/list/report/report_pdf.h"
 
 namespace {
 

@@ -1,0 +1,133 @@
+#include "tools/list/export/export_csv.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "tools/list/class/export_sheet.h"
+
+namespace {
+
+struct Writer {
+    char separator;
+    char mark;
+    std::string out;
+
+    // A field quoted where RFC 4180 needs it. A text that a spreadsheet
+    // would take for a formula (=, +, -, @ in front) gets an apostrophe in
+    // front, so opening the file runs nothing.
+    void text(std::string_view value) {
+        bool formula = !value.empty() && (value[0] == '=' || value[0] == '+' ||
+                                          value[0] == '-' || value[0] == '@');
+        const char specials[] = {'"', '\r', '\n', separator};
+        bool quote = value.find_first_of(std::string_view(specials, sizeof specials)) !=
+                         std::string_view::npos ||
+                     (!value.empty() && (value.front() == ' ' || value.back() == ' '));
+        if (!quote) {
+            if (formula)
+                out += '\'';
+            out += value;
+            return;
+        }
+        out += '"';
+        if (formula)
+            out += '\'';
+        for (char c : value) {
+            if (c == '"')
+                out += '"';
+            out += c;
+        }
+        out += '"';
+    }
+    // A number or other text that needs no quotes.
+    void raw(std::string_view value) { out += value; }
+    void next() { out += separator; }
+    void endRow() { out += "\r\n"; }
+};
+
+std::string dateField(const SheetWork& w, CsvStyle style) {
+    if (w.date.year == 0)
+        return w.dateText;
+    char buffer[16];
+    if (style == CsvStyle::rfc4180)
+        std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", w.date.year, w.date.month,
+                      w.date.day);
+    else
+        std::snprintf(buffer, sizeof buffer, "%02d-%02d-%04d", w.date.day, w.date.month,
+                      w.date.year);
+    return buffer;
+}
+
+} // namespace
+
+std::string csvText(const ClassSheet& sheet, CsvStyle style) {
+    Writer w{style == CsvStyle::rfc4180 ? ',' : ';', style == CsvStyle::rfc4180 ? '.' : ',', {}};
+    if (style == CsvStyle::dutch)
+        w.out = "\xEF\xBB\xBF";
+    const std::size_t works = sheet.works.size();
+    // The rows above the table: the tag, two empty columns, then a column per
+    // work, as the list file itself lays them out.
+    auto headRow = [&](std::string_view tag, auto&& field) {
+        w.text(tag);
+        w.next();
+        w.next();
+        for (std::size_t k = 0; k < works; ++k) {
+            w.next();
+            field(sheet.works[k]);
+        }
+        w.next();
+        w.next();
+        w.endRow();
+    };
+    headRow(exportSheet::titleHead, [&](const SheetWork& k) { w.text(k.title); });
+    headRow(exportSheet::weightHead, [&](const SheetWork& k) { w.raw(std::to_string(k.weight)); });
+    headRow(exportSheet::dateHead, [&](const SheetWork& k) { w.text(dateField(k, style)); });
+
+    w.text(exportSheet::numberHead);
+    w.next();
+    w.text(exportSheet::nameHead);
+    w.next();
+    w.text(exportSheet::extraHead);
+    for (std::size_t k = 0; k < works; ++k) {
+        w.next();
+        w.text(std::string(1, static_cast<char>(65 + k))); // the work letter
+    }
+    w.next();
+    w.text(exportSheet::averageHead);
+    w.next();
+    w.text(exportSheet::wholeHead);
+    w.endRow();
+
+    for (const SheetStudent& s : sheet.students) {
+        w.text(s.label);
+        w.next();
+        w.text(s.name);
+        w.next();
+        w.text(s.extra);
+        for (const SheetGrade& g : s.grades) {
+            w.next();
+            if (g.kind == SheetGrade::Kind::grade)
+                w.raw(tenthsText(g.tenths, w.mark));
+            else if (g.kind == SheetGrade::Kind::open)
+                w.raw("?");
+        }
+        w.next();
+        if (s.averaged)
+            w.raw(hundredthsText(s.average.hundredths, w.mark));
+        w.next();
+        if (s.averaged && s.average.whole >= 0)
+            w.raw(std::to_string(s.average.whole));
+        w.endRow();
+    }
+
+    w.text(exportSheet::classAverageHead);
+    w.next();
+    w.next();
+    for (const SheetWork& k : sheet.works) {
+        w.next();
+        w.raw(hundredthsText(k.classAverage, w.mark));
+    }
+    w.next();
+    w.next();
+    w.endRow();
+    return w.out;
+}

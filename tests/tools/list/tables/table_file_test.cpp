@@ -1,0 +1,358 @@
+#include "tools/list/tables/table_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+#include "support/temp_dir.h"
+
+namespace {
+
+// Rows as "line:cell|cell" joined by "; ".
+std::string rowsOf(const Table& t) {
+    std::string out;
+    for (const TableRow& r : t.rows) {
+        out += (out.empty() ? "" : "; ") + std::to_string(r.line) + ":";
+        for (std::size_t i = 0; i < r.cells.size(); ++i)
+            out += (i == 0 ? "" : "|") + r.cells[i];
+    }
+    return out;
+}
+
+std::string notesOf(const Table& t) {
+    std::string out;
+    for (const std::string& n : t.notes)
+        out += n + "\n";
+    return out;
+}
+
+Table read(const std::string& bytes, const std::string& name = "roster.csv") {
+    return readTableBytes(bytes, name, TableOptions{});
+}
+
+// Cases after csv-spectrum's files (written out here), and what rosters from
+// schools and spreadsheets hold.
+const struct {
+    const char* what;
+    std::string bytes;
+    const char* rows;
+    char separator;
+    const char* note; // a part of the notes, "" for none
+} csvCases[] = {
+    {"comma in quotes", "first,last,address,city,zip\nJohn,Doe,120 any st.,\"Anytown, WW\",08123\n",
+     "1:first|last|address|city|zip; 2:John|Doe|120 any st.|Anytown, WW|08123", ',', ""},
+    {"escaped quotes", "a,b\n1,\"ha \"\"ha\"\" ha\"\n3,4\n", "1:a|b; 2:1|ha \"ha\" ha; 3:3|4", ',',
+     ""},
+    {"empty fields", "a,b,c\n1,\"\",\"\"\n2,3,4\n", "1:a|b|c; 2:1||; 3:2|3|4", ',', ""},
+    {"simple CR LF", "a,b,c\r\n1,2,3\r\n", "1:a|b|c; 2:1|2|3", ',', ""},
+    {"json in a field", "key,val\n1,\"{\"\"type\"\": \"\"Point\"\"}\"\n",
+     "1:key|val; 2:1|{\"type\": \"Point\"}", ',', ""},
+    {"newlines in quotes: a blank each, and told", "a,b\n1,\"x\ny\"\n2,z\n",
+     "1:a|b; 2:1|x y; 4:2|z", ',', "lines 2-3: a quoted field runs over 2 lines"},
+    {"utf8 and semicolons", "Roepnaam;Achternaam\nZoë;Çelik\n", "1:Roepnaam|Achternaam; 2:Zoë|Çelik",
+     ';', ""},
+    {"tabs, blank rows left out, cells trimmed", "a\tb\n\n \t \n  x \t y\n",
+     "1:a|b; 4:x|y", '\t', ""},
+    {"a lone CR inside a row is a blank", "Roepnaam;Achternaam\r\nJan\rWillem;Bos\r\nEva;Smit\r\n",
+     "1:Roepnaam|Achternaam; 2:Jan Willem|Bos; 3:Eva|Smit", ';', ""},
+    {"CR alone ends the lines of a file without LF", "a;b\rc;d\r", "1:a|b; 2:c|d", ';', ""},
+    {"a quote never closed is a character",
+     "Roepnaam,Achternaam\n\"Jan,Bos\nEva,Smit\nPiet,Puk\n",
+     "1:Roepnaam|Achternaam; 2:\"Jan|Bos; 3:Eva|Smit; 4:Piet|Puk", ',',
+     "line 2: a quote opens a field that no quote closes"},
+    {"C1 and bidi controls taken out",
+     "Roepnaam;Achternaam\nJan\xC2\x9B" "31m;\xE2\x80\xAE" "Bos\xE2\x81\xA6\n",
+     "1:Roepnaam|Achternaam; 2:Jan31m|Bos", ';',
+     "line 2: control or bidi characters taken out of the text, now \"Jan31m\""},
+    {"C0 controls taken out", "a;b\nx\x1B[2J;y\x07\n", "1:a|b; 2:x[2J|y", ';', "line 2"},
+    {"plain text, one field a line, quotes kept", "Daan de Boer\n\"Eva\" Smit\n",
+     "1:Daan de Boer; 2:\"Eva\" Smit", 0, ""},
+    {"Windows-1252", "Roepnaam;Achternaam\r\nZo\xEB;M\xFCller\r\n",
+     "1:Roepnaam|Achternaam; 2:Zoë|Müller", ';', ""},
+    {"a byte that Windows-1252 lacks", "a;b\r\nx\x81y;\xE9\r\n", "1:a|b; 2:x?y|é", ';',
+     "line 2: a byte that is no character of Windows-1252"},
+};
+
+TEST(TableFile, ReadsCsvAsSpreadsheetsAndSchoolsWriteIt) {
+    for (const auto& c : csvCases) {
+        SCOPED_TRACE(c.what);
+        Table t = read(c.bytes);
+        EXPECT_EQ("", t.error);
+        EXPECT_EQ(c.rows, rowsOf(t));
+        EXPECT_EQ(c.separator, t.separator);
+        if (*c.note == 0)
+            EXPECT_EQ("", notesOf(t));
+        else
+            EXPECT_NE(std::string::npos, notesOf(t).find(c.note)) << notesOf(t);
+    }
+}
+
+TEST(TableFile, TellsKindAndEncoding) {
+    const struct {
+        std::string bytes;
+        const char *kind, *encoding;
+    } cases[] = {
+        {"a,b\n", "CSV", "UTF-8"},
+        {"\xEF\xBB\xBF" "a;b\n", "CSV", "UTF-8 with BOM"},
+        {"a\tb\n", "TSV", "UTF-8"},
+        {"Jan\n", "text", "UTF-8"},
+        {"Zo\xEB\n", "text", "Windows-1252"},
+        {std::string("\xFF\xFE" "a\0;\0b\0\n\0", 10), "CSV", "UTF-16"},
+        {std::string("a\0;\0b\0\n\0", 8), "CSV", "UTF-16"},
+        {std::string("\0a\0;\0b\0\n", 8), "CSV", "UTF-16"},
+    };
+    for (const auto& c : cases) {
+        Table t = read(c.bytes);
+        SCOPED_TRACE(rowsOf(t));
+        EXPECT_EQ("", t.error);
+        EXPECT_EQ(c.kind, t.kind);
+        EXPECT_EQ(c.encoding, t.encoding);
+    }
+    EXPECT_EQ("1:a|b", rowsOf(read(std::string("\xFE\xFF\0a\0;\0b", 8))));
+}
+
+TEST(TableFile, RefusesFilesThatAreNoTable) {
+    const struct {
+        std::string bytes;
+        const char* what;
+    } cases[] = {
+        {std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12), "(.xls)"},
+        {"%PDF-1.4\n%\xE2\xE3\n1 0 obj\n", "a PDF document"},
+        {std::string("Jan\0Bos\n", 8), "NUL bytes"},
+        {"<html><body><table><tr><td>Jan</td></tr></table>", "a web page"},
+        {"  <?xml version=\"1.0\"?><Workbook>", "a web page or XML file"},
+        {"PK\x03\x04garbage", "cannot be opened"},
+    };
+    for (const auto& c : cases) {
+        Table t = read(c.bytes);
+        SCOPED_TRACE(c.what);
+        EXPECT_TRUE(t.rows.empty());
+        EXPECT_NE(std::string::npos, t.error.find(c.what)) << t.error;
+        if (std::string(c.what) != "cannot be opened") {
+            EXPECT_NE(std::string::npos, t.error.find("save it as CSV (UTF-8)")) << t.error;
+        }
+    }
+    Table t = read("Jan;Bos\n", "klas.xlsx");
+    EXPECT_NE(std::string::npos, t.error.find("save it as CSV (UTF-8)")) << t.error;
+}
+
+TEST(TableFile, RefusesALineLongerThanARosterHas) {
+    std::string bytes = "a;b\n1;" + std::string(maxLineBytes, 'x') + "\n";
+    Table t = read(bytes);
+    EXPECT_TRUE(t.rows.empty());
+    EXPECT_NE(std::string::npos, t.error.find("line 2 is longer than 8 KB")) << t.error;
+    EXPECT_EQ("", read("a;b\n1;" + std::string(maxLineBytes - 10, 'x') + "\n").error);
+}
+
+TEST(TableFile, BytesThatAreNoUtf8AfterTheMarkEachBecomeAQuestionMark) {
+    // Among them the old five-byte form, which is no UTF-8 today.
+    Table t = read("\xEF\xBB\xBFNaam\nAl\xFB\x81\x81\x81\x81x\nZo\xC3\xAB\xC3\n");
+    EXPECT_EQ("UTF-8 with BOM", t.encoding);
+    EXPECT_EQ("1:Naam; 2:Al?????x; 3:Zo\xC3\xAB?", rowsOf(t));
+}
+
+TEST(TableFile, StopsAfterTheRowsAsked) {
+    TableOptions o;
+    o.maxRows = 2;
+    Table t = readTableBytes("a\n\nb\nc\nd\n", "x.txt", o);
+    EXPECT_EQ("1:a; 3:b", rowsOf(t));
+    EXPECT_TRUE(t.stopped);
+    o.maxRows = 4;
+    EXPECT_FALSE(readTableBytes("a\n\nb\nc\nd\n", "x.txt", o).stopped);
+    // Blank rows among the first records do not hide rows after them, and
+    // what lies past the rows asked is not read: a line too long there.
+    o.maxRows = 2;
+    t = readTableBytes("a\n\n\n\n\nb\nc\n", "x.txt", o);
+    EXPECT_EQ("1:a; 6:b", rowsOf(t));
+    EXPECT_TRUE(t.stopped);
+    t = readTableBytes("a;1\nb;2\nc;3\n" + std::string(maxLineBytes + 1, 'x') + "\n", "x.csv", o);
+    EXPECT_EQ("", t.error);
+    EXPECT_TRUE(t.stopped);
+    o.maxRows = 0;
+    EXPECT_NE("", readTableBytes("a;1\nb;2\nc;3\n" + std::string(maxLineBytes + 1, 'x') + "\n",
+                                 "x.csv", o).error);
+}
+
+TEST(TableFile, QuotesALongTextInPart) {
+    EXPECT_EQ("Jan", quotedPart("Jan"));
+    EXPECT_EQ(std::string(60, 'e'), quotedPart(std::string(60, 'e')));
+    EXPECT_EQ(std::string(60, 'e') + "…", quotedPart(std::string(61, 'e')));
+    std::string accents;
+    for (int i = 0; i < 70; ++i)
+        accents += "é";
+    EXPECT_EQ(120u + 3u, quotedPart(accents).size()); // 60 characters of 2 bytes, then "…"
+}
+
+class TableFileOnDisk : public TempDirTest {
+  protected:
+    // Runs write_table.py (openpyxl, or Python's zipfile) to make `path`.
+    void make(const std::string& path, const std::string& json) {
+        std::string command = "/usr/bin/python3 " KWANTO_TEST_DATA "/tools/list/write_table.py '" +
+                              path + "' '" + json + "'";
+        ASSERT_EQ(0, std::system(command.c_str())) << command;
+    }
+};
+
+TEST_F(TableFileOnDisk, RefusesAFileLargerThanATableBeforeReadingIt) {
+    // A file of holes: its size says it all, so none of it needs reading.
+    FILE* f = std::fopen("big.csv", "w");
+    ASSERT_NE(nullptr, f);
+    ASSERT_EQ(0, ::ftruncate(fileno(f), static_cast<off_t>(maxTableBytes + 1)));
+    std::fclose(f);
+    Table t = readTableFile("big.csv", TableOptions{});
+    EXPECT_NE(std::string::npos, t.error.find("more than 4 MB")) << t.error;
+    EXPECT_NE(std::string::npos, readTableFile(".", TableOptions{}).error.find("regular"));
+    EXPECT_NE("", readTableFile("missing.csv", TableOptions{}).error);
+    writeFile("ok.csv", "Jan;Bos\n");
+    EXPECT_EQ("1:Jan|Bos", rowsOf(readTableFile("ok.csv", TableOptions{})));
+}
+
+// A roster's head read in place of the whole file: kept only where the rest
+// of the file cannot change its rows, else told as unsettled.
+TEST_F(TableFileOnDisk, ReadsTheHeadOfALongFileWhereTheRestCannotChangeIt) {
+    auto lines = [](const std::string& first, std::size_t n, const std::string& rest) {
+        std::string text = first;
+        for (std::size_t i = 1; i <= n; ++i)
+            text += "Leerling " + std::to_string(i) + rest + "\n";
+        return text;
+    };
+    const std::string plain = lines("", 5000, "");
+    auto utf16 = [](const std::string& ascii) {
+        std::string wide;
+        for (char c : ascii)
+            wide += std::string{c, '\0'};
+        return wide;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool unsettled;
+        bool wholeRefused = false; // the whole file is no table: what the head does not see
+    } cases[] = {
+        {"names in ASCII", plain, false},
+        {"a header and a class column", lines("Naam;Klas\n", 5000, ";3B"), false},
+        {"the UTF-8 mark", "\xEF\xBB\xBF" + lines("Zo\xC3\xAB\n", 5000, ""), false},
+        {"a NUL byte after the head", plain + std::string("\0\n", 2), false, true},
+        {"UTF-8 without the mark: the rest may make it Windows-1252",
+         lines("Zo\xC3\xAB\n", 5000, ""), true},
+        {"Windows-1252 in the head", lines("Zo\xEB\n", 5000, ""), true},
+        {"a quote that the head does not close", lines("Naam;Klas\n\"Jan;3B\n", 5000, ";3B") + "\"\n",
+         true},
+        {"rows too long for the first rows to fit",
+         lines("", 2000, ";" + std::string(1000, 'x')), true},
+        {"no line end in the head", std::string(70000, 'x') + "\n", true},
+        {"a workbook", "PK\x03\x04" + plain, true},
+        {"UTF-16 without its mark", utf16(plain), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("roster.txt", c.bytes);
+        TableOptions o;
+        o.maxRows = 100;
+        o.headBytes = 16 << 10;
+        Table head = readTableFile("roster.txt", o);
+        EXPECT_EQ(c.unsettled, head.unsettled);
+        if (c.unsettled)
+            continue;
+        EXPECT_TRUE(head.stopped);
+        EXPECT_EQ("", head.error);
+        // The rows are those of the whole file.
+        o.headBytes = 0;
+        Table whole = readTableFile("roster.txt", o);
+        if (c.wholeRefused) {
+            // Read whole, the file is refused as no text; its head has the
+            // rows of the same file without the NUL byte.
+            EXPECT_NE(std::string::npos, whole.error.find("NUL")) << whole.error;
+            writeFile("roster.txt", plain);
+            whole = readTableFile("roster.txt", o);
+        }
+        EXPECT_EQ(rowsOf(whole), rowsOf(head));
+        EXPECT_EQ(whole.separator, head.separator);
+        EXPECT_EQ(whole.encoding, head.encoding);
+    }
+    // A file no larger than the head is read whole, as it is.
+    writeFile("short.txt", lines("", 20, ""));
+    TableOptions o;
+    o.maxRows = 100;
+    o.headBytes = 16 << 10;
+    Table t = readTableFile("short.txt", o);
+    EXPECT_FALSE(t.unsettled);
+    EXPECT_FALSE(t.stopped);
+    EXPECT_EQ(20u, t.rows.size());
+}
+
+TEST_F(TableFileOnDisk, ReadsAWorkbookThatOpenpyxlWrote) {
+    make("klas.xlsx", R"({"sheets": [
+        {"name": "Verborgen", "hidden": true, "rows": [["niet dit blad"]]},
+        {"name": "Leerlingen", "rows": [["Stamnummer", "Roepnaam", "Achternaam", "Cijfer"],
+                                        [1021, "Zoë", "Jansen", 7.5],
+                                        [],
+                                        [123456789, "Daan", "de Boer", 10.0],
+                                        [null, "Eva\u202e", null, 0.1]]},
+        {"name": "Tweede", "rows": [["Naam"], ["Piet Puk"]]}]})");
+    Table t = readTableFile("klas.xlsx", TableOptions{});
+    ASSERT_EQ("", t.error);
+    EXPECT_EQ("XLSX", t.kind);
+    EXPECT_EQ(0, t.separator);
+    EXPECT_EQ("1:Stamnummer|Roepnaam|Achternaam|Cijfer; 2:1021|Zoë|Jansen|7.5; "
+              "4:123456789|Daan|de Boer|10; 5:|Eva||0.1",
+              rowsOf(t));
+    EXPECT_NE(std::string::npos, notesOf(t).find("line 5: control or bidi")) << notesOf(t);
+
+    TableOptions o;
+    o.sheet = "tweede";
+    EXPECT_EQ("1:Naam; 2:Piet Puk", rowsOf(readTableFile("klas.xlsx", o)));
+    o.sheet = "Derde";
+    Table missing = readTableFile("klas.xlsx", o);
+    EXPECT_NE(std::string::npos,
+              missing.error.find("no sheet \"Derde\" (its sheets: \"Verborgen\", "
+                                 "\"Leerlingen\", \"Tweede\")"))
+        << missing.error;
+    o.sheet.clear();
+    o.maxRows = 2;
+    Table two = readTableFile("klas.xlsx", o);
+    EXPECT_EQ(2u, two.rows.size());
+    EXPECT_TRUE(two.stopped);
+}
+
+TEST_F(TableFileOnDisk, ReadsInlineStringsAndRichText) {
+    make("hand.xlsx", R"({"inline": [["Nummer", "Naam"], ["#1.5E3", "~Jan /Bos"], ["#7", "Eva"]]})");
+    Table t = readTableFile("hand.xlsx", TableOptions{});
+    ASSERT_EQ("", t.error);
+    EXPECT_EQ("1:Nummer|Naam; 2:1500|Jan Bos; 3:7|Eva", rowsOf(t));
+}
+
+TEST_F(TableFileOnDisk, RefusesACellFarToTheRight) {
+    // Every row as wide as its last cell: a cell at the sheet's last column
+    // would make each row of a small file take half a megabyte.
+    make("far.xlsx", R"({"inline": [["Naam", "=XFD1=x"], ["Jan"]]})");
+    Table t = readTableFile("far.xlsx", TableOptions{});
+    EXPECT_TRUE(t.rows.empty());
+    EXPECT_EQ("row 1 of the sheet has a cell beyond column 1024: this is no roster or results "
+              "file",
+              t.error);
+    make("near.xlsx", R"({"inline": [["Naam", "=AMJ1=x"], ["Jan"]]})");
+    Table near = readTableFile("near.xlsx", TableOptions{});
+    EXPECT_EQ("", near.error);
+    ASSERT_EQ(2u, near.rows.size());
+    EXPECT_EQ(1024u, near.rows[0].cells.size());
+}
+
+TEST_F(TableFileOnDisk, RefusesArchivesThatAreNoWorkbook) {
+    make("klas.ods", R"({"zip": {"mimetype": "application/vnd.oasis.opendocument.spreadsheet",
+                                 "content.xml": "<x/>"}})");
+    make("namen.zip", R"({"zip": {"namen.csv": "Jan;Bos\n"}})");
+    const struct {
+        const char *file, *what;
+    } cases[] = {{"klas.ods", "an OpenDocument spreadsheet (.ods)"},
+                 {"namen.zip", "a ZIP archive that holds no workbook"}};
+    for (const auto& c : cases) {
+        Table t = readTableFile(c.file, TableOptions{});
+        EXPECT_TRUE(t.rows.empty());
+        EXPECT_EQ(std::string(c.what) + ": save it as CSV (UTF-8) and give that file", t.error);
+    }
+}
+
+} // namespace
