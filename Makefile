@@ -70,7 +70,7 @@ package: build
 	cd $(BUILD) && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) $(CPACK) -G DEB
 
 # Speed and footprint, measured on a release build of its own (BENCH_BUILD),
-# so build/ is left as it is; one table, see README "Benchmarks".
+# so build/ is left as it is; one table, see doc/benchmarks.md.
 bench:
 	@sh scripts/need-packages.sh bench
 	$(CMAKE) -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF -DWERROR=ON \

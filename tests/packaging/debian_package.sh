@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # CPack builds the Debian package from this build tree into a scratch
 # directory; unpacked with dpkg-deb, the programs run from there, the package
-# holds the man pages, README and demo class, and its dependencies were
-# computed from the binaries. Skipped (77) without dpkg-deb or dpkg-shlibdeps.
+# holds the man pages, the README, the documents of doc/ and the demo class,
+# and its dependencies were computed from the binaries. Skipped (77) without dpkg-deb or dpkg-shlibdeps.
 set -euo pipefail
 : "${KWANTO_BUILD_DIR:?}" "${KWANTO_SOURCE_DIR:?}" "${KWANTO_PROGRAMS:?}" "${KWANTO_CPACK:=cpack}"
 
@@ -49,6 +49,10 @@ for page in "$KWANTO_SOURCE_DIR"/man/*/man1/*.1; do
 done
 [ -f "$tmp/root/usr/share/doc/kwanto/handleiding.md.gz" ] || fail "the guide (handleiding.md) missing"
 [ -f "$tmp/root/usr/share/doc/kwanto/README.md.gz" ] || fail "README missing"
+for document in "$KWANTO_SOURCE_DIR"/doc/*.md; do
+    [ -f "$tmp/root/usr/share/doc/kwanto/$(basename "$document").gz" ] ||
+        fail "doc/$(basename "$document") missing"
+done
 # The system-wide configuration is a conffile with every setting commented out.
 [ -f "$tmp/root/etc/kwanto/kwanto.conf" ] || fail "etc/kwanto/kwanto.conf missing"
 ! grep -v '^#' "$tmp/root/etc/kwanto/kwanto.conf" | grep -q . || fail "kwanto.conf sets something"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `cmake --install` into a scratch prefix gives the programs, the compressed
-# man pages, the README and the demo (examples/), and nothing else; the installed
+# man pages, the README, the documents of doc/ and the demo (examples/), and
+# nothing else; the installed
 # programs run from there.
 set -euo pipefail
 : "${KWANTO_BUILD_DIR:?}" "${KWANTO_SOURCE_DIR:?}" "${KWANTO_PROGRAMS:?}" "${KWANTO_CMAKE:=cmake}"
@@ -34,10 +35,14 @@ done
 # The documentation compressed, the copyright and the changelog, the
 # configuration file as a sample (a prefix other than /usr has no /etc of its
 # own) and the package's lintian overrides.
-expected+=("share/doc/kwanto/README.md.gz" "share/doc/kwanto/handleiding.md.gz"
-    "share/doc/kwanto/copyright"
+expected+=("share/doc/kwanto/README.md.gz" "share/doc/kwanto/copyright"
     "share/doc/kwanto/changelog.Debian.gz" "share/doc/kwanto/kwanto.conf"
     "share/lintian/overrides/kwanto")
+# Every document of doc/ (the guides, the administration, reliability,
+# benchmarks and architecture), compressed beside the README.
+for document in "$KWANTO_SOURCE_DIR"/doc/*.md; do
+    expected+=("share/doc/kwanto/$(basename "$document").gz")
+done
 # The message catalogue of each po/LANG.po.
 for po in "$KWANTO_SOURCE_DIR"/po/*.po; do
     expected+=("share/locale/$(basename "$po" .po)/LC_MESSAGES/kwanto.mo")
@@ -66,6 +71,10 @@ for relative in "${translated[@]}"; do
 done
 gzip -dc "$prefix/share/doc/kwanto/handleiding.md.gz" | cmp -s - "$KWANTO_SOURCE_DIR/doc/handleiding.md" ||
     fail "the guide differs"
+for document in "$KWANTO_SOURCE_DIR"/doc/*.md; do
+    gzip -dc "$prefix/share/doc/kwanto/$(basename "$document").gz" | cmp -s - "$document" ||
+        fail "the installed $(basename "$document") differs from doc/"
+done
 gzip -dc "$prefix/share/doc/kwanto/README.md.gz" | cmp -s - "$KWANTO_SOURCE_DIR/README.md" ||
     fail "README differs"
 cmp -s "$KWANTO_SOURCE_DIR/debian/kwanto.conf" "$prefix/share/doc/kwanto/kwanto.conf" ||

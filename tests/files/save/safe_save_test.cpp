@@ -483,7 +483,7 @@ TEST_F(SafeSaveKeeps, TheOwnerAndTheExtendedAttributesOfTheList) {
 }
 
 // A save replaces the file with a new one: another hard link to the list
-// keeps the version before (the README says so).
+// keeps the version before (doc/guide.md says so).
 TEST_F(SafeSaveKeeps, NoHardLinkToTheOldFile) {
     writeFile("KLNE3B_.SDF", "old");
     ASSERT_EQ(0, link("KLNE3B_.SDF", "other-name.sdf"));
