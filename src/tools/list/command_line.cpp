@@ -51,99 +51,114 @@ const char* helpText(Subcommand command) {
     return row != nullptr ? _(row->help) : _(overview);
 }
 
-// The words after the subcommand: operands, "--", --help, and the options of
-// its row in their three forms (OptionRow); the row's check follows.
-ListCommand parseListCommand(int argc, char** argv) {
-    ListCommand c;
-    int i = 1;
-    auto fail = [&](std::string message) {
-        if (c.error.empty())
-            c.error = std::move(message);
-    };
+namespace {
+
+// Keeps the first wrong thing of a command line: the one line it prints.
+void fail(ListCommand& c, std::string message) {
+    if (c.error.empty())
+        c.error = std::move(message);
+}
+
+// The words before the subcommand's: its row, or nullptr when they are
+// --help, --version or wrong.
+const CommandRow* subcommandOf(int argc, char** argv, ListCommand& c) {
     // Options before the command: only --help and --version.
-    if (i < argc && argv[i][0] == '-') {
-        std::string_view a = argv[i];
+    if (argc > 1 && argv[1][0] == '-') {
+        std::string_view a = argv[1];
         if (a == "--help" || a == "-h")
             c.help = true;
         else if (a == "--version")
             c.version = true;
         else
-            fail(fill(_("unknown option {1} (try 'kwanto-list --help')"), {quoted(a)}));
-        return c;
+            fail(c, fill(_("unknown option {1} (try 'kwanto-list --help')"), {quoted(a)}));
+        return nullptr;
     }
-    if (i >= argc) {
-        fail(_("a command is needed: new, add, export, show, check, import or report (try "
-               "'kwanto-list --help')"));
-        return c;
+    if (argc <= 1) {
+        fail(c, _("a command is needed: new, add, export, show, check, import or report (try "
+                  "'kwanto-list --help')"));
+        return nullptr;
     }
-    std::string_view name = argv[i++];
-    const CommandRow* row = findCommand(name);
-    if (row == nullptr) {
-        fail(fill(_("unknown command {1} (try 'kwanto-list --help')"), {quoted(name)}));
-        return c;
+    const CommandRow* row = findCommand(argv[1]);
+    if (row == nullptr)
+        fail(c, fill(_("unknown command {1} (try 'kwanto-list --help')"), {quoted(argv[1])}));
+    return row;
+}
+
+// Takes the option argv[i] of the subcommand, in one of the forms of
+// OptionRow, with its value (--dir=DIR, or --dir DIR: then i moves on to
+// the value). borrowed is set when a value that may be left out took the
+// next word.
+void takeOption(const CommandRow& row, int argc, char** argv, int& i, ListCommand& c,
+                std::string ListCommand::*& borrowed) {
+    std::string_view a = argv[i], key = a, value;
+    bool hasValue = false;
+    if (std::size_t eq = a.find('='); eq != std::string_view::npos && a.substr(0, 2) == "--") {
+        key = a.substr(0, eq);
+        value = a.substr(eq + 1);
+        hasValue = true;
     }
+    const OptionRow* option = findOption(row, key);
+    if (option == nullptr) {
+        fail(c, fill(_("unknown option {1} for '{2}' (try 'kwanto-list {2} --help')"),
+                     {quoted(a), row.name}));
+        return;
+    }
+    if (option->flag != nullptr && option->text == nullptr) {
+        if (hasValue)
+            fail(c, fill(_("{1} takes no value"), {option->name}));
+        c.*option->flag = true;
+        return;
+    }
+    if (option->flag != nullptr) {
+        // The value may be left out: the next word, unless it is an option;
+        // when it was the only operand it is that after all (parseListCommand).
+        c.*option->flag = true;
+        if (hasValue) {
+            c.*option->text = std::string(value);
+        } else if (i + 1 < argc && argv[i + 1][0] != '-') {
+            c.*option->text = argv[++i];
+            borrowed = option->text;
+        }
+        return;
+    }
+    if (!hasValue) {
+        if (i + 1 >= argc) {
+            fail(c, fill(_("{1} needs a value"), {option->name}));
+            return;
+        }
+        value = argv[++i];
+    }
+    if (option->text != nullptr)
+        c.*option->text = std::string(value);
+    else if (std::string why = option->set(c, std::string(value)); !why.empty())
+        fail(c, why);
+}
+
+} // namespace
+
+// The subcommand, then its words: operands, "--" (operands only after it),
+// --help, and the options of its row; then the row's check.
+ListCommand parseListCommand(int argc, char** argv) {
+    ListCommand c;
+    const CommandRow* row = subcommandOf(argc, argv, c);
+    if (row == nullptr)
+        return c;
     c.command = row->command;
-    c.words.assign(argv + i, argv + argc);
+    c.words.assign(argv + 2, argv + argc);
 
     bool operandsOnly = false;
     // An option whose value may be left out that took the next word as it.
     std::string ListCommand::* borrowed = nullptr;
-    for (; i < argc; ++i) {
+    for (int i = 2; i < argc; ++i) {
         std::string_view a = argv[i];
-        if (operandsOnly || a == "-" || a.empty() || a[0] != '-') {
+        if (operandsOnly || a == "-" || a.empty() || a[0] != '-')
             c.args.emplace_back(a);
-            continue;
-        }
-        if (a == "--") {
+        else if (a == "--")
             operandsOnly = true;
-            continue;
-        }
-        if (a == "--help" || a == "-h") {
+        else if (a == "--help" || a == "-h")
             c.help = true;
-            continue;
-        }
-        std::string_view key = a, value;
-        bool hasValue = false;
-        if (std::size_t eq = a.find('='); eq != std::string_view::npos && a.substr(0, 2) == "--") {
-            key = a.substr(0, eq);
-            value = a.substr(eq + 1);
-            hasValue = true;
-        }
-        const OptionRow* option = findOption(*row, key);
-        if (option == nullptr) {
-            fail(fill(_("unknown option {1} for '{2}' (try 'kwanto-list {2} --help')"),
-                      {quoted(a), name}));
-            continue;
-        }
-        if (option->flag != nullptr && option->text == nullptr) {
-            if (hasValue)
-                fail(fill(_("{1} takes no value"), {option->name}));
-            c.*option->flag = true;
-            continue;
-        }
-        if (option->flag != nullptr) {
-            // The value may be left out: the next word, unless it is an
-            // option; when it was the only operand it is that after all.
-            c.*option->flag = true;
-            if (hasValue) {
-                c.*option->text = std::string(value);
-            } else if (i + 1 < argc && argv[i + 1][0] != '-') {
-                c.*option->text = argv[++i];
-                borrowed = option->text;
-            }
-            continue;
-        }
-        if (!hasValue) {
-            if (i + 1 >= argc) {
-                fail(fill(_("{1} needs a value"), {option->name}));
-                continue;
-            }
-            value = argv[++i];
-        }
-        if (option->text != nullptr)
-            c.*option->text = std::string(value);
-        else if (std::string why = option->set(c, std::string(value)); !why.empty())
-            fail(why);
+        else
+            takeOption(*row, argc, argv, i, c, borrowed);
     }
     if (borrowed != nullptr && c.args.empty()) {
         c.args.push_back(c.*borrowed);
@@ -152,6 +167,6 @@ ListCommand parseListCommand(int argc, char** argv) {
     if (c.help || !c.error.empty())
         return c;
     if (std::string why = row->check(c); !why.empty())
-        fail(why);
+        fail(c, why);
     return c;
 }

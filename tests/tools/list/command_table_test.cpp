@@ -55,14 +55,16 @@ ListCommand parse(std::vector<std::string> args) {
 }
 
 bool takes(const CommandRow& row, std::string_view option) {
-    for (const OptionRow& o : row.options)
-        if (o.name == option)
-            return true;
+    for (std::span<const OptionRow> options : {row.options, everyCommandOptions()})
+        for (const OptionRow& o : options)
+            if (o.name == option)
+                return true;
     return false;
 }
 
 // Every subcommand of the overview has its row, found by its name and by its
-// Subcommand, with a help of its own that names each of its options, and
+// Subcommand, with a help of its own that lists exactly its options (those
+// that every subcommand takes included), and
 // options of one name each, in one of the forms the parser knows.
 TEST(CommandTable, EveryRowIsWhole) {
     std::vector<std::string> names = overviewCommands();
@@ -77,7 +79,9 @@ TEST(CommandTable, EveryRowIsWhole) {
         EXPECT_NE(nullptr, row->check);
         EXPECT_NE(nullptr, row->run);
         std::set<std::string> seen, listed = helpOptions(row->help);
-        for (const OptionRow& o : row->options) {
+        std::vector<OptionRow> options(row->options.begin(), row->options.end());
+        options.insert(options.end(), everyCommandOptions().begin(), everyCommandOptions().end());
+        for (const OptionRow& o : options) {
             SCOPED_TRACE(o.name);
             EXPECT_TRUE(seen.insert(o.name).second) << "twice in the row";
             EXPECT_NE(std::string::npos, std::string_view(row->help).find(o.name));
