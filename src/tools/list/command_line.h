@@ -14,6 +14,7 @@ struct ListCommand {
     bool help = false;    // --help: of the subcommand, or the overview without one
     bool version = false; // --version
     std::vector<std::string> args; // the subcommand's operands
+    std::vector<std::string> words; // every word after the subcommand, as typed
     // new
     std::string headerTexts[3]; // --school, --course, --teacher
     std::string dir = ".";
@@ -40,9 +41,9 @@ struct ListCommand {
     std::string error;
 };
 
-// Parses argv. A subcommand's operands and options are checked here as far
-// as that needs no file: counts, option values, the subject's and class's
-// characters, the format.
+// Parses argv by the subcommands' rows (command_table.h). A subcommand's
+// operands and options are checked here as far as that needs no file:
+// counts, option values, the subject's and class's characters, the format.
 ListCommand parseListCommand(int argc, char** argv);
 
 // The --help text of a subcommand, or the overview for Subcommand::none.

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "i18n/messages.h"
+#include "tools/list/command_table.h"
 #include "tools/list/text/messages.h"
-#include "tools/list/tables/table_file.h"
 
 #ifndef KWANTO_LIST_FULL_RELATIVE
 #define KWANTO_LIST_FULL_RELATIVE "../libexec/kwanto/kwanto-list-full"
@@ -55,20 +55,8 @@ std::string fullCommandPath() {
 bool needsFullCommand(const ListCommand& c) {
     if (isFullCommand() || c.help || c.version || !c.error.empty())
         return false;
-    if (c.command == Subcommand::exportList && c.format == "xlsx")
-        return true;
-    // The report is drawn with cairo and pango.
-    if (c.command == Subcommand::report)
-        return true;
-    // A roster that is a workbook (or a ZIP to be refused as none).
-    if (c.command == Subcommand::newList && c.args.size() == 3 && isZipFile(c.args[2]))
-        return true;
-    if (c.command == Subcommand::add && !c.roster.empty() && isZipFile(c.roster))
-        return true;
-    // The file of an import, a workbook likewise; standard input can be
-    // read only once, so whatever comes there is read in the full one.
-    return c.command == Subcommand::importList && c.args.size() == 2 &&
-           (c.args[1] == "-" || isZipFile(c.args[1]));
+    const CommandRow* row = commandRow(c.command);
+    return row != nullptr && row->needsFull != nullptr && row->needsFull(c);
 }
 
 void handOff() {

@@ -17,7 +17,7 @@ bool isFullCommand();
 
 // Whether the parsed command needs the full executable: an export to XLSX,
 // a workbook roster, the report as a PDF. Decided from the command line
-// alone.
+// alone, by the subcommand's row (CommandRow::needsFull).
 bool needsFullCommand(const ListCommand& c);
 
 // Runs the remembered command line in the full executable. Returns only when

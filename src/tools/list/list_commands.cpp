@@ -127,38 +127,47 @@ int addStudents(const ListCommand& c, const Table& rosterTable, const std::strin
 
 // ---- new --------------------------------------------------------------------
 
-int runNew(const ListCommand& c) {
-    // The name as the list choice forms it: letters in capitals, blanks as
-    // '_', a short subject or class filled up with '_' (the field keeps its
-    // width).
-    std::string subject(fileNamePart(c.args[0]).view());
-    std::string classCode(fileNamePart(c.args[1]).view());
-    subject.resize(2, '_');
-    classCode.resize(3, '_');
-    std::string name = "KL" + subject + classCode + ".SDF";
-    std::string shown = joinPath(c.dir, name);
+namespace {
 
-    resetGradeList();
-    gradeList.subject = std::string_view(subject);
-    gradeList.classCode = std::string_view(classCode);
-    gradeList.fileName = std::string_view(name);
-    static const char* const options[3] = {"--school", "--course", "--teacher"};
-    // What the command line leaves out, the configuration files may give
-    // (files/platform_settings.h): the school's name and course once for all.
+// The options of the header texts, in the order of the header lines.
+const char* const headerOptions[3] = {"--school", "--course", "--teacher"};
+
+// The name as the list choice forms it: letters in capitals, blanks as '_',
+// a short subject or class filled up with '_' (the field keeps its width).
+struct NewListName {
+    std::string subject, classCode;
+    std::string name;  // KL, subject, class, .SDF
+    std::string shown; // in the folder of --dir, for messages
+};
+
+NewListName newListName(const ListCommand& c) {
+    NewListName n;
+    n.subject = std::string(fileNamePart(c.args[0]).view());
+    n.classCode = std::string(fileNamePart(c.args[1]).view());
+    n.subject.resize(2, '_');
+    n.classCode.resize(3, '_');
+    n.name = "KL" + n.subject + n.classCode + ".SDF";
+    n.shown = joinPath(c.dir, n.name);
+    return n;
+}
+
+// The three header texts as the list will hold them: those of the command
+// line, else the configuration files' (files/platform_settings.h: the
+// school's name and course once for all), each as the reader takes it from
+// its header line. 0, or 2 for a text too long.
+int headerTextsOf(const ListCommand& c, std::string (&headers)[3]) {
     static const Setting defaults[3] = {Setting::school, Setting::course, Setting::teacher};
-    ListCommand given = c;
-    for (std::size_t k = 0; k < 3; ++k)
-        if (given.headerTexts[k].empty())
-            if (const char* v = platformSetting(defaults[k]))
-                given.headerTexts[k] = v;
-    std::string headers[3];
     for (std::uint8_t i = 1; i <= 3; ++i) {
-        if (charset::charCount(given.headerTexts[i - 1]) > 20) {
+        std::string given = c.headerTexts[i - 1];
+        if (given.empty())
+            if (const char* v = platformSetting(defaults[i - 1]))
+                given = v;
+        if (charset::charCount(given) > 20) {
             tell(fill(_("{1}: at most 20 characters, not {2}"),
-                      {options[i - 1], std::to_string(charset::charCount(given.headerTexts[i - 1]))}));
+                      {headerOptions[i - 1], std::to_string(charset::charCount(given))}));
             return 2;
         }
-        std::string text = listText(given.headerTexts[i - 1], 20, options[i - 1], _("the text"));
+        std::string text = listText(given, 20, headerOptions[i - 1], _("the text"));
         // The text that the reader takes from the header line, written as
         // the program would write it back.
         std::string line = std::string(headerTag(i).view()) + ":" + text;
@@ -166,57 +175,63 @@ int runNew(const ListCommand& c) {
         if (headers[i - 1] != text)
             tell(fill(_("{1}: kwanto starts the text at its first letter or digit: written as "
                         "\"{2}\""),
-                      {options[i - 1], headers[i - 1]}));
+                      {headerOptions[i - 1], headers[i - 1]}));
     }
+    return 0;
+}
 
-    InFolder in(c.dir);
-    if (!enteredOrTold(in, c.dir))
-        return 2;
-    // Never over an existing list: the program finds its list whatever the
-    // case of the letters, so any file of that name counts.
-    std::uint8_t open = openTextRead(name);
+// Never over an existing list: the program finds its list whatever the case
+// of the letters, so any file of that name in the current folder counts.
+bool listExistsHere(const NewListName& n) {
+    std::uint8_t open = openTextRead(n.name);
     if (open == 0)
         closeTextRead();
-    if (open != dosError::fileNotFound) {
-        tell(fill(_("{1}: the list exists already; nothing is written"), {shown}));
+    if (open == dosError::fileNotFound)
+        return false;
+    tell(fill(_("{1}: the list exists already; nothing is written"), {n.shown}));
+    return true;
+}
+
+// The students of the roster of the command, those of the class: 0, or the
+// exit status of a roster that cannot be read (2) or cannot make a list (1).
+int rosterOfNew(const ListCommand& c, const std::string& classCode,
+                std::vector<NewStudent>& students) {
+    const std::string& file = c.args[2];
+    Table table;
+    std::optional<Roster> counted;
+    if (!readRosterTable(file, c.sheet, rosterOptions(c, classCode), maxStudents, table, &counted))
+        return 2;
+    if (counted) {
+        // Refused by the roster's first rows: told as read there.
+        RosterOptions read = rosterOptions(c, classCode);
+        read.maxStudents = maxStudents;
+        tellRoster(file, read, "", *counted);
         return 1;
     }
-
-    std::vector<NewStudent> students;
-    if (c.args.size() == 3) {
-        Table table;
-        std::optional<Roster> counted;
-        if (!readRosterTable(c.args[2], c.sheet, rosterOptions(c, classCode), maxStudents, table,
-                             &counted))
-            return 2;
-        Roster roster;
-        if (counted) {
-            // Refused by the roster's first rows: told as read there.
-            RosterOptions read = rosterOptions(c, classCode);
-            read.maxStudents = maxStudents;
-            tellRoster(c.args[2], read, "", *counted);
-            return 1;
-        }
-        if (!takeRoster(table, c.args[2], rosterOptions(c, classCode), "", roster))
-            return 1;
-        if (roster.students.size() > maxStudents) {
-            tell(fill(_("the roster has {1} students for the class, more than the 40 a list "
-                        "holds: nothing is written"),
-                      {std::to_string(roster.students.size())}));
-            return 1;
-        }
-        students = rosterStudents(roster, c.args[2], 1);
+    Roster roster;
+    if (!takeRoster(table, file, rosterOptions(c, classCode), "", roster))
+        return 1;
+    if (roster.students.size() > maxStudents) {
+        tell(fill(_("the roster has {1} students for the class, more than the 40 a list holds: "
+                    "nothing is written"),
+                  {std::to_string(roster.students.size())}));
+        return 1;
     }
+    students = rosterStudents(roster, file, 1);
+    return 0;
+}
 
-    // UTF-8 where a text needs it, code page 437 (the same bytes) for ASCII
-    // alone or with --cp437.
+// The header texts and the students into the list: UTF-8 where a text needs
+// it, code page 437 (the same bytes) for ASCII alone or with --cp437.
+void fillNewList(const std::string (&headers)[3], const std::vector<NewStudent>& students,
+                 bool cp437) {
     bool beyondAscii = anyBeyondAscii(students);
     for (const std::string& h : headers)
         beyondAscii = beyondAscii || !charset::isAscii(h);
-    gradeList.charset = beyondAscii && !c.cp437 ? Charset::utf8 : Charset::cp437;
+    gradeList.charset = beyondAscii && !cp437 ? Charset::utf8 : Charset::cp437;
     for (std::uint8_t i = 1; i <= 3; ++i) {
         SourceText<20>& source = headerSource(i);
-        storeText(headers[i - 1], headerText(i), source, options[i - 1], _("the text"));
+        storeText(headers[i - 1], headerText(i), source, headerOptions[i - 1], _("the text"));
         // A header text is held without padding, as the loader holds it.
         while (!headerText(i).empty() && headerText(i).code(headerText(i).size()) == ' ')
             headerText(i).removeLast();
@@ -224,17 +239,42 @@ int runNew(const ListCommand& c) {
             source.shown = headerText(i);
     }
     appendStudents(students);
+}
+
+} // namespace
+
+int runNew(const ListCommand& c) {
+    NewListName n = newListName(c);
+    resetGradeList();
+    gradeList.subject = std::string_view(n.subject);
+    gradeList.classCode = std::string_view(n.classCode);
+    gradeList.fileName = std::string_view(n.name);
+    std::string headers[3];
+    if (int status = headerTextsOf(c, headers))
+        return status;
+
+    InFolder in(c.dir);
+    if (!enteredOrTold(in, c.dir))
+        return 2;
+    if (listExistsHere(n))
+        return 1;
+    std::vector<NewStudent> students;
+    if (c.args.size() == 3)
+        if (int status = rosterOfNew(c, n.classCode, students))
+            return status;
+
+    fillNewList(headers, students, c.cp437);
     SaveChoice choice;
     choice.newFile = true;
-    if (int status = saveList(shown, choice))
+    if (int status = saveList(n.shown, choice))
         return status;
     std::cout << clean(fill(_("{1}: {2}, class {3}, subject {4}"),
-                            {shown, studentsText(students.size()), classCode, subject}))
+                            {n.shown, studentsText(students.size()), n.classCode, n.subject}))
               << "\n";
     if (students.empty())
         tell(fill(_("{1}: the list has no students yet: add them with 'kwanto-list add {1} "
                     "NAME...'; kwanto opens a list once it has a student"),
-                  {shown}));
+                  {n.shown}));
     return 0;
 }
 

@@ -1,8 +1,9 @@
 // kwanto-list: makes a grade list for a new class from the school's roster,
 // adds students, exports the grades and averages as CSV or XLSX, shows the
-// whole class as a table, and checks lists made by hand. The work is done by
-// the program's own reader, writer and averages (list_commands.h); this is
-// the command line.
+// whole class as a table, checks lists made by hand, imports grades from a
+// spreadsheet or a results file and prints the grade report. The work is done
+// by the program's own reader, writer and averages (list_commands.h); this is
+// the command line, read by the subcommands' rows (command_table.h).
 
 #include <filesystem>
 #include <iostream>
@@ -11,10 +12,9 @@
 #include "files/platform_settings.h"
 #include "i18n/messages.h"
 #include "tools/list/command_line.h"
+#include "tools/list/command_table.h"
 #include "tools/list/hand_off.h"
-#include "tools/list/list_commands.h"
 #include "tools/list/text/messages.h"
-#include "tools/list/report_command.h"
 
 namespace {
 
@@ -56,29 +56,10 @@ int main(int argc, char** argv) {
         handOff();
         return 1;
     }
+    const CommandRow& row = *commandRow(c.command);
     c.roster = absolute(c.roster);
     c.output = absolute(c.output);
-    if (c.command == Subcommand::newList && c.args.size() == 3)
-        c.args[2] = absolute(c.args[2]);
-    if (c.command == Subcommand::importList)
-        c.args[1] = absolute(c.args[1]);
-    switch (c.command) {
-    case Subcommand::newList:
-        return runNew(c);
-    case Subcommand::add:
-        return runAdd(c);
-    case Subcommand::exportList:
-        return runExport(c);
-    case Subcommand::show:
-        return runShow(c);
-    case Subcommand::check:
-        return runCheck(c);
-    case Subcommand::report:
-        return runReport(c);
-    case Subcommand::importList:
-        return runImport(c);
-    case Subcommand::none:
-        break;
-    }
-    return 2;
+    if (row.fileOperand >= 0 && c.args.size() > static_cast<std::size_t>(row.fileOperand))
+        c.args[row.fileOperand] = absolute(c.args[row.fileOperand]);
+    return row.run(c);
 }

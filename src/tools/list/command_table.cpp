@@ -1,0 +1,65 @@
+#include "tools/list/command_table.h"
+
+#include <cstring>
+
+// Each in the file of its subcommand (command_new.cpp ...).
+extern const CommandRow newCommand, addCommand, exportCommand, showCommand, checkCommand,
+    importCommand, reportCommand;
+
+namespace {
+
+// Every subcommand, in the order of the overview (kwanto-list --help).
+constexpr const CommandRow* commands[] = {
+    &newCommand, &addCommand, &exportCommand, &showCommand, &checkCommand, &importCommand,
+    &reportCommand,
+};
+
+// None yet; an option here is taken by every subcommand, as --help is.
+constexpr std::span<const OptionRow> forEveryCommand;
+
+} // namespace
+
+const CommandRow* findCommand(std::string_view name) {
+    for (const CommandRow* row : commands)
+        if (name == row->name)
+            return row;
+    return nullptr;
+}
+
+const CommandRow* commandRow(Subcommand command) {
+    for (const CommandRow* row : commands)
+        if (row->command == command)
+            return row;
+    return nullptr;
+}
+
+std::span<const OptionRow> everyCommandOptions() {
+    return forEveryCommand;
+}
+
+bool isValidCode(std::string_view code, std::size_t width) {
+    if (code.empty() || code.size() > width)
+        return false;
+    for (char c : code)
+        if (c < 32 || c > 126 || std::strchr(",*?\"<>|:/\\.", c) != nullptr)
+            return false;
+    return true;
+}
+
+bool isListName(std::string_view name) {
+    if (name.size() != 11)
+        return false;
+    auto upper = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; };
+    if (upper(name[0]) != 'K' || upper(name[1]) != 'L' || name[7] != '.')
+        return false;
+    if (upper(name[8]) != 'S' || upper(name[9]) != 'D' || upper(name[10]) != 'F')
+        return false;
+    return isValidCode(name.substr(2, 5), 5);
+}
+
+std::string quoted(std::string_view text) {
+    std::string q = "'";
+    for (char c : text)
+        q += static_cast<unsigned char>(c) < 32 || c == 127 ? '?' : c;
+    return q + "'";
+}
