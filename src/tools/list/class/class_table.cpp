@@ -192,7 +192,7 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
         std::size_t colWidth = std::clamp<std::size_t>(t.width(t.shown(w.title)), 5, 10);
         widths[column] = std::max(widths[column], colWidth);
         std::string day = w.dateText.substr(0, std::min<std::size_t>(5, w.dateText.size()));
-        put(0, column, numberCell(std::string(1, static_cast<char>(65 + k))));
+        put(0, column, numberCell(sheetWorkLetter(k)));
         put(1, column, {t.cut(t.shown(w.title), colWidth)});
         put(2, column, numberCell(w.weight == 0 ? "0" : std::to_string(w.weight)));
         put(3, column, numberCell(t.shown(day)));
@@ -273,9 +273,9 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
         std::string workTitle = t.shown(w.title);
         std::size_t pad = 20 > t.width(workTitle) ? 20 - t.width(workTitle) : 0;
         std::string weight = std::to_string(w.weight);
-        out += std::string(1, static_cast<char>(65 + k)) + "  " + workTitle + std::string(pad, ' ') +
-               "  weging " + std::string(weight.size() < 3 ? 3 - weight.size() : 0, ' ') + weight +
-               "  " + t.shown(w.dateText) + "\n";
+        out += sheetWorkLetter(k) + "  " + workTitle + std::string(pad, ' ') + "  weging " +
+               std::string(weight.size() < 3 ? 3 - weight.size() : 0, ' ') + weight + "  " +
+               t.shown(w.dateText) + "\n";
     }
 
     // The class as a whole: the mean of the students' averages, and how many

@@ -167,7 +167,7 @@ std::string writeXlsx(const ClassSheet& sheet, const std::string& path) {
         } else if (!w.dateText.empty()) {
             text(dateRow, col, w.dateText, nullptr);
         }
-        text(headRow, col, std::string(1, static_cast<char>(65 + k)), bold);
+        text(headRow, col, sheetWorkLetter(k), bold);
     }
 
     // The program's rule: each grade counts with its work's weight; no

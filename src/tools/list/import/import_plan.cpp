@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "files/charset.h"
+#include "gradelist/gradelist.h"
 #include "gradelist/text.h"
 #include "i18n/messages.h"
 #include "tools/list/class/class_sheet.h"
@@ -159,9 +160,7 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const s
         if (!filled)
             continue;
         std::string where = fill(_("column {1}"), {spreadsheetColumnName(c)});
-        std::size_t letter = head.size() == 1 && head[0] >= 'A' && head[0] <= '^'
-                                 ? static_cast<std::size_t>(head[0] - 64)
-                                 : 0;
+        std::size_t letter = head.size() == 1 ? workOfLetter(head[0]) : 0;
         if (letter >= 1 && letter <= exportedWorks) {
             if (columnOfWork[letter] != 0) {
                 plan.problems.push_back(

@@ -143,15 +143,14 @@ ImportPlan planResults(const Table& table, const ResultsOptions& options,
     // The work: by letter or title, else a new one.
     std::uint8_t target = 0;
     std::string wanted = options.work;
-    if (wanted.size() == 1 &&
-        ((wanted[0] >= 'A' && wanted[0] <= '^') || (wanted[0] >= 'a' && wanted[0] <= 'z'))) {
-        char letter = wanted[0] >= 'a' ? static_cast<char>(wanted[0] - 'a' + 'A') : wanted[0];
-        if (static_cast<std::size_t>(letter - 64) > workCount()) {
+    std::uint8_t byLetter = wanted.size() == 1 ? workOfLetter(charset::upperAscii(wanted[0])) : 0;
+    if (byLetter != 0) {
+        if (byLetter > workCount()) {
             plan.problems.push_back(fill(
                 _("the list has no work {1}: give the title of a new work with --work"), {wanted}));
             return plan;
         }
-        target = static_cast<std::uint8_t>(letter - 64);
+        target = byLetter;
     } else {
         std::vector<std::uint8_t> found;
         for (std::uint8_t w = 1; w <= workCount(); ++w)

@@ -427,8 +427,7 @@ class Scanner {
             while (!key.empty() && key.back() == ' ')
                 key.pop_back();
             for (char& c : key)
-                if (c >= 'A' && c <= 'Z')
-                    c = static_cast<char>(c - 'A' + 'a');
+                c = charset::lowerAscii(c);
             if (!key.empty()) {
                 auto [it, inserted] = names.emplace(key, name.line);
                 if (!inserted)

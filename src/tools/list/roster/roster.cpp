@@ -22,10 +22,9 @@ std::string lineNote(std::size_t line, const std::string& text) {
 std::string columnKey(std::string_view name) {
     std::string key;
     for (char c : name) {
-        if (c >= 'A' && c <= 'Z')
-            key += static_cast<char>(c - 'A' + 'a');
-        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-            key += c;
+        char lower = charset::lowerAscii(c);
+        if ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9'))
+            key += lower;
     }
     return key;
 }
@@ -192,7 +191,7 @@ constexpr std::string_view prefixWords[] = {
 bool isPrefixWord(std::string_view word) {
     std::string lower;
     for (char c : word)
-        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        lower += charset::lowerAscii(c);
     return std::find(std::begin(prefixWords), std::end(prefixWords), lower) !=
            std::end(prefixWords);
 }
@@ -273,8 +272,7 @@ std::string classKey(std::string_view text) {
         --e;
     std::string key(text.substr(b, e - b));
     for (char& c : key)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        c = charset::upperAscii(c);
     return key;
 }
 

@@ -55,7 +55,7 @@ bool isMarkup(std::string_view text) {
         ++i;
     std::string head;
     for (char c : text.substr(i, 14))
-        head += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        head += charset::lowerAscii(c);
     for (std::string_view start : {"<?xml", "<html", "<!doctype", "<table", "<body", "<head"})
         if (head.compare(0, start.size(), start) == 0)
             return true;
@@ -421,7 +421,7 @@ Table readTableBytes(const std::string& bytes, const std::string& name,
     }
     std::string lower;
     for (char c : name)
-        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        lower += charset::lowerAscii(c);
     if (lower.size() >= 5 && lower.compare(lower.size() - 5, 5, ".xlsx") == 0 && !bytes.empty()) {
         table.error = fill(_(saveAsCsv), {_("a file named .xlsx that is no workbook")});
         return table;

@@ -5,6 +5,7 @@
 #include <expat.h>
 #include <zip.h>
 
+#include "files/charset.h"
 #include "i18n/messages.h"
 
 namespace {
@@ -291,9 +292,7 @@ long columnOf(const XML_Char* reference) {
     long col = 0;
     bool any = false;
     for (const XML_Char* c = reference; *c != 0; ++c) {
-        char ch = *c;
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
+        char ch = charset::upperAscii(*c);
         if (ch < 'A' || ch > 'Z')
             break;
         col = col * 26 + (ch - 'A' + 1);
@@ -441,11 +440,9 @@ void sheetText(void* data, const XML_Char* text, int length) {
 bool sameLetters(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i]))
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (charset::lowerAscii(a[i]) != charset::lowerAscii(b[i]))
             return false;
-    }
     return true;
 }
 
