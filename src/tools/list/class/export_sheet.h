@@ -39,9 +39,6 @@ constexpr const char* recordStudentTag = "Leerling";
 constexpr const char* recordSheetName = "kwanto-list";
 constexpr const char* recordTag = "kwanto-list export";
 
-// A spreadsheet's name of a column counted from 0: "A", ..., "Z", "AA", ...
-std::string spreadsheetColumnName(std::size_t column);
-
 // The state of the list when the workbook was exported, as the export
 // recorded it beside the sheet: the works' titles, weights and dates, and
 // each student's number, name and grades.

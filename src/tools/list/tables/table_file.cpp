@@ -579,3 +579,25 @@ const std::string& cellOf(const TableRow& row, std::size_t column) {
     static const std::string none;
     return column < row.cells.size() ? row.cells[column] : none;
 }
+
+std::string spreadsheetColumnName(std::size_t column) {
+    std::string name;
+    for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26)
+        name.insert(name.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return name;
+}
+
+long spreadsheetColumnOf(std::string_view reference) {
+    long col = 0;
+    bool any = false;
+    for (char c : reference) {
+        char ch = charset::upperAscii(c);
+        if (ch < 'A' || ch > 'Z')
+            break;
+        col = col * 26 + (ch - 'A' + 1);
+        any = true;
+        if (col > 16384)
+            return 16384;
+    }
+    return any ? col - 1 : -1;
+}

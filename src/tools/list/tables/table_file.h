@@ -34,6 +34,13 @@ struct TableRow {
 // The row's cell in a column counted from 0; an empty text past its end.
 const std::string& cellOf(const TableRow& row, std::size_t column);
 
+// A spreadsheet's name of a column counted from 0: "A", ..., "Z", "AA", ...
+std::string spreadsheetColumnName(std::size_t column);
+// The column, counted from 0, that the letters at the start of a cell
+// reference name, in either case ("C7" 2, "ab1" 27); -1 without letters,
+// 16384 (one past a workbook's last column) for any column beyond it.
+long spreadsheetColumnOf(std::string_view reference);
+
 struct TableOptions {
     std::string sheet;               // a workbook's sheet by name; empty: the first visible
     std::size_t maxRows = 0;         // stop after so many rows (0: no limit)

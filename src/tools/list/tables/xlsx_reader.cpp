@@ -7,6 +7,7 @@
 
 #include "files/charset.h"
 #include "i18n/messages.h"
+#include "tools/list/tables/table_file.h"
 
 namespace {
 
@@ -287,22 +288,6 @@ constexpr long maxColumns = 1024;
 // Cells held, empty ones between filled ones included.
 constexpr std::size_t maxCells = std::size_t{1} << 22;
 
-// Column of a cell reference ("C7" -> 2, "AB1" -> 27); -1 without letters.
-long columnOf(const XML_Char* reference) {
-    long col = 0;
-    bool any = false;
-    for (const XML_Char* c = reference; *c != 0; ++c) {
-        char ch = charset::upperAscii(*c);
-        if (ch < 'A' || ch > 'Z')
-            break;
-        col = col * 26 + (ch - 'A' + 1);
-        any = true;
-        if (col > 16384)
-            return 16384;
-    }
-    return any ? col - 1 : -1;
-}
-
 // Rows of a sheet: <row r="N"> with cells <c r="B2" t="TYPE"> holding <v>
 // (a number, an index into the shared strings, a formula's last value) or,
 // for inline strings, <is> with text elements as a string item has them.
@@ -375,7 +360,7 @@ void sheetStart(void* data, const XML_Char* name, const XML_Char** atts) {
         s->column = -1;
     } else if (n == "c" && s->inRow) {
         const XML_Char* r = attribute(atts, "r");
-        long col = r != nullptr ? columnOf(r) : -1;
+        long col = r != nullptr ? spreadsheetColumnOf(r) : -1;
         s->column = col >= 0 ? col : s->column + 1;
         const XML_Char* t = attribute(atts, "t");
         s->type = t != nullptr ? t : "n";
