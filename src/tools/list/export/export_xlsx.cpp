@@ -54,31 +54,33 @@ struct Widths {
 // from one made in the list since (tools/list/import/import_plan.h reads it).
 void writeRecord(lxw_workbook* book, const ClassSheet& sheet) {
     lxw_worksheet* ws = workbook_add_worksheet(book, recordSheetName);
-    auto text = [&](lxw_row_t row, lxw_col_t col, const std::string& value) {
-        worksheet_write_string(ws, row, col, value.c_str(), nullptr);
+    auto text = [&](std::size_t row, std::size_t col, const std::string& value) {
+        worksheet_write_string(ws, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(col),
+                               value.c_str(), nullptr);
     };
-    const auto works = static_cast<lxw_col_t>(sheet.works.size());
-    text(0, 0, recordTag);
-    text(0, 1, "1");
-    text(0, 2, std::string(gradeList.fileName.view()));
-    text(0, 3, std::to_string(works));
-    text(1, 0, exportSheet::titleHead);
-    text(2, 0, exportSheet::weightHead);
-    text(3, 0, exportSheet::dateHead);
-    for (lxw_col_t k = 0; k < works; ++k) {
-        text(1, 1 + k, sheet.works[k].title);
-        text(2, 1 + k, std::to_string(sheet.works[k].weight));
-        text(3, 1 + k, sheet.works[k].dateText);
+    const std::size_t works = sheet.works.size();
+    text(recordSheet::tagRow, 0, recordTag);
+    text(recordSheet::tagRow, recordSheet::versionColumn, recordSheet::version);
+    text(recordSheet::tagRow, recordSheet::listNameColumn, std::string(gradeList.fileName.view()));
+    text(recordSheet::tagRow, recordSheet::workCountColumn, std::to_string(works));
+    text(recordSheet::titleRow, 0, exportSheet::titleHead);
+    text(recordSheet::weightRow, 0, exportSheet::weightHead);
+    text(recordSheet::dateRow, 0, exportSheet::dateHead);
+    for (std::size_t k = 0; k < works; ++k) {
+        text(recordSheet::titleRow, recordSheet::firstWorkColumn + k, sheet.works[k].title);
+        text(recordSheet::weightRow, recordSheet::firstWorkColumn + k,
+             std::to_string(sheet.works[k].weight));
+        text(recordSheet::dateRow, recordSheet::firstWorkColumn + k, sheet.works[k].dateText);
     }
     for (std::size_t i = 0; i < sheet.students.size(); ++i) {
         const SheetStudent& s = sheet.students[i];
-        auto row = static_cast<lxw_row_t>(4 + i);
+        std::size_t row = recordSheet::firstStudentRow + i;
         text(row, 0, exportSheet::recordStudentTag);
-        text(row, 1, s.label);
-        text(row, 2, s.name);
-        for (lxw_col_t k = 0; k < works; ++k) {
+        text(row, recordSheet::labelColumn, s.label);
+        text(row, recordSheet::nameColumn, s.name);
+        for (std::size_t k = 0; k < works; ++k) {
             const SheetGrade& g = s.grades[k];
-            text(row, 3 + k,
+            text(row, recordSheet::firstGradeColumn + k,
                  g.kind == SheetGrade::Kind::grade  ? std::to_string(g.tenths)
                  : g.kind == SheetGrade::Kind::open ? std::string("?")
                                                     : std::string("-"));

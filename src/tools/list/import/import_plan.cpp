@@ -74,30 +74,35 @@ std::size_t ImportPlan::conflicts() const {
 bool readExportRecord(const Table& sheet, ExportRecord& record) {
     record = ExportRecord{};
     const auto& rows = sheet.rows;
-    if (rows.size() < 4 || cellOf(rows[0], 0) != recordTag || cellOf(rows[0], 1) != "1" ||
-        cellOf(rows[1], 0) != exportSheet::titleHead ||
-        cellOf(rows[2], 0) != exportSheet::weightHead || cellOf(rows[3], 0) != exportSheet::dateHead)
+    if (rows.size() < recordSheet::firstStudentRow ||
+        cellOf(rows[recordSheet::tagRow], 0) != recordTag ||
+        cellOf(rows[recordSheet::tagRow], recordSheet::versionColumn) != recordSheet::version ||
+        cellOf(rows[recordSheet::titleRow], 0) != exportSheet::titleHead ||
+        cellOf(rows[recordSheet::weightRow], 0) != exportSheet::weightHead ||
+        cellOf(rows[recordSheet::dateRow], 0) != exportSheet::dateHead)
         return false;
     long works = 0;
-    if (!parseHundredths(cellOf(rows[0], 3), works) || works < 0 || works > 100 * maxWorks)
+    if (!parseHundredths(cellOf(rows[recordSheet::tagRow], recordSheet::workCountColumn), works) ||
+        works < 0 || works > 100 * maxWorks)
         return false;
-    record.listName = cellOf(rows[0], 2);
-    for (std::size_t k = 1; k <= static_cast<std::size_t>(works / 100); ++k) {
+    record.listName = cellOf(rows[recordSheet::tagRow], recordSheet::listNameColumn);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(works / 100); ++k) {
         ExportRecord::Work w;
-        w.title = cellOf(rows[1], k);
-        if (!parseWeight(cellOf(rows[2], k), w.weight))
+        w.title = cellOf(rows[recordSheet::titleRow], recordSheet::firstWorkColumn + k);
+        if (!parseWeight(cellOf(rows[recordSheet::weightRow], recordSheet::firstWorkColumn + k),
+                         w.weight))
             return false;
-        w.dateText = cellOf(rows[3], k);
+        w.dateText = cellOf(rows[recordSheet::dateRow], recordSheet::firstWorkColumn + k);
         record.works.push_back(w);
     }
-    for (std::size_t r = 4; r < rows.size(); ++r) {
+    for (std::size_t r = recordSheet::firstStudentRow; r < rows.size(); ++r) {
         if (cellOf(rows[r], 0) != exportSheet::recordStudentTag)
             return false;
         ExportRecord::Student s;
-        s.label = cellOf(rows[r], 1);
-        s.name = cellOf(rows[r], 2);
+        s.label = cellOf(rows[r], recordSheet::labelColumn);
+        s.name = cellOf(rows[r], recordSheet::nameColumn);
         for (std::size_t k = 0; k < record.works.size(); ++k) {
-            const std::string& g = cellOf(rows[r], 3 + k);
+            const std::string& g = cellOf(rows[r], recordSheet::firstGradeColumn + k);
             long tenths = 0;
             if (g == "?")
                 s.grades.push_back(openGrade);
