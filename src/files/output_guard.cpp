@@ -10,18 +10,10 @@
 #include <cstring>
 
 #include "files/dos_paths.h"
+#include "files/list_names.h"
 #include "i18n/messages.h"
 
 namespace {
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view start) {
-    return text.size() >= start.size() && sameIgnoringCase(text.substr(0, start.size()), start);
-}
-
-bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() &&
-           sameIgnoringCase(text.substr(text.size() - end.size()), end);
-}
 
 std::string_view lastPart(std::string_view path) {
     std::size_t slash = path.rfind('/');
@@ -73,12 +65,10 @@ KeptFile keptLinkIn(const char* dir, const struct stat& target) {
 
 KeptFile keptFileByName(std::string_view name) {
     name = lastPart(name);
-    if (startsWithIgnoringCase(name, "KL") && name.size() >= 6) {
-        if (endsWithIgnoringCase(name, ".SDF"))
-            return KeptFile::gradeList;
-        if (endsWithIgnoringCase(name, ".BAK"))
-            return KeptFile::previousVersion;
-    }
+    if (hasListPattern(name, listNameExtension))
+        return KeptFile::gradeList;
+    if (hasListPattern(name, previousVersionExtension))
+        return KeptFile::previousVersion;
     if (sameIgnoringCase(name, "PERMDATA.DAT"))
         return KeptFile::settingsFile;
     return KeptFile::none;

@@ -5,12 +5,12 @@
 // would empty the file and fill it with the report.
 //
 // They are known by name, whatever the letter case: KL*.SDF a grade list,
-// KL*.BAK the previous version of one, PERMDATA.DAT the settings file. A name
-// that leads to one of them by a symbolic link or a hard link is known by the
-// file it leads to: by that file's name, or as the same file (device and
-// inode) as the list read last or the settings file read last (looked up by
-// their names at the time of the check), or as a list or previous version
-// beside it or in the current directory.
+// KL*.BAK the previous version of one (files/list_names.h), PERMDATA.DAT the
+// settings file. A name that leads to one of them by a symbolic link or a
+// hard link is known by the file it leads to: by that file's name, or as the
+// same file (device and inode) as the list read last or the settings file
+// read last (looked up by their names at the time of the check), or as a list
+// or previous version beside it or in the current directory.
 
 #include <string_view>
 

@@ -124,74 +124,81 @@ bool resultsColumns(const Table& table, const ResultsOptions& options, StudentCo
     return true;
 }
 
-} // namespace
-
-ImportPlan planResults(const Table& table, const ResultsOptions& options,
-                       const std::string& today) {
-    ImportPlan plan;
-    const auto& rows = table.rows;
-    if (rows.empty()) {
-        plan.problems.push_back(_("the file holds no rows"));
-        return plan;
-    }
-    StudentColumns columns;
-    std::size_t gradeColumn = 0;
-    if (!resultsColumns(table, options, columns, gradeColumn, plan))
-        return plan;
-    constexpr std::size_t none = StudentColumns::none;
-
-    // The work: by letter or title, else a new one.
-    std::uint8_t target = 0;
-    std::string wanted = options.work;
-    if (wanted.size() == 1 &&
-        ((wanted[0] >= 'A' && wanted[0] <= '^') || (wanted[0] >= 'a' && wanted[0] <= 'z'))) {
-        char letter = wanted[0] >= 'a' ? static_cast<char>(wanted[0] - 'a' + 'A') : wanted[0];
-        if (static_cast<std::size_t>(letter - 64) > workCount()) {
+// The work the results go to: by letter or title, else a new one (0 in
+// target, with the new work in the plan). False where --work names none.
+bool findTarget(const std::string& wanted, std::uint8_t& target, ImportPlan& plan) {
+    target = 0;
+    std::uint8_t byLetter = wanted.size() == 1 ? workOfLetter(charset::upperAscii(wanted[0])) : 0;
+    if (byLetter != 0) {
+        if (byLetter > workCount()) {
             plan.problems.push_back(fill(
                 _("the list has no work {1}: give the title of a new work with --work"), {wanted}));
-            return plan;
+            return false;
         }
-        target = static_cast<std::uint8_t>(letter - 64);
-    } else {
-        std::vector<std::uint8_t> found;
-        for (std::uint8_t w = 1; w <= workCount(); ++w)
-            if (nameKey(listTitle(w)) == nameKey(wanted) && !nameKey(wanted).empty())
-                found.push_back(w);
-        if (found.size() > 1) {
-            plan.problems.push_back(fill(_("{1} is the title of more than one work: name it by its "
-                                           "letter"),
-                                         {quotedPart(wanted)}));
-            return plan;
-        }
-        if (found.size() == 1)
-            target = found[0];
+        target = byLetter;
+        return true;
     }
-    if (target == 0) {
-        NewWork n;
-        n.title = listText(wanted, 20, "--work", "title");
-        n.weight = static_cast<std::uint8_t>(options.weight < 0 ? 1 : options.weight);
-        n.dateText = options.date.empty() ? today : options.date;
-        plan.newWorks.push_back(n);
-        tooManyWorks(plan);
-        target = static_cast<std::uint8_t>(workCount() + 1);
-    } else {
-        auto change = [&](WorkChange::Field field, std::string from, std::string to) {
-            if (from == to || (field == WorkChange::Field::date && sameDate(from, to)))
-                return;
-            WorkChange w;
-            w.field = field;
-            w.work = target;
-            w.from = std::move(from);
-            w.to = std::move(to);
-            plan.works.push_back(w);
-        };
-        if (options.weight >= 0)
-            change(WorkChange::Field::weight, std::to_string(work(target).weight),
-                   std::to_string(options.weight));
-        if (!options.date.empty())
-            change(WorkChange::Field::date, listDate(target), options.date);
+    std::vector<std::uint8_t> found;
+    for (std::uint8_t w = 1; w <= workCount(); ++w)
+        if (nameKey(listTitle(w)) == nameKey(wanted) && !nameKey(wanted).empty())
+            found.push_back(w);
+    if (found.size() > 1) {
+        plan.problems.push_back(fill(_("{1} is the title of more than one work: name it by its "
+                                       "letter"),
+                                     {quotedPart(wanted)}));
+        return false;
     }
+    if (found.size() == 1)
+        target = found[0];
+    return true;
+}
 
+// The weight and date that the command line gives the work that was there.
+void workChanges(std::uint8_t target, const ResultsOptions& options, ImportPlan& plan) {
+    auto change = [&](WorkChange::Field field, std::string from, std::string to) {
+        if (from == to || (field == WorkChange::Field::date && sameDate(from, to)))
+            return;
+        WorkChange w;
+        w.field = field;
+        w.work = target;
+        w.from = std::move(from);
+        w.to = std::move(to);
+        plan.works.push_back(w);
+    };
+    if (options.weight >= 0)
+        change(WorkChange::Field::weight, std::to_string(work(target).weight),
+               std::to_string(options.weight));
+    if (!options.date.empty())
+        change(WorkChange::Field::date, listDate(target), options.date);
+}
+
+// A row's grade, from points where --max-points gives them; false, with
+// the problem in the plan, where the text is none.
+bool rowGrade(const TableRow& row, const std::string& text, const ResultsOptions& options,
+              GradeCell& g, ImportPlan& plan) {
+    std::string why;
+    if (options.maxPoints > 0 && !text.empty() && text != "?") {
+        long points = 0;
+        if (!parseHundredths(text, points) || points < 0 || points > options.maxPoints) {
+            plan.problems.push_back(
+                fill(_("{1}: {2} is no number of points from 0 to {3}"),
+                     {lineOf(row.line), quotedPart(text), pointsText(options.maxPoints)}));
+            return false;
+        }
+        g = pointsGrade(points, options.maxPoints, options.nTerm);
+    } else if (!parseGradeText(text, g, why)) {
+        plan.problems.push_back(lineOf(row.line) + ": " + quotedPart(text) + " " + why);
+        return false;
+    }
+    return true;
+}
+
+// The students' rows of the list's class, each matched to a student of the
+// list, and their grades for the target work.
+void rowGrades(const Table& table, const StudentColumns& columns, std::size_t gradeColumn,
+               const ResultsOptions& options, std::uint8_t target, ImportPlan& plan) {
+    constexpr std::size_t none = StudentColumns::none;
+    const auto& rows = table.rows;
     StudentMatcher matcher;
     std::vector<std::string> labels;
     std::size_t first = columns.headerRow == none ? 0 : columns.headerRow + 1;
@@ -220,26 +227,43 @@ ImportPlan planResults(const Table& table, const ResultsOptions& options,
             plan.problems.push_back(lineOf(row.line) + ": " + why);
             continue;
         }
-        std::string text = cellText(cellOf(row, gradeColumn));
         GradeCell g = noGrade;
-        if (options.maxPoints > 0 && !text.empty() && text != "?") {
-            long points = 0;
-            if (!parseHundredths(text, points) || points < 0 || points > options.maxPoints) {
-                plan.problems.push_back(
-                    fill(_("{1}: {2} is no number of points from 0 to {3}"),
-                         {lineOf(row.line), quotedPart(text), pointsText(options.maxPoints)}));
-                continue;
-            }
-            g = pointsGrade(points, options.maxPoints, options.nTerm);
-        } else if (!parseGradeText(text, g, why)) {
-            plan.problems.push_back(lineOf(row.line) + ": " + quotedPart(text) + " " + why);
-            continue;
-        }
-        takeGrade(plan, s, target, g, nullptr, row.line);
+        if (rowGrade(row, cellText(cellOf(row, gradeColumn)), options, g, plan))
+            takeGrade(plan, s, target, g, nullptr, row.line);
     }
     if (otherClass > 0)
         plan.notes.push_back(
             fill(_("{1} rows of other classes than {2} are left out"),
                  {std::to_string(otherClass), classKey(gradeList.classCode.view())}));
+}
+
+} // namespace
+
+ImportPlan planResults(const Table& table, const ResultsOptions& options,
+                       const std::string& today) {
+    ImportPlan plan;
+    if (table.rows.empty()) {
+        plan.problems.push_back(_("the file holds no rows"));
+        return plan;
+    }
+    StudentColumns columns;
+    std::size_t gradeColumn = 0;
+    if (!resultsColumns(table, options, columns, gradeColumn, plan))
+        return plan;
+    std::uint8_t target = 0;
+    if (!findTarget(options.work, target, plan))
+        return plan;
+    if (target == 0) {
+        NewWork n;
+        n.title = listText(options.work, 20, "--work", "title");
+        n.weight = static_cast<std::uint8_t>(options.weight < 0 ? 1 : options.weight);
+        n.dateText = options.date.empty() ? today : options.date;
+        plan.newWorks.push_back(n);
+        tooManyWorks(plan);
+        target = static_cast<std::uint8_t>(workCount() + 1);
+    } else {
+        workChanges(target, options, plan);
+    }
+    rowGrades(table, columns, gradeColumn, options, target, plan);
     return plan;
 }

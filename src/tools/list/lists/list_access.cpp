@@ -13,6 +13,7 @@
 #include "files/save/safe_save.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/list_file.h"
+#include "gradelist/list_name.h"
 #include "gradelist/text.h"
 #include "i18n/messages.h"
 #include "tools/list/lists/command_files.h"
@@ -37,15 +38,14 @@ std::string loadFailure(const ListRead& read) {
     return fill(_("it cannot be read (DOS error {1})"), {std::to_string(read.error)});
 }
 
-// Subject and class as the list choice gave them, from the name "KL" +
-// subject + class + ".SDF"; the writer puts them on the VAK and KLAS lines.
+// Subject and class as the list choice gave them, from the list's name
+// (gradelist/list_name.h); the writer puts them on the VAK and KLAS lines.
 void nameParts(std::string_view name) {
     gradeList.fileName = name;
-    FixedString<50> upper = fileNamePart(name);
-    if (upper.size() == 11 && upper.view().substr(0, 2) == "KL" &&
-        upper.view().substr(7) == ".SDF") {
-        gradeList.subject = upper.view().substr(2, 2);
-        gradeList.classCode = upper.view().substr(4, 3);
+    ListNameParts parts;
+    if (parseListFileName(fileNamePart(name), parts)) {
+        gradeList.subject = parts.subject;
+        gradeList.classCode = parts.classCode;
     }
 }
 

@@ -295,8 +295,7 @@ class Report {
         for (std::size_t k = 0; k < b.count; ++k) {
             const SheetWork& w = sheet.works[b.first + k];
             double cx = x[2 + k];
-            text(cx, cursor, workWidth, std::string(1, static_cast<char>('A' + b.first + k)), boldFont,
-                 Align::centre);
+            text(cx, cursor, workWidth, sheetWorkLetter(b.first + k), boldFont, Align::centre);
             // The title upwards in its column, cut to the row's height.
             if (draw && !w.title.empty()) {
                 cairo_save(cr);
@@ -461,7 +460,7 @@ class Report {
             if (!roomFor(rowHeight))
                 pageBreak();
             const SheetWork& w = sheet.works[k];
-            text(margin, cursor, 16, std::string(1, static_cast<char>('A' + k)), boldFont);
+            text(margin, cursor, 16, sheetWorkLetter(k), boldFont);
             text(margin + 16, cursor, 130, w.title, bodyFont);
             text(margin + 150, cursor, 60, "weging " + std::to_string(w.weight), bodyFont);
             text(margin + 215, cursor, 80, w.dateText, bodyFont);
@@ -497,7 +496,7 @@ class Report {
         const SheetWork& w = sheet.works[k];
         GradeCounts counts = workGradeCounts(sheet, k);
         std::size_t most = *std::max_element(counts.begin(), counts.end());
-        std::string caption = std::string(1, static_cast<char>('A' + k)) + "  " + w.title;
+        std::string caption = sheetWorkLetter(k) + "  " + w.title;
         text(x, top, chartWidth, caption, smallFont, Align::left, 9);
         double barTop = top + 18, barBottom = top + chartHeight - 10;
         double slot = chartWidth / 10;

@@ -55,7 +55,7 @@ bool isMarkup(std::string_view text) {
         ++i;
     std::string head;
     for (char c : text.substr(i, 14))
-        head += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        head += charset::lowerAscii(c);
     for (std::string_view start : {"<?xml", "<html", "<!doctype", "<table", "<body", "<head"})
         if (head.compare(0, start.size(), start) == 0)
             return true;
@@ -143,6 +143,10 @@ struct Parsed {
 // stray CR inside a name cannot split the row. The quotes at the offsets of
 // `literal` are taken as characters: they were found to open a field that
 // no quote closes.
+//
+// One pass over the bytes, as one loop: the states it moves between (in a
+// quoted field or not, at a field's start or not, where the line began)
+// read best side by side, and the loop is what every text table is read by.
 Parsed parse(std::string_view text, char separator, std::size_t maxRecords,
              const std::vector<std::size_t>& literal) {
     Parsed out;
@@ -376,6 +380,67 @@ std::string cleanCell(std::string_view utf8, bool& removed) {
     return trimmed(out);
 }
 
+namespace {
+
+// The records of a text as the table's rows, its kind and separator known.
+// With a limit, only the records up to one past it are parsed (a roster of
+// thousands for a class of 40); should blank rows among them leave too few
+// to tell that there are more, the whole text is parsed after all.
+Table textTable(const std::string& text, const Table& table, const TableOptions& options,
+                bool head) {
+    auto rowsOf = [&](std::size_t maxRecords, bool& cut) {
+        Table taken = table;
+        Parsed p = parseText(text, taken.separator, maxRecords);
+        cut = p.cut;
+        // A quote that the head never closes may be closed in the rest.
+        if (head && (!p.cut || p.literalQuotes > 0 || !p.error.empty()))
+            taken.unsettled = true;
+        taken.notes.insert(taken.notes.end(), p.notes.begin(), p.notes.end());
+        if (!p.error.empty())
+            taken.error = p.error;
+        else
+            takeRows(p.rows, taken, options.maxRows);
+        return taken;
+    };
+    bool cut = false;
+    if (options.maxRows != 0) {
+        Table taken = rowsOf(options.maxRows + 1, cut);
+        if (head && !taken.stopped)
+            taken.unsettled = true;
+        if (!cut || taken.stopped || !taken.error.empty() || taken.unsettled)
+            return taken;
+    }
+    return rowsOf(static_cast<std::size_t>(-1), cut);
+}
+
+// A workbook's sheet as the table.
+Table workbookTable(std::string_view view, const std::string& name, const TableOptions& options) {
+    Table table;
+    table.kind = "XLSX";
+    table.encoding = "XLSX";
+    // The small kwanto-list hands a workbook named on the command line
+    // to the full one before it reads it; one on standard input is gone
+    // once read.
+    if (!xlsxReaderLinked() && name == "-") {
+        table.error = _("a workbook cannot be read from standard input: give the name of its file");
+        return table;
+    }
+    XlsxSheet sheet =
+        readXlsx(view, options.sheet, options.maxRows, 8 * maxTableBytes, maxLineBytes);
+    if (!sheet.error.empty()) {
+        table.error = sheet.noWorkbook ? fill(_(saveAsCsv), {sheet.error}) : sheet.error;
+        return table;
+    }
+    std::vector<TableRow> rows;
+    for (XlsxRow& r : sheet.rows)
+        rows.push_back({std::move(r.cells), r.row});
+    takeRows(rows, table, options.maxRows);
+    table.stopped = table.stopped || sheet.stopped;
+    return table;
+}
+
+} // namespace
+
 Table readTableBytes(const std::string& bytes, const std::string& name,
                      const TableOptions& options) {
     Table table;
@@ -396,32 +461,11 @@ Table readTableBytes(const std::string& bytes, const std::string& name,
         table.unsettled = true;
         return table;
     }
-    if (looksLikeZip(view)) {
-        table.kind = "XLSX";
-        table.encoding = "XLSX";
-        // The small kwanto-list hands a workbook named on the command line
-        // to the full one before it reads it; one on standard input is gone
-        // once read.
-        if (!xlsxReaderLinked() && name == "-") {
-            table.error = _("a workbook cannot be read from standard input: give the name of its file");
-            return table;
-        }
-        XlsxSheet sheet = readXlsx(view, options.sheet, options.maxRows, 8 * maxTableBytes,
-                                   maxLineBytes);
-        if (!sheet.error.empty()) {
-            table.error = sheet.noWorkbook ? fill(_(saveAsCsv), {sheet.error}) : sheet.error;
-            return table;
-        }
-        std::vector<TableRow> rows;
-        for (XlsxRow& r : sheet.rows)
-            rows.push_back({std::move(r.cells), r.row});
-        takeRows(rows, table, options.maxRows);
-        table.stopped = table.stopped || sheet.stopped;
-        return table;
-    }
+    if (looksLikeZip(view))
+        return workbookTable(view, name, options);
     std::string lower;
     for (char c : name)
-        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        lower += charset::lowerAscii(c);
     if (lower.size() >= 5 && lower.compare(lower.size() - 5, 5, ".xlsx") == 0 && !bytes.empty()) {
         table.error = fill(_(saveAsCsv), {_("a file named .xlsx that is no workbook")});
         return table;
@@ -457,32 +501,7 @@ Table readTableBytes(const std::string& bytes, const std::string& name,
         return table;
     }
     table.kind = table.separator == 0 ? "text" : table.separator == '\t' ? "TSV" : "CSV";
-    // With a limit, only the records up to one past it are parsed (a roster
-    // of thousands for a class of 40); should blank rows among them leave
-    // too few to tell that there are more, the whole text is parsed after all.
-    auto rowsOf = [&](std::size_t maxRecords, bool& cut) {
-        Table taken = table;
-        Parsed p = parseText(text, taken.separator, maxRecords);
-        cut = p.cut;
-        // A quote that the head never closes may be closed in the rest.
-        if (head && (!p.cut || p.literalQuotes > 0 || !p.error.empty()))
-            taken.unsettled = true;
-        taken.notes.insert(taken.notes.end(), p.notes.begin(), p.notes.end());
-        if (!p.error.empty())
-            taken.error = p.error;
-        else
-            takeRows(p.rows, taken, options.maxRows);
-        return taken;
-    };
-    bool cut = false;
-    if (options.maxRows != 0) {
-        Table taken = rowsOf(options.maxRows + 1, cut);
-        if (head && !taken.stopped)
-            taken.unsettled = true;
-        if (!cut || taken.stopped || !taken.error.empty() || taken.unsettled)
-            return taken;
-    }
-    return rowsOf(static_cast<std::size_t>(-1), cut);
+    return textTable(text, table, options, head);
 }
 
 Table readTableFile(const std::string& path, const TableOptions& options) {
@@ -559,4 +578,26 @@ Table readTableFile(const std::string& path, const TableOptions& options) {
 const std::string& cellOf(const TableRow& row, std::size_t column) {
     static const std::string none;
     return column < row.cells.size() ? row.cells[column] : none;
+}
+
+std::string spreadsheetColumnName(std::size_t column) {
+    std::string name;
+    for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26)
+        name.insert(name.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return name;
+}
+
+long spreadsheetColumnOf(std::string_view reference) {
+    long col = 0;
+    bool any = false;
+    for (char c : reference) {
+        char ch = charset::upperAscii(c);
+        if (ch < 'A' || ch > 'Z')
+            break;
+        col = col * 26 + (ch - 'A' + 1);
+        any = true;
+        if (col > 16384)
+            return 16384;
+    }
+    return any ? col - 1 : -1;
 }

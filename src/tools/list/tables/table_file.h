@@ -2,10 +2,10 @@
 // A file of rows and columns as a school or a spreadsheet gives it, read into
 // rows of UTF-8 texts: CSV or TSV (the separator found from the text, quotes
 // as RFC 4180 has them, UTF-8 with or without BOM, UTF-16 with its mark,
-// Windows-1252), plain text of one field a line, or the first sheet of an
-// .xlsx workbook (or the sheet named). The roster of 'new' and 'add' and the
-// file of 'import' are both read through here; what the columns mean is
-// decided above it.
+// Windows-1252), plain text of one field a line, or the first visible sheet
+// of an .xlsx workbook (or the sheet named). The roster of 'new' and 'add'
+// and the file of 'import' are both read through here; what the columns mean
+// is decided above it.
 //
 // Every cell comes out trimmed of blanks at either end, with tabs and line
 // ends inside it as blanks, and without the characters that could act on a
@@ -34,8 +34,15 @@ struct TableRow {
 // The row's cell in a column counted from 0; an empty text past its end.
 const std::string& cellOf(const TableRow& row, std::size_t column);
 
+// A spreadsheet's name of a column counted from 0: "A", ..., "Z", "AA", ...
+std::string spreadsheetColumnName(std::size_t column);
+// The column, counted from 0, that the letters at the start of a cell
+// reference name, in either case ("C7" 2, "ab1" 27); -1 without letters,
+// 16384 (one past a workbook's last column) for any column beyond it.
+long spreadsheetColumnOf(std::string_view reference);
+
 struct TableOptions {
-    std::string sheet;               // a workbook's sheet by name; empty: the first
+    std::string sheet;               // a workbook's sheet by name; empty: the first visible
     std::size_t maxRows = 0;         // stop after so many rows (0: no limit)
     // With maxRows: read no more than so many bytes of a longer file (0: the
     // whole), for a reader that needs only to know that there are more rows

@@ -5,7 +5,9 @@
 #include <expat.h>
 #include <zip.h>
 
+#include "files/charset.h"
 #include "i18n/messages.h"
+#include "tools/list/tables/table_file.h"
 
 namespace {
 
@@ -286,24 +288,6 @@ constexpr long maxColumns = 1024;
 // Cells held, empty ones between filled ones included.
 constexpr std::size_t maxCells = std::size_t{1} << 22;
 
-// Column of a cell reference ("C7" -> 2, "AB1" -> 27); -1 without letters.
-long columnOf(const XML_Char* reference) {
-    long col = 0;
-    bool any = false;
-    for (const XML_Char* c = reference; *c != 0; ++c) {
-        char ch = *c;
-        if (ch >= 'a' && ch <= 'z')
-            ch = static_cast<char>(ch - 'a' + 'A');
-        if (ch < 'A' || ch > 'Z')
-            break;
-        col = col * 26 + (ch - 'A' + 1);
-        any = true;
-        if (col > 16384)
-            return 16384;
-    }
-    return any ? col - 1 : -1;
-}
-
 // Rows of a sheet: <row r="N"> with cells <c r="B2" t="TYPE"> holding <v>
 // (a number, an index into the shared strings, a formula's last value) or,
 // for inline strings, <is> with text elements as a string item has them.
@@ -376,7 +360,7 @@ void sheetStart(void* data, const XML_Char* name, const XML_Char** atts) {
         s->column = -1;
     } else if (n == "c" && s->inRow) {
         const XML_Char* r = attribute(atts, "r");
-        long col = r != nullptr ? columnOf(r) : -1;
+        long col = r != nullptr ? spreadsheetColumnOf(r) : -1;
         s->column = col >= 0 ? col : s->column + 1;
         const XML_Char* t = attribute(atts, "t");
         s->type = t != nullptr ? t : "n";
@@ -441,11 +425,9 @@ void sheetText(void* data, const XML_Char* text, int length) {
 bool sameLetters(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-        if (lower(a[i]) != lower(b[i]))
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (charset::lowerAscii(a[i]) != charset::lowerAscii(b[i]))
             return false;
-    }
     return true;
 }
 
@@ -466,6 +448,79 @@ std::string otherArchive(zip_t* zip) {
         }
     }
     return _("a ZIP archive that holds no workbook");
+}
+
+// The workbook part, as the package's relationships name it; "" (with the
+// error in out) for a ZIP archive that holds no workbook.
+std::string findWorkbookPart(PartReader& reader, zip_t* zip, XlsxSheet& out) {
+    RelationshipState root;
+    parsePart(reader, "_rels/.rels", root, relationshipStart, noEnd, noText);
+    std::string workbookPart;
+    for (const Relationship& r : root.found)
+        if (endsWith(r.type, "/officeDocument"))
+            workbookPart = partName("", r.target);
+    if (workbookPart.empty() || zip_name_locate(zip, workbookPart.c_str(), 0) < 0) {
+        if (zip_name_locate(zip, "xl/workbook.xml", 0) < 0) {
+            out.noWorkbook = true;
+            out.error = otherArchive(zip);
+            return "";
+        }
+        workbookPart = "xl/workbook.xml";
+    }
+    return workbookPart;
+}
+
+// The sheet asked for by its name (exactly, else with letters of either
+// case), or without a name the first visible one; nullptr (with the error
+// in out) where the workbook has no such sheet.
+const SheetEntry* chooseSheet(const WorkbookState& book, const std::string& sheet, XlsxSheet& out) {
+    const SheetEntry* chosen = nullptr;
+    if (sheet.empty()) {
+        for (const SheetEntry& e : book.sheets)
+            if (chosen == nullptr && !e.hidden)
+                chosen = &e;
+        return chosen != nullptr ? chosen : &book.sheets.front();
+    }
+    for (const SheetEntry& e : book.sheets)
+        if (chosen == nullptr && e.name == sheet)
+            chosen = &e;
+    for (const SheetEntry& e : book.sheets)
+        if (chosen == nullptr && sameLetters(e.name, sheet))
+            chosen = &e;
+    if (chosen == nullptr) {
+        std::string names;
+        for (const SheetEntry& e : book.sheets)
+            names += (names.empty() ? "\"" : ", \"") + e.name + "\"";
+        out.error = fill(_("the workbook has no sheet \"{1}\" (its sheets: {2})"), {sheet, names});
+    }
+    return chosen;
+}
+
+// The rows of the sheet's part, with the texts of the shared strings part
+// (where the workbook has one) in their cells; the error, or "".
+std::string readSheetRows(PartReader& reader, const std::string& sheetPart,
+                          const std::string& stringsPart, std::size_t maxRows,
+                          std::size_t maxCellBytes, XlsxSheet& out) {
+    StringsState strings;
+    strings.maxCell = maxCellBytes;
+    if (!stringsPart.empty()) {
+        std::string why =
+            parsePart(reader, stringsPart, strings, stringsStart, stringsEnd, stringsText);
+        if (!why.empty())
+            return why;
+    }
+    SheetState rows;
+    rows.strings = &strings.strings;
+    rows.rows = &out.rows;
+    rows.maxRows = maxRows;
+    rows.maxCell = maxCellBytes;
+    std::string why = parsePart(reader, sheetPart, rows, sheetStart, sheetEnd, sheetText);
+    if (!why.empty()) {
+        out.rows.clear();
+        return why;
+    }
+    out.stopped = rows.stopped;
+    return "";
 }
 
 } // namespace
@@ -492,24 +547,12 @@ XlsxSheet readXlsx(std::string_view bytes, const std::string& sheet, std::size_t
     zip_error_fini(&zerr);
     PartReader reader{archive.zip, maxPartBytes};
 
-    // The workbook part, as the package's relationships name it.
-    RelationshipState root;
-    std::string why = parsePart(reader, "_rels/.rels", root, relationshipStart, noEnd, noText);
-    std::string workbookPart;
-    for (const Relationship& r : root.found)
-        if (endsWith(r.type, "/officeDocument"))
-            workbookPart = partName("", r.target);
-    if (workbookPart.empty() || zip_name_locate(archive.zip, workbookPart.c_str(), 0) < 0) {
-        if (zip_name_locate(archive.zip, "xl/workbook.xml", 0) < 0) {
-            out.noWorkbook = true;
-            out.error = otherArchive(archive.zip);
-            return out;
-        }
-        workbookPart = "xl/workbook.xml";
-    }
-
+    std::string workbookPart = findWorkbookPart(reader, archive.zip, out);
+    if (workbookPart.empty())
+        return out;
     WorkbookState book;
-    if (!(why = parsePart(reader, workbookPart, book, workbookStart, noEnd, noText)).empty()) {
+    std::string why = parsePart(reader, workbookPart, book, workbookStart, noEnd, noText);
+    if (!why.empty()) {
         out.error = why;
         return out;
     }
@@ -521,30 +564,9 @@ XlsxSheet readXlsx(std::string_view bytes, const std::string& sheet, std::size_t
         out.error = _("the workbook has no sheet");
         return out;
     }
-
-    const SheetEntry* chosen = nullptr;
-    if (sheet.empty()) {
-        for (const SheetEntry& e : book.sheets)
-            if (chosen == nullptr && !e.hidden)
-                chosen = &e;
-        if (chosen == nullptr)
-            chosen = &book.sheets.front();
-    } else {
-        for (const SheetEntry& e : book.sheets)
-            if (chosen == nullptr && e.name == sheet)
-                chosen = &e;
-        for (const SheetEntry& e : book.sheets)
-            if (chosen == nullptr && sameLetters(e.name, sheet))
-                chosen = &e;
-        if (chosen == nullptr) {
-            std::string names;
-            for (const SheetEntry& e : book.sheets)
-                names += (names.empty() ? "\"" : ", \"") + e.name + "\"";
-            out.error = fill(_("the workbook has no sheet \"{1}\" (its sheets: {2})"),
-                             {sheet, names});
-            return out;
-        }
-    }
+    const SheetEntry* chosen = chooseSheet(book, sheet, out);
+    if (chosen == nullptr)
+        return out;
     out.name = chosen->name;
 
     std::string folder = folderOf(workbookPart);
@@ -559,28 +581,6 @@ XlsxSheet readXlsx(std::string_view bytes, const std::string& sheet, std::size_t
         out.error = fill(_("the workbook does not say where its sheet \"{1}\" is"), {out.name});
         return out;
     }
-
-    StringsState strings;
-    strings.maxCell = maxCellBytes;
-    if (!stringsPart.empty()) {
-        why = parsePart(reader, stringsPart, strings, stringsStart, stringsEnd, stringsText);
-        if (!why.empty()) {
-            out.error = why;
-            return out;
-        }
-    }
-
-    SheetState rows;
-    rows.strings = &strings.strings;
-    rows.rows = &out.rows;
-    rows.maxRows = maxRows;
-    rows.maxCell = maxCellBytes;
-    why = parsePart(reader, sheetPart, rows, sheetStart, sheetEnd, sheetText);
-    if (!why.empty()) {
-        out.rows.clear();
-        out.error = why;
-        return out;
-    }
-    out.stopped = rows.stopped;
+    out.error = readSheetRows(reader, sheetPart, stringsPart, maxRows, maxCellBytes, out);
     return out;
 }
