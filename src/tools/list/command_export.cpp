@@ -4,9 +4,10 @@
 #include "tools/list/command_table.h"
 
 #include <string>
-
-#include "i18n/messages.h"
 #include <string_view>
+
+#include "files/charset.h"
+#include "i18n/messages.h"
 
 #include "tools/list/list_commands.h"
 
@@ -49,7 +50,7 @@ std::string checkExport(ListCommand& c) {
         return "";
     std::string lower;
     for (char ch : c.output)
-        lower += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+        lower += charset::lowerAscii(ch);
     auto endsWith = [&](std::string_view end) {
         return lower.size() >= end.size() &&
                std::string_view(lower).substr(lower.size() - end.size()) == end;
