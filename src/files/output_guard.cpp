@@ -104,6 +104,11 @@ void rememberKeptFile(KeptFile kind, std::string_view dosName) {
     std::memcpy(kept->text, dosName.data(), kept->length);
 }
 
+bool danglingLink(const char* hostPath) {
+    struct stat link, target;
+    return ::lstat(hostPath, &link) == 0 && S_ISLNK(link.st_mode) && ::stat(hostPath, &target) != 0;
+}
+
 KeptFile keptFileAt(const char* hostPath) {
     if (KeptFile kind = keptFileByName(hostPath); kind != KeptFile::none)
         return kind;

@@ -28,6 +28,10 @@ std::string_view keptFileReason(KeptFile kind);
 // settings file it read last; an empty name forgets.
 void rememberKeptFile(KeptFile kind, std::string_view dosName);
 
+// Whether the host path is a symbolic link that leads nowhere: no writer
+// follows one to make the file it names.
+bool danglingLink(const char* hostPath);
+
 // What a report written to this host path would overwrite.
 KeptFile keptFileAt(const char* hostPath);
 

@@ -160,14 +160,16 @@ std::uint8_t openTextOutput(std::string_view name) {
     if (std::uint8_t e = hostPathOf(name, PathLookup::create, path))
         return e;
     // A report would empty the list or the settings and put itself there.
-    if (keptFileAt(path.text) != KeptFile::none)
+    // A link is written at what it leads to; one that leads nowhere is not
+    // followed to make what it names.
+    if (keptFileAt(path.text) != KeptFile::none || danglingLink(path.text))
         return dosError::accessDenied;
     // The open never waits: a FIFO without a reader would hold it, and a
     // stop with it, until a reader came.
     int fd = retried([&] {
         return hostCalls::open(path.text,
                                O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                               newOutputMode());
+                               newOutputMode(path.text));
     });
     if (fd < 0)
         return errno == ENXIO ? dosError::driveNotReady : dosErrorFromErrno(errno, true);

@@ -56,6 +56,10 @@ void saveSafely(const fs::path& given, const std::string& bytes) {
         fail(fill(_("cannot write {1}: {2}"), {target.string(), std::strerror(r.err)}));
     case ReplaceStep::rename:
         fail(fill(_("cannot replace {1}: {2}"), {target.string(), std::strerror(r.err)}));
+    case ReplaceStep::nameChanged:
+        fail(fill(_("cannot replace {1}: someone else renamed or replaced a file in its folder "
+                    "while it was written; its name may now lead elsewhere"),
+                  {target.string()}));
     }
 }
 
