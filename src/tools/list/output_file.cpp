@@ -218,7 +218,7 @@ std::string writeOutputFile(const std::string& output, std::string_view bytes) {
     ReplaceResult r = replaceWholeFile(target.c_str(), bytes, newOutputMode(target.c_str()));
     unblock(old);
     if (r.failed == ReplaceStep::nameChanged)
-        return _("someone else renamed or replaced a file in its folder while it was written "
-                 "(see above), so nothing is made; its name may now lead elsewhere");
+        return _("someone else renamed or replaced a file in its folder while it was written, "
+                 "so nothing is made; its name may now lead elsewhere");
     return r.failed == ReplaceStep::none ? std::string() : std::strerror(r.err);
 }
