@@ -67,9 +67,9 @@ std::uint8_t openPath(std::string_view text, int& fd, Sink& sink) {
     if (!targetText(text, path))
         return dosError::pathNotFound;
     // A report would empty the list or the settings and put itself there.
-    // A link is written at what it leads to; one that leads nowhere is not
-    // followed to make what it names.
-    if (keptFileAt(path) != KeptFile::none || danglingLink(path))
+    // A link is written at what it leads to; one that leads nowhere, or
+    // that another account put there, is not followed.
+    if (keptFileAt(path) != KeptFile::none || danglingLink(path) || foreignLink(path))
         return dosError::accessDenied;
     struct stat st;
     bool exists = stat(path, &st) == 0;

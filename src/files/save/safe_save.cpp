@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "files/save/backup_file.h"
+#include "files/output_guard.h"
 #include "files/dos_errors.h"
 #include "files/save/file_copy.h"
 #include "files/save/held_list.h"
@@ -188,6 +189,9 @@ std::uint8_t startReplacing(std::string_view name, int& fd) {
     } else if (newFileOnly) {
         return dosError::fileExists; // whatever it is, a link too
     } else if (S_ISLNK(old.st_mode)) {
+        // Not a link that another account put there (files/output_guard.h).
+        if (foreignLink(given.text))
+            return dosError::accessDenied;
         char real[PATH_MAX];
         if (::realpath(given.text, real) == nullptr)
             return dosErrorFromErrno(errno, true);

@@ -160,9 +160,10 @@ std::uint8_t openTextOutput(std::string_view name) {
     if (std::uint8_t e = hostPathOf(name, PathLookup::create, path))
         return e;
     // A report would empty the list or the settings and put itself there.
-    // A link is written at what it leads to; one that leads nowhere is not
-    // followed to make what it names.
-    if (keptFileAt(path.text) != KeptFile::none || danglingLink(path.text))
+    // A link is written at what it leads to; one that leads nowhere, or
+    // that another account put there, is not followed.
+    if (keptFileAt(path.text) != KeptFile::none || danglingLink(path.text) ||
+        foreignLink(path.text))
         return dosError::accessDenied;
     // The open never waits: a FIFO without a reader would hold it, and a
     // stop with it, until a reader came.

@@ -89,28 +89,32 @@ OutputTemp::OutputTemp(const std::string& output) {
     // temporary folder: a library that opens the file again by its name (and
     // follows links) finds only what this process put there.
     const char* bases[] = {std::getenv("XDG_RUNTIME_DIR"), std::getenv("TMPDIR"), "/tmp"};
-    const char* base = nullptr;
-    for (const char* b : bases)
-        if (base == nullptr && safeBase(b))
-            base = b;
-    if (base == nullptr) {
-        error_ = EACCES;
-        return;
-    }
-    std::string folder = std::string(base) + "/kwanto-list.XXXXXX";
     std::string name = placeOf(output).name;
     if (name.empty() || name == "." || name == "..")
         name = "output";
-    if (folder.size() + 1 + name.size() >= sizeof pendingTemp || pendingSet) {
-        error_ = ENAMETOOLONG;
+    if (pendingSet) {
+        error_ = EBUSY;
         return;
     }
     // The folder and the handler that removes it come as one step for a
     // stop.
     sigset_t old = blockStops();
-    if (::mkdtemp(folder.data()) == nullptr) {
-        error_ = errno;
-    } else {
+    std::string folder;
+    error_ = EACCES; // no folder to make it in
+    for (const char* base : bases) {
+        if (!safeBase(base))
+            continue;
+        folder = std::string(base) + "/kwanto-list.XXXXXX";
+        if (folder.size() + 1 + name.size() >= sizeof pendingTemp) {
+            error_ = ENAMETOOLONG;
+        } else if (::mkdtemp(folder.data()) == nullptr) {
+            error_ = errno;
+        } else {
+            error_ = 0;
+            break;
+        }
+    }
+    if (error_ == 0) {
         folder_ = folder;
         path_ = folder + "/" + name;
         std::memcpy(pendingFolder, folder.c_str(), folder.size() + 1);
@@ -141,13 +145,20 @@ namespace {
 
 // The file that the output's name leads to: the name itself, or what its
 // links lead to. False with errno: ENOENT for a link that leads nowhere,
-// ELOOP for links that go on and on.
+// EPERM for a link that another account put there, ELOOP for links that go
+// on and on.
 bool outputTarget(const std::string& output, std::string& target) {
     target = output;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat st;
         if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
             return true;
+        // One that another account put in a folder not its own is not
+        // followed (files/output_guard.h).
+        if (foreignLink(target.c_str())) {
+            errno = EPERM;
+            return false;
+        }
         char link[PATH_MAX];
         ssize_t n = ::readlink(target.c_str(), link, sizeof link - 1);
         if (n < 0)
@@ -202,7 +213,9 @@ std::string writeOutputFile(const std::string& output, std::string_view bytes) {
     // output guard looked at that file too (outputRefusal).
     std::string target;
     if (!outputTarget(output, target))
-        return std::strerror(errno);
+        return errno == EPERM ? std::string(_("it is a link that another account put there, "
+                                              "which is not followed; nothing is written"))
+                              : std::string(std::strerror(errno));
     struct stat st;
     if (::stat(target.c_str(), &st) == 0) {
         if (S_ISDIR(st.st_mode))
