@@ -15,6 +15,18 @@ gid_t listGroup = 0;
 // path is known, else taken as open.
 bool pathKnown = false;
 bool othersReach = true, groupReaches = true;
+// The list's folder, by device and inode.
+dev_t listFolderDevice = 0;
+ino_t listFolderInode = 0;
+
+// The folder part of a whole path, in place.
+void cutToFolder(char* path) {
+    char* slash = std::strrchr(path, '/');
+    if (slash == path)
+        slash[1] = '\0';
+    else if (slash != nullptr)
+        *slash = '\0';
+}
 
 // Whether every folder above the file at `path` (a whole path) lets the
 // others, or the group `group`, search it. A folder that cannot be looked at
@@ -101,6 +113,12 @@ void rememberOutputSource(const struct stat& list, const char* listPath) {
         return;
     }
     reachOf(path, list.st_gid, othersReach, groupReaches);
+    cutToFolder(path);
+    struct stat folder;
+    if (::stat(path, &folder) == 0) {
+        listFolderDevice = folder.st_dev;
+        listFolderInode = folder.st_ino;
+    }
 }
 
 void forgetOutputSource() {
@@ -131,8 +149,14 @@ mode_t newOutputMode() {
 }
 
 mode_t newOutputMode(const char* outputPath) {
-    mode_t mode = newOutputMode();
-    if ((mode & 0060) == 0 || !pathKnown)
+    if (!known || !pathKnown)
+        return newOutputMode();
+    struct stat st{};
+    st.st_mode = listMode;
+    mode_t mode = outputModeFor(&st);
+    if (!othersReach)
+        mode &= ~static_cast<mode_t>(0006);
+    if ((mode & 0060) == 0)
         return mode;
     // The group a new file there gets: the folder's where it passes its
     // group on (set-group-ID), else ours.
@@ -141,21 +165,20 @@ mode_t newOutputMode(const char* outputPath) {
     if (keep) {
         char dir[PATH_MAX];
         std::memcpy(dir, path, sizeof dir);
-        char* slash = std::strrchr(dir, '/');
-        if (slash == dir)
-            slash[1] = '\0';
-        else if (slash != nullptr)
-            *slash = '\0';
+        cutToFolder(dir);
         struct stat folder;
         keep = ::stat(dir, &folder) == 0;
         gid_t group = keep && (folder.st_mode & S_ISGID) ? folder.st_gid : ::getegid();
         keep = keep && group == listGroup;
-        // And the list's group reaches the output through its folders, the
-        // output's own folder among them.
+        // And the list's group reaches the output: beside the list, where
+        // whoever reaches the list reaches it (a folder's default ACL gives
+        // it what it gave the list), or elsewhere through every folder on
+        // its path, the output's own among them.
+        bool beside = folder.st_dev == listFolderDevice && folder.st_ino == listFolderInode;
         bool others = false, groupThrough = false;
-        if (keep)
+        if (keep && !beside)
             reachOf(path, listGroup, others, groupThrough);
-        keep = keep && groupThrough;
+        keep = keep && (beside || (groupReaches && groupThrough));
     }
     if (!keep)
         mode &= ~static_cast<mode_t>(0060);
