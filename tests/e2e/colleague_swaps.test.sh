@@ -2,10 +2,12 @@
 # without the sticky bit (2775), renames each hidden file that appears there
 # and puts a link to one of the teacher's own files in its place, again and
 # again, while the teacher exports (CSV, Dutch CSV, workbook), makes a PDF,
-# imports, makes a new list and adds to it. None of the teacher's other files
-# changes by a byte, and every write is either made (exit 0, the output or
-# the list a file of its own with what was written) or told as failed. Real
-# accounts, so it runs as root.
+# imports, makes a new list and adds to it, and saves a grade in the program,
+# in a real terminal. None of the teacher's other files changes by a byte,
+# and every write is either made (exit 0, the output or the list a file of
+# its own with what was written) or told as failed (a command's reason; the
+# program's FOUTMELDING and exit status 3 with the change in a rescue file).
+# Real accounts, so it runs as root.
 source "$E2E_DIR/harness.sh"
 source "$E2E_DIR/list_steps.sh"
 : "${KWANTO_LIST_BIN:?KWANTO_LIST_BIN must name kwanto-list}"
@@ -14,7 +16,7 @@ source "$E2E_DIR/account_steps.sh"
 source "$E2E_DIR/colleague_steps.sh"
 
 teacher=$user1 colleague=$user2
-max_swaps=400 max_seconds=40
+max_swaps=400 max_seconds=50
 
 class=$E2E_TMP/class
 mkdir "$class"
@@ -135,6 +137,75 @@ graded() { own_file KLNE3B_.SDF && tr -d '\r' <"$class/KLNE3B_.SDF" | grep -q "^
 ungraded() { own_file KLNE3B_.SDF && ! tr -d '\r' <"$class/KLNE3B_.SDF" | grep -q '^1,Leerling Een,,65,'; }
 added() { own_file KLNE3C_.SDF && grep -q 'Noor de Vries' "$class/KLNE3C_.SDF"; }
 
+# The program, copied where the teacher can run it, in the class folder.
+cp "$KWANTO_BIN" "$reach/bin/kwanto"
+chmod 755 "$reach/bin/kwanto"
+real_bin=$reach/bin/kwanto
+share=$class
+program_saves=0 program_rescues=0
+# until_screen PATTERN...: polls the screen until one of the extended
+# regular expressions shows (10 s at most); echoes the first that does.
+until_screen() {
+    local i pattern
+    for ((i = 0; i < 200; i++)); do
+        for pattern in "$@"; do
+            if screen_now | grep -Eq "$pattern"; then
+                echo "$pattern"
+                return 0
+            fi
+        done
+        sleep 0.05
+    done
+    fail "the screen never showed any of: $*"
+}
+# program_save DIGIT: the teacher gives Leerling Een DIGIT in the program and
+# leaves the list, which saves it, and stops. Saved (exit 0): the list is a
+# file of the teacher's with the grade. Failed: FOUTMELDING was shown, and
+# the program ended with 3, the change in a rescue file.
+program_save() {
+    local digit=$1
+    # From the list as it came, without a grade for Leerling Een.
+    rm -f "$class/KLNE3B_.SDF"
+    run_as "$teacher" 002 "$class" sh -c 'cat >KLNE3B_.SDF' <"$home/list.copy"
+    start_as "$teacher" 002 KWANTO_LOCALEDIR="$reach/locale"
+    open_ne3b
+    change_and_leave "$digit"
+    local told=0 seen
+    while :; do
+        seen=$(until_screen "FOUTMELDING" "Wilt U stoppen")
+        [ "$seen" = "Wilt U stoppen" ] && break
+        told=1
+        send_keys Enter
+        sleep 0.1
+    done
+    send_keys j
+    local i status=
+    for ((i = 0; i < 200; i++)); do
+        status=$(pane_history | sed -n 's/^EXIT=//p' | tail -n 1)
+        [ -n "$status" ] && break
+        if screen_now | grep -q FOUTMELDING; then
+            told=1
+            send_keys Enter
+        fi
+        sleep 0.05
+    done
+    case $status in
+    0)
+        graded "${digit}0" || fail "the program's save ended with 0, but the list is not as saved: $(ls -la "$class")"
+        program_saves=$((program_saves + 1))
+        made=$((made + 1))
+        ;;
+    3)
+        [ "$told" = 1 ] || fail "the program rescued the list without telling FOUTMELDING"
+        grep -rqs "^1,Leerling Een,,${digit}0," "$E2E_TMP/state-$teacher/kwanto/rescue" ||
+            fail "the program ended with 3, but no rescue file holds the grade"
+        program_rescues=$((program_rescues + 1))
+        failed=$((failed + 1))
+        ;;
+    *) fail "the program ended with ${status:-nothing}: $(pane_history | tail -n 12)" ;;
+    esac
+}
+
 rounds=0 end=$((SECONDS + max_seconds + 5))
 while kill -0 "$swapper" 2>/dev/null && [ $SECONDS -lt $end ]; do
     rounds=$((rounds + 1))
@@ -153,6 +224,8 @@ while kill -0 "$swapper" 2>/dev/null && [ $SECONDS -lt $end ]; do
         write "add" added -- "$KL" add KLNE3C_.SDF "Noor de Vries"
     fi
     tidy
+    program_save $((6 + rounds % 3))
+    tidy
 done
 touch "$stop"
 wait "$swapper" || fail "the colleague's swaps ended with an error"
@@ -162,6 +235,7 @@ swaps=$(cat "$E2E_TMP/swaps")
     fail "a file of the teacher's changed: $(sha256sum "${victims[@]}"; echo "$sums_before")"
 [ "$made" -gt 0 ] || fail "no write was made in $rounds rounds"
 [ "$swaps" -gt 0 ] || fail "the colleague swapped no name"
-echo "swaps: $swaps in $rounds rounds; writes made: $made, failed and told: $failed"
+echo "swaps: $swaps in $rounds rounds; writes made: $made, failed and told: $failed" \
+    "(of them the program's saves: $program_saves made, $program_rescues rescued)"
 echo "what the failures said:"
 sed -E 's/[0-9]+/N/g; s/\.[A-Za-z0-9]{6}\./.X./g' "$E2E_TMP/told" 2>/dev/null | sort | uniq -c | sort -rn | head -12
