@@ -189,6 +189,10 @@ program_save() {
         fi
         sleep 0.05
     done
+    # The open class folder is told after the end, with the fix.
+    tmx capture-pane -p -J -S -200 -t "$E2E_SESSION" | tr -s ' \n' ' ' |
+        grep -q "kwanto: the folder $class may be written by others than its owner and has no sticky bit.*chmod +t $class" ||
+        fail "the program did not tell the open folder after its end: $(pane_history | tail -n 12)"
     case $status in
     0)
         graded "${digit}0" || fail "the program's save ended with 0, but the list is not as saved: $(ls -la "$class")"
