@@ -167,15 +167,25 @@ std::uint8_t openTextOutput(std::string_view name) {
         return dosError::accessDenied;
     // The open never waits: a FIFO without a reader would hold it, and a
     // stop with it, until a reader came.
+    // The file is emptied only once it is known to be the one looked at: a
+    // link that another account put in its place meanwhile gets nothing.
     int fd = retried([&] {
-        return hostCalls::open(path.text,
-                               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+        return hostCalls::open(path.text, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
                                newOutputMode(path.text));
     });
     if (fd < 0)
         return errno == ENXIO ? dosError::driveNotReady : dosErrorFromErrno(errno, true);
     struct stat st;
     bool regular = fstat(fd, &st) != 0 || S_ISREG(st.st_mode);
+    if (regular && (foreignLink(path.text) || keptFileAt(path.text) != KeptFile::none)) {
+        hostCalls::close(fd);
+        return dosError::accessDenied;
+    }
+    if (regular && ::ftruncate(fd, 0) != 0) {
+        int err = errno;
+        hostCalls::close(fd);
+        return dosErrorFromErrno(err, true);
+    }
     startTextWrite(Output::reportFile, fd, reportCharset(Sink::file));
     if (!regular) {
         writer.waits = true;
