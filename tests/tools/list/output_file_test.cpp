@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,10 +110,19 @@ TEST_F(OutputFile, AnOutputIsWrittenWhole) {
 // it. A link is written at what it leads to, and stays a link; one that leads
 // nowhere makes nothing.
 TEST_F(OutputFile, NoFileIsWrittenInPlaceAndALinkAtItsTarget) {
-    EXPECT_EQ("", writeOutputFile("/dev/null", "weg"));
+    // As root, who could rename over it, a null device of the test's own
+    // rather than the machine's.
+    std::string null = "/dev/null";
+    if (::geteuid() == 0) {
+        ASSERT_EQ(0, ::mknod("null", S_IFCHR | 0666, makedev(1, 3)));
+        null = dir + "/null";
+    }
+    EXPECT_EQ("", writeOutputFile(null, "weg"));
     struct stat st;
-    ASSERT_EQ(0, ::lstat("/dev/null", &st));
+    ASSERT_EQ(0, ::lstat(null.c_str(), &st));
     EXPECT_TRUE(S_ISCHR(st.st_mode));
+    if (::geteuid() == 0)
+        ::unlink("null");
 
     ASSERT_EQ(0, ::mkfifo("pipe", 0600));
     int ends[2];
