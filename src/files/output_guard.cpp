@@ -94,6 +94,32 @@ void rememberKeptFile(KeptFile kind, std::string_view dosName) {
     std::memcpy(kept->text, dosName.data(), kept->length);
 }
 
+bool danglingLink(const char* hostPath) {
+    struct stat link, target;
+    return ::lstat(hostPath, &link) == 0 && S_ISLNK(link.st_mode) && ::stat(hostPath, &target) != 0;
+}
+
+bool foreignLink(const char* hostPath) {
+    struct stat link;
+    if (::lstat(hostPath, &link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid == ::geteuid())
+        return false;
+    // The folder the link is in, and its owner.
+    char dir[PATH_MAX];
+    std::size_t n = std::strlen(hostPath);
+    if (n >= sizeof dir)
+        return true;
+    std::memcpy(dir, hostPath, n + 1);
+    char* slash = std::strrchr(dir, '/');
+    if (slash == nullptr)
+        std::strcpy(dir, ".");
+    else if (slash == dir)
+        slash[1] = '\0';
+    else
+        *slash = '\0';
+    struct stat folder;
+    return ::stat(dir, &folder) != 0 || folder.st_uid != link.st_uid;
+}
+
 KeptFile keptFileAt(const char* hostPath) {
     if (KeptFile kind = keptFileByName(hostPath); kind != KeptFile::none)
         return kind;

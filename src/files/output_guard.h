@@ -28,6 +28,18 @@ std::string_view keptFileReason(KeptFile kind);
 // settings file it read last; an empty name forgets.
 void rememberKeptFile(KeptFile kind, std::string_view dosName);
 
+// Whether the host path is a symbolic link that leads nowhere: no writer
+// follows one to make the file it names.
+bool danglingLink(const char* hostPath);
+
+// Whether the host path is a symbolic link that no writer follows: one made
+// by another account than the user, in a folder that is not that account's
+// own (the kernel's rule for links in sticky folders, for every folder). In
+// a class folder that colleagues may write, a link that one of them put
+// there would otherwise send the user's write to any file the user may
+// write.
+bool foreignLink(const char* hostPath);
+
 // What a report written to this host path would overwrite.
 KeptFile keptFileAt(const char* hostPath);
 

@@ -67,7 +67,9 @@ std::uint8_t openPath(std::string_view text, int& fd, Sink& sink) {
     if (!targetText(text, path))
         return dosError::pathNotFound;
     // A report would empty the list or the settings and put itself there.
-    if (keptFileAt(path) != KeptFile::none)
+    // A link is written at what it leads to; one that leads nowhere, or
+    // that another account put there, is not followed.
+    if (keptFileAt(path) != KeptFile::none || danglingLink(path) || foreignLink(path))
         return dosError::accessDenied;
     struct stat st;
     bool exists = stat(path, &st) == 0;
@@ -79,7 +81,7 @@ std::uint8_t openPath(std::string_view text, int& fd, Sink& sink) {
     if (!node)
         flags |= O_CREAT | O_TRUNC;
     // A report holds grades: a new file is no more open than their list.
-    int f = open(path, flags, newOutputMode());
+    int f = open(path, flags, newOutputMode(path));
     if (f < 0)
         return node ? deviceErrorFromErrno(errno) : dosErrorFromErrno(errno, true);
     if (isatty(f)) {

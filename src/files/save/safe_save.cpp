@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "files/save/backup_file.h"
+#include "files/output_guard.h"
 #include "files/dos_errors.h"
 #include "files/save/file_copy.h"
 #include "files/save/held_list.h"
@@ -17,6 +18,7 @@
 #include "files/host_calls.h"
 #include "files/save/list_lock.h"
 #include "files/save/rescue_file.h"
+#include "files/save/open_folder.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ struct SafeSave {
     HostPath temp;   // replace, rescue: the new text until it takes its place
     HostPath target; // replace, in place: the file the text goes to
     HostPath dir;    // the folder of the new text
+    struct stat mine; // replace, rescue: the new file as it was made
     char name[64];   // the DOS name saved, when it fits
     std::size_t nameLength;
     // replace: the folder as the look-up of the name read it, open to be
@@ -66,6 +69,7 @@ void resetNotes() {
     notes.backupLeft = false;
     notes.oldCopy.clear();
     notes.written.clear();
+    notes.nameChanged = false;
 }
 
 // The old file, open for reading: the loaded list through the file that was
@@ -108,19 +112,27 @@ const SaveNotes& lastSaveNotes() {
 }
 
 namespace {
-// Renames `from` to `to` only where `to` does not exist: the rename that
-// never replaces, or where the file system lacks it a hard link, which
-// fails as well when the name is taken, and the old name removed. 0 or the
-// errno (EEXIST: taken).
-int renameToNewName(const char* from, const char* to) {
-    if (retried([&] { return hostCalls::renameNoReplace(from, to); }) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return errno;
+// Renames `from` (the new file `mine`) to `to` only where `to` does not
+// exist: the rename that never replaces, or where the file system lacks it a
+// hard link, which fails as well when the name is taken, and the old name
+// removed; each name looked at as renameHiddenFile does. 0 or the errno
+// (EEXIST: taken; EBUSY: a name led elsewhere).
+int renameToNewName(const char* from, const struct stat& mine, const char* to) {
+    int err = renameHiddenFile(from, mine, to, RenameHow::noReplace);
+    if (err != EINVAL && err != ENOSYS)
+        return err;
     if (retried([&] { return ::link(from, to); }) < 0)
         return errno;
     ::unlink(from);
-    return 0;
+    return stillNamed(to, mine) ? 0 : EBUSY;
+}
+
+// A failure of a rename that found a name leading elsewhere: someone else
+// renamed or replaced a file in the folder meanwhile.
+std::uint8_t failRename(int err) {
+    if (lastRenameMisled() || err == EBUSY)
+        notes.nameChanged = true;
+    return failSave(-1, err);
 }
 } // namespace
 
@@ -179,6 +191,9 @@ std::uint8_t findTarget(std::string_view name, struct stat& old, bool& exists) {
     } else if (save.newFileOnly) {
         return dosError::fileExists; // whatever it is, a link too
     } else if (S_ISLNK(old.st_mode)) {
+        // Not a link that another account put there (files/output_guard.h).
+        if (foreignLink(save.given.text))
+            return dosError::accessDenied;
         char real[PATH_MAX];
         if (::realpath(save.given.text, real) == nullptr)
             return dosErrorFromErrno(errno, true);
@@ -263,7 +278,8 @@ OldFile openAndKeepBackup(std::string_view name, const struct stat& old, std::st
 // The folder takes no new file, but the file may be written: in place, once
 // the old text is safe in the rescue folder. An old file that cannot be read
 // cannot be kept there: no write in place.
-std::uint8_t startInPlace(std::string_view name, OldFile& source, int& fd) {
+std::uint8_t startInPlace(std::string_view name, const struct stat& old, OldFile& source,
+                          int& fd) {
     std::uint8_t e = source.fd >= 0 ? rescueCopy(source.fd, dosBaseName(name), notes.oldCopy)
                                     : dosErrorFromErrno(source.error, false);
     source.close();
@@ -274,6 +290,13 @@ std::uint8_t startInPlace(std::string_view name, OldFile& source, int& fd) {
     });
     if (f < 0)
         return dosErrorFromErrno(errno, true);
+    // Written only while the name still leads to the file looked at.
+    struct stat opened;
+    if (::fstat(f, &opened) != 0 || opened.st_dev != old.st_dev || opened.st_ino != old.st_ino) {
+        hostCalls::close(f);
+        notes.nameChanged = true;
+        return dosError::sharingViolation;
+    }
     save.mode = Mode::inPlace;
     notes.inPlace = true;
     fd = f;
@@ -299,16 +322,18 @@ std::uint8_t startReplacing(std::string_view name, int& fd) {
     std::string_view base;
     if (!splitHostPath(save.target, save.dir, base))
         return dosError::pathNotFound;
+    // A folder where others may swap the files being written is told.
+    noteOpenFolder(save.dir.text[0] == '\0' ? "." : save.dir.text);
     removeStale(base);
     OldFile source = exists ? openAndKeepBackup(name, old, base, leaveBackup) : OldFile{};
 
     // A new list is made with the mode a plain create gives it, which the
     // umask or the folder's default ACL decide; an existing one's hidden file
     // is the owner's alone until it has the old file's owner and mode.
-    struct stat mine;
+    struct stat& mine = save.mine;
     int f = makeHiddenFile(save.dir, base, save.temp, exists ? 0600 : 0666, mine);
     if (f < 0 && exists && (errno == EACCES || errno == EPERM))
-        return startInPlace(name, source, fd);
+        return startInPlace(name, old, source, fd);
     if (f < 0) {
         int err = errno;
         source.close();
@@ -343,7 +368,7 @@ std::uint8_t startRescueSave(std::string_view listName, int& fd) {
         return dosErrorFromErrno(err, true);
     rememberName(name.view());
     removeStaleTemps(save.dir, savedName());
-    int f = makeHiddenFile(save.dir, savedName(), save.temp);
+    int f = makeHiddenFile(save.dir, savedName(), save.temp, 0600, save.mine);
     if (f < 0)
         return dosErrorFromErrno(errno, true);
     fd = f;
@@ -378,15 +403,16 @@ std::uint8_t commitSafeSave(int fd) {
     if (r < 0 && errno != EINTR)
         return failSave(-1, errno);
     if (save.mode == Mode::rescue) {
-        if (int err = takeFreeRescueName(save.temp, save.dir, savedName(), notes.written))
-            return failSave(-1, err);
+        if (int err =
+                takeFreeRescueName(save.temp, save.mine, save.dir, savedName(), notes.written))
+            return failRename(err);
         return syncDirectory(save.dir);
     }
     if (save.newFileOnly) {
-        if (int err = renameToNewName(save.temp.text, save.target.text))
-            return failSave(-1, err);
-    } else if (retried([&] { return hostCalls::rename(save.temp.text, save.target.text); }) < 0) {
-        return failSave(-1, errno);
+        if (int err = renameToNewName(save.temp.text, save.mine, save.target.text))
+            return failRename(err);
+    } else if (int err = renameHiddenFile(save.temp.text, save.mine, save.target.text)) {
+        return failRename(err);
     }
     save.temp.clear();
     notes.written.clear();
