@@ -10,13 +10,16 @@
 #include "tools/list/messages.h"
 #include "tools/list/table_file.h"
 
-#ifndef KWANTO_LIST_FULL_RELATIVE
-#define KWANTO_LIST_FULL_RELATIVE "../libexec/kwanto/kwanto-list-full"
+// The folder of the heavy executables, relative to bin/ (CMake gives it from
+// the install prefix's layout).
+#ifndef KWANTO_LIST_PARTS_RELATIVE
+#define KWANTO_LIST_PARTS_RELATIVE "../libexec/kwanto"
 #endif
 
 namespace {
 
 char** savedArgv = nullptr;
+ListPart chosenPart = ListPart::small;
 
 // The folder of this executable, from the kernel's own link (not argv[0],
 // which the caller chooses).
@@ -34,49 +37,74 @@ bool executable(const std::string& path) {
     return ::access(path.c_str(), X_OK) == 0;
 }
 
+const char* partName(ListPart part) {
+    return part == ListPart::pdf ? "kwanto-list-pdf" : "kwanto-list-full";
+}
+
 } // namespace
 
 void rememberCommandLine(int, char** argv) {
     savedArgv = argv;
 }
 
-std::string fullCommandPath() {
+std::string partPath(ListPart part) {
     std::string folder = ownFolder();
-    if (folder.empty())
+    if (folder.empty() || part == ListPart::small)
         return {};
-    for (const char* relative : {KWANTO_LIST_FULL_RELATIVE, "kwanto-list-full"}) {
-        std::string path = folder + "/" + relative;
+    std::string name = partName(part);
+    for (const std::string& path :
+         {folder + "/" KWANTO_LIST_PARTS_RELATIVE "/" + name, folder + "/" + name}) {
         if (executable(path))
             return path;
     }
     return {};
 }
 
-bool needsFullCommand(const ListCommand& c) {
-    if (isFullCommand() || c.help || c.version || !c.error.empty())
-        return false;
+ListPart partNeeded(const ListCommand& c) {
+    if (c.help || c.version || !c.error.empty())
+        return ListPart::small;
     if (c.command == Subcommand::exportList && c.format == "xlsx")
-        return true;
+        return ListPart::workbook;
     // The report is drawn with cairo and pango.
     if (c.command == Subcommand::report)
-        return true;
+        return ListPart::pdf;
     // A roster that is a workbook (or a ZIP to be refused as none).
     if (c.command == Subcommand::newList && c.args.size() == 3 && isZipFile(c.args[2]))
-        return true;
+        return ListPart::workbook;
     if (c.command == Subcommand::add && !c.roster.empty() && isZipFile(c.roster))
-        return true;
+        return ListPart::workbook;
     // The file of an import, a workbook likewise; standard input can be
     // read only once, so whatever comes there is read in the full one.
-    return c.command == Subcommand::importList && c.args.size() == 2 &&
-           (c.args[1] == "-" || isZipFile(c.args[1]));
+    if (c.command == Subcommand::importList && c.args.size() == 2 &&
+        (c.args[1] == "-" || isZipFile(c.args[1])))
+        return ListPart::workbook;
+    return ListPart::small;
+}
+
+bool needsFullCommand(const ListCommand& c) {
+    ListPart part = partNeeded(c);
+    if (part == ListPart::small || part == thisPart())
+        return false;
+    chosenPart = part;
+    return true;
 }
 
 void handOff() {
-    std::string path = fullCommandPath();
+    handOffTo(chosenPart);
+}
+
+void handOffTo(ListPart part) {
+    std::string path = partPath(part);
     if (path.empty()) {
-        tell(fill(_("the part of kwanto-list that needs the workbook and PDF libraries is not "
-                    "installed (looked for {1} beside this command)"),
-                  {KWANTO_LIST_FULL_RELATIVE}));
+        std::string place = std::string(KWANTO_LIST_PARTS_RELATIVE "/") + partName(part);
+        if (part == ListPart::pdf)
+            tell(fill(_("the PDF report is not installed: install the package kwanto-pdf "
+                        "(looked for {1} beside this command)"),
+                      {place}));
+        else
+            tell(fill(_("the part of kwanto-list that reads and writes workbooks is not "
+                        "installed (looked for {1} beside this command)"),
+                      {place}));
         return;
     }
     ::execv(path.c_str(), savedArgv);
