@@ -372,7 +372,7 @@ END {
     printf "%-40s %12s %12s %7s %8s  %-7s %s\n", "    --help and the workbook libraries",
         sprintf("%.1f ms", spawnWall["help"] / 1000 + libs), sprintf("%.1f ms", spawnWall["help"] / 1000),
         sprintf("%.2fx", spawnWall["help"] > 0 ? (spawnWall["help"] / 1000 + libs) / (spawnWall["help"] / 1000) : 0), "", "",
-        sprintf("for reading: the libraries' load alone is %.1f ms", libs)
+        sprintf("for reading: the load of the libraries alone, %.1f ms", libs)
     floorRow("kwanto-list new refusing 10 000 rows", spawnWall["r10000"] / 1000, spawnWall["r41"] / 1000, "ms", 1.2,
         "the same refusal of a roster of 41 rows")
     if (spawnStatus["r10000"] != 1 || spawnStatus["r41"] != 1)
