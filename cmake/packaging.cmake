@@ -101,11 +101,8 @@ configure_file(debian/changelog.in ${PROJECT_BINARY_DIR}/doc/changelog.Debian @O
 configure_file(debian/copyright.in ${PROJECT_BINARY_DIR}/doc/copyright @ONLY)
 set(KWANTO_DOC_FILES)
 foreach(document README.md doc/handleiding.md doc/administration.md)
-    if(EXISTS ${PROJECT_SOURCE_DIR}/${document})
-        get_filename_component(name ${document} NAME)
-        kwanto_gzip(${PROJECT_SOURCE_DIR}/${document} ${PROJECT_BINARY_DIR}/doc/${name}.gz
-                    KWANTO_DOC_FILES)
-    endif()
+    get_filename_component(name ${document} NAME)
+    kwanto_gzip(${PROJECT_SOURCE_DIR}/${document} ${PROJECT_BINARY_DIR}/doc/${name}.gz KWANTO_DOC_FILES)
 endforeach()
 kwanto_gzip(${PROJECT_BINARY_DIR}/doc/changelog.Debian ${PROJECT_BINARY_DIR}/doc/changelog.Debian.gz
             KWANTO_DOC_FILES)

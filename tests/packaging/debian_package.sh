@@ -111,6 +111,7 @@ for page in "$KWANTO_SOURCE_DIR"/man/*/man1/*.1; do
 done
 [ -f "$tmp/root/usr/share/doc/kwanto/handleiding.md.gz" ] || fail "the guide (handleiding.md) missing"
 [ -f "$tmp/root/usr/share/doc/kwanto/README.md.gz" ] || fail "README missing"
+[ -f "$tmp/root/usr/share/doc/kwanto/administration.md.gz" ] || fail "the administrator's notes missing"
 # The system-wide configuration is a conffile with every setting commented out.
 [ -f "$tmp/root/etc/kwanto/kwanto.conf" ] || fail "etc/kwanto/kwanto.conf missing"
 ! grep -v '^#' "$tmp/root/etc/kwanto/kwanto.conf" | grep -q . || fail "kwanto.conf sets something"

@@ -42,10 +42,8 @@ expected+=("share/doc/kwanto/README.md.gz" "share/doc/kwanto/handleiding.md.gz"
     "share/doc/kwanto/copyright"
     "share/doc/kwanto/changelog.Debian.gz" "share/doc/kwanto/kwanto.conf"
     "share/lintian/overrides/kwanto")
-# The administrator's notes, where the sources have them.
-if [ -f "$KWANTO_SOURCE_DIR/doc/administration.md" ]; then
-    expected+=("share/doc/kwanto/administration.md.gz")
-fi
+# The administrator's notes.
+expected+=("share/doc/kwanto/administration.md.gz")
 # The message catalogue of each po/LANG.po.
 for po in "$KWANTO_SOURCE_DIR"/po/*.po; do
     expected+=("share/locale/$(basename "$po" .po)/LC_MESSAGES/kwanto.mo")
@@ -76,10 +74,8 @@ gzip -dc "$prefix/share/doc/kwanto/handleiding.md.gz" | cmp -s - "$KWANTO_SOURCE
     fail "the guide differs"
 gzip -dc "$prefix/share/doc/kwanto/README.md.gz" | cmp -s - "$KWANTO_SOURCE_DIR/README.md" ||
     fail "README differs"
-if [ -f "$KWANTO_SOURCE_DIR/doc/administration.md" ]; then
-    gzip -dc "$prefix/share/doc/kwanto/administration.md.gz" |
-        cmp -s - "$KWANTO_SOURCE_DIR/doc/administration.md" || fail "the administrator's notes differ"
-fi
+gzip -dc "$prefix/share/doc/kwanto/administration.md.gz" | cmp -s - "$KWANTO_SOURCE_DIR/doc/administration.md" ||
+    fail "the administrator's notes differ"
 cmp -s "$KWANTO_SOURCE_DIR/debian/kwanto.conf" "$prefix/share/doc/kwanto/kwanto.conf" ||
     fail "the sample configuration differs"
 for po in "$KWANTO_SOURCE_DIR"/po/*.po; do

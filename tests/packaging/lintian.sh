@@ -25,6 +25,9 @@ fail() { echo "FAIL: $*"; exit 1; }
 source "$KWANTO_SOURCE_DIR/tests/packaging/release_build.sh"
 
 epoch=$(changelog_epoch)
+# The package's version is the project's, revision 1.
+version=$(sed -n 's/^project(kwanto VERSION \([0-9.]*\).*/\1/p' "$KWANTO_SOURCE_DIR/CMakeLists.txt")
+[ -n "$version" ] || fail "no project version in CMakeLists.txt"
 for run in 1 2; do
     env -u SOURCE_DATE_EPOCH "$KWANTO_CPACK" -G DEB --config "$release/CPackConfig.cmake" \
         -B "$tmp/out$run" >"$tmp/cpack.log" 2>&1 || { cat "$tmp/cpack.log"; fail "cpack"; }
@@ -40,7 +43,7 @@ for name in kwanto kwanto-pdf; do
     cat "$tmp/lintian.log"
     ! grep -q 'hardening-' "$tmp/lintian.log" || fail "a program of $name lacks a hardening flag"
 
-    [ "$(dpkg-deb -f "$deb" Version)" = 1.0-1 ] || fail "$name: version $(dpkg-deb -f "$deb" Version)"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version-1" ] || fail "$name: version $(dpkg-deb -f "$deb" Version)"
     maintainer=$(dpkg-deb -f "$deb" Maintainer)
     [[ $maintainer != *example.* ]] || fail "the maintainer is an example: $maintainer"
     [ -n "$(dpkg-deb -f "$deb" Homepage)" ] || fail "$name: no Homepage"
