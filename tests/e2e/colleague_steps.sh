@@ -1,5 +1,5 @@
 # Commands run by the real accounts of account_steps.sh (sourced after it):
-# kwanto-list, the full command it hands workbooks and PDFs to, and the
+# kwanto-list, the two commands it hands workbooks and PDFs to, and the
 # message catalogues are copied to a folder of the case that every account
 # can reach, as the build tree may be in a folder that only its owner can
 # enter.
@@ -7,9 +7,11 @@
 reach=$E2E_TMP/reach
 mkdir -p "$reach/bin"
 cp "$KWANTO_LIST_BIN" "$reach/bin/kwanto-list"
-if [ -x "$(dirname "$KWANTO_LIST_BIN")/kwanto-list-full" ]; then
-    cp "$(dirname "$KWANTO_LIST_BIN")/kwanto-list-full" "$reach/bin/"
-fi
+for part in kwanto-list-full kwanto-list-pdf; do
+    if [ -x "$(dirname "$KWANTO_LIST_BIN")/$part" ]; then
+        cp "$(dirname "$KWANTO_LIST_BIN")/$part" "$reach/bin/"
+    fi
+done
 if [ -n "${KWANTO_LOCALEDIR:-}" ] && [ -d "$KWANTO_LOCALEDIR" ]; then
     cp -R "$KWANTO_LOCALEDIR" "$reach/locale"
 fi

@@ -20,6 +20,7 @@
 #include "files/output_mode.h"
 #include "files/platform_settings.h"
 #include "files/devices/print_command.h"
+#include "i18n/messages.h"
 
 namespace {
 
@@ -99,6 +100,11 @@ std::uint8_t startPdfMaker(PdfTarget pdf, int& fd, pid_t& child) {
     char program[4096], where[4096 + 16];
     if (!companionPath("kwanto-list", program))
         return dosError::fileNotFound;
+    // Without its PDF part kwanto-list refuses the report (a failed print,
+    // as any failed PDF); its reason would go nowhere, as its output does,
+    // so the program says after its end what to install.
+    if (!pdfMakerInstalled(program))
+        hostNoteForEnd(_("The PDF report is not installed: install the package kwanto-pdf."));
     char name[sizeof jobTitle.text + 1];
     std::memcpy(name, jobTitle.text, jobTitle.length);
     name[jobTitle.length] = '\0';

@@ -69,7 +69,7 @@ std::string checkReport(ListCommand& c) {
 }
 
 // The report is drawn with cairo and pango.
-bool reportNeedsFull(const ListCommand&) {
+bool reportNeedsPdf(const ListCommand&) {
     return true;
 }
 
@@ -82,5 +82,5 @@ extern constinit const CommandRow reportCommand = {
     .options = reportOptions,
     .check = checkReport,
     .run = runReport,
-    .needsFull = reportNeedsFull,
+    .needsPdf = reportNeedsPdf,
 };
