@@ -33,7 +33,9 @@
 # SIGNAL-NUMBER, expect_alive, end_by_signal NAME, left_in_work and
 # expect_only_in_work (what the working folder holds), fail MESSAGE (shows
 # the screen). Polls time out after $E2E_TIMEOUT seconds (10).
-# new_terminal gives a case a fresh terminal for its next start.
+# new_terminal gives a case a fresh terminal for its next start;
+# programs_for_others gives a case that runs the programs as another account
+# copies that the account can reach.
 
 set -euo pipefail
 
@@ -51,6 +53,10 @@ E2E_SOCKET="$E2E_SOCKET_BASE-0"
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
 E2E_SESSION=e2e
 mkdir -p "$E2E_WORK/C"
+# The leak check passes over the libraries' own caches (see tests/lsan.supp),
+# in the programs the cases start and in those they run directly.
+E2E_SUPPRESSIONS=$(cd "$E2E_DIR/.." && pwd)/lsan.supp
+export LSAN_OPTIONS=suppressions=$E2E_SUPPRESSIONS:print_suppressions=0
 
 tmx() { tmux -u -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
@@ -138,6 +144,37 @@ copy_fixture() {
     cp -R "$from" "$E2E_WORK/$to"
 }
 
+# programs_for_others: a case that runs the programs as another account
+# first calls this. The build tree may lie in a folder that only its owner
+# can enter (a home folder of mode 0700, as Debian makes them), where another
+# account can neither run the programs nor read their catalogues; so the
+# programs (with kwanto-list-full beside kwanto-list, where it looks), the
+# catalogues and the leak check's suppressions are copied to
+# $E2E_TMP/programs, which every account may enter and read, and
+# KWANTO_BIN, KWANTO_LIST_BIN, KWANTO_LOCALEDIR and the suppressions name the
+# copies from here on. The copies go with $E2E_TMP.
+programs_for_others() {
+    local to=$E2E_TMP/programs from name
+    [ -d "$to" ] && return
+    mkdir -p "$to"
+    for from in "$KWANTO_BIN" ${KWANTO_LIST_BIN:+"$KWANTO_LIST_BIN"}; do
+        cp "$from" "$to/"
+        for name in kwanto-list-full kwanto-printer; do
+            [ ! -e "$(dirname "$from")/$name" ] || cp "$(dirname "$from")/$name" "$to/"
+        done
+    done
+    from=${KWANTO_LOCALEDIR:-$(dirname "$KWANTO_BIN")/locale}
+    [ ! -d "$from" ] || cp -R "$from" "$to/locale"
+    cp "$E2E_SUPPRESSIONS" "$to/lsan.supp"
+    chmod -R a+rX "$to"
+    chmod a+x "$E2E_TMP"
+    KWANTO_BIN=$to/$(basename "$KWANTO_BIN")
+    [ -z "${KWANTO_LIST_BIN:-}" ] || KWANTO_LIST_BIN=$to/$(basename "$KWANTO_LIST_BIN")
+    [ ! -d "$to/locale" ] || export KWANTO_LOCALEDIR=$to/locale
+    E2E_SUPPRESSIONS=$to/lsan.supp
+    export LSAN_OPTIONS=suppressions=$E2E_SUPPRESSIONS:print_suppressions=0
+}
+
 # The environment every run gets; extra NAME=value words come last and win.
 _e2e_env() {
     printf '%s\n' \
@@ -145,6 +182,7 @@ _e2e_env() {
         "KWANTO_DRIVE_C=$E2E_WORK/C" "XDG_STATE_HOME=$E2E_TMP/state" \
         "ASAN_OPTIONS=log_path=$E2E_TMP/asan:detect_leaks=1" \
         "UBSAN_OPTIONS=log_path=$E2E_TMP/ubsan:print_stacktrace=1:halt_on_error=1" \
+        "LSAN_OPTIONS=suppressions=$E2E_SUPPRESSIONS:print_suppressions=0" \
         "$@"
 }
 
