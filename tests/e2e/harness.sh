@@ -29,7 +29,8 @@
 # the rows scrolled off the top; pane_history prints them).
 # A terminal larger than 40x8 shows the picture in its middle: picture_at
 # COLUMN ROW tells the screen functions where to look.
-# Also: resize_terminal COLUMNS LINES, kwanto_pid (for kill), wait_killed
+# Also: resize_terminal COLUMNS LINES, wait_for_size COLUMNS LINES (until
+# the terminal has that size), kwanto_pid (for kill), wait_killed
 # SIGNAL-NUMBER, expect_alive, end_by_signal NAME, left_in_work and
 # expect_only_in_work (what the working folder holds), fail MESSAGE (shows
 # the screen). Polls time out after $E2E_TIMEOUT seconds (10).
@@ -231,6 +232,15 @@ send_keys() { tmx send-keys -t "$E2E_SESSION" "$@"; }
 
 # Resizes the terminal the program runs in.
 resize_terminal() { tmx resize-window -t "$E2E_SESSION" -x "$1" -y "$2"; }
+
+# wait_for_size COLUMNS LINES: until the pane's terminal has that size, as
+# the program asks the kernel for it.
+_e2e_size=
+_e2e_size_is() { [ "$(stty -F "$(tmx display -p -t "$E2E_SESSION" '#{pane_tty}')" size)" = "$_e2e_size" ]; }
+wait_for_size() {
+    _e2e_size="$2 $1"
+    _e2e_poll _e2e_size_is || fail "the terminal never got the size $1 x $2"
+}
 
 # The process id of the program (the pane's process, or its child when it runs
 # from a shell).
