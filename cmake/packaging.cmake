@@ -205,11 +205,13 @@ if(KWANTO_TESTS)
     set_tests_properties(packaging.man_lint packaging.install_tree packaging.debian_package
                          packaging.lintian packaging.reproducible
         PROPERTIES LABELS packaging SKIP_RETURN_CODE 77 TIMEOUT 600
-        ENVIRONMENT "KWANTO_BUILD_DIR=${PROJECT_BINARY_DIR};KWANTO_SOURCE_DIR=${PROJECT_SOURCE_DIR};KWANTO_PROGRAMS=${programs};KWANTO_CPACK=${CMAKE_CPACK_COMMAND};KWANTO_CMAKE=${CMAKE_COMMAND};LANGUAGE=;LC_MESSAGES=C.UTF-8")
-    # The release build of the lintian and reproducibility tests takes the
-    # machine for a while: they run alone, so that the terminal tests beside
-    # them are not starved, and one after the other on the same release tree.
-    set_tests_properties(packaging.lintian packaging.reproducible PROPERTIES RUN_SERIAL TRUE)
+        ENVIRONMENT "KWANTO_BUILD_DIR=${PROJECT_BINARY_DIR};KWANTO_SOURCE_DIR=${PROJECT_SOURCE_DIR};KWANTO_PROGRAMS=${programs};KWANTO_CPACK=${CMAKE_CPACK_COMMAND};KWANTO_CMAKE=${CMAKE_COMMAND};LANGUAGE=;LC_MESSAGES=C.UTF-8;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+    # The release build of the lintian and reproducibility tests (in a folder
+    # of its own, with 4 jobs) runs beside the other tests, at the lowest
+    # priority (tests/packaging/release_build.sh), so that the terminal tests
+    # are not starved; the two take their release tree one after the other.
+    set_tests_properties(packaging.lintian packaging.reproducible
+        PROPERTIES RESOURCE_LOCK kwanto_release_tree)
     # Both install from the build tree, which writes its install manifest there.
     set_tests_properties(packaging.install_tree packaging.debian_package
         PROPERTIES RESOURCE_LOCK kwanto_install)

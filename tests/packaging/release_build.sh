@@ -2,6 +2,10 @@
 # builds $KWANTO_BUILD_DIR/package-release as `make package` builds its tree
 # (the second test to come finds it built). Sets `release`; needs fail() and
 # $tmp of the caller.
+# The release build, the packing and what follows run beside the other
+# tests: at the lowest priority, so that those that wait on a terminal get
+# the machine first.
+renice -n 19 -p $$ >/dev/null
 release=$KWANTO_BUILD_DIR/package-release
 "$KWANTO_CMAKE" -S "$KWANTO_SOURCE_DIR" -B "$release" -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF \
     -DWERROR=OFF -DKWANTO_TESTS=OFF >"$tmp/configure.log" 2>&1 || { cat "$tmp/configure.log"; fail "configure"; }

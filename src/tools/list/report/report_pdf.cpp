@@ -4,7 +4,6 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <cmath>
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <vector>
 
@@ -571,15 +570,11 @@ std::string reportPdf(const ClassSheet& sheet, const ReportOptions& options, std
         status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
     // The font map goes with the report: the command makes one. The
-    // libraries' own caches stay until the process ends. In a build with the
-    // leak check, fontconfig's configuration is let go too, so that the check
-    // sees only what is really lost; cairo's reset is never called: it is for
-    // leak checks only and aborts the command where a font is still alive in
-    // its cache.
+    // libraries' own caches (fontconfig's configuration, cairo's and pango's
+    // font caches) stay until the process ends, in every build: their resets
+    // are for leak checks only and abort where a font is still alive in a
+    // cache, so the tests' leak check is told to pass over them instead.
     pango_cairo_font_map_set_default(nullptr);
-#if defined(__SANITIZE_ADDRESS__)
-    FcFini();
-#endif
     if (status != CAIRO_STATUS_SUCCESS)
         return cairo_status_to_string(status);
     return "";
