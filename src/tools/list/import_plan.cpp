@@ -142,6 +142,15 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const s
         return plan;
     }
     const auto& rows = table.rows;
+    // A workbook's cell that holds no value (a formula saved without it, a
+    // truth or error value) is refused where a grade, title, weight, date
+    // or student is taken from it.
+    auto noValueAt = [&](const TableRow& row, std::size_t column) {
+        std::string why = noValue(table, row, column);
+        if (!why.empty())
+            plan.problems.push_back(why);
+        return !why.empty();
+    };
     const std::size_t exportedWorks = record != nullptr ? record->works.size() : workCount();
     std::size_t columns = 0;
     for (const TableRow& r : rows)
@@ -162,6 +171,11 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const s
         for (const TableRow& r : rows)
             filled = filled || !cellText(cellOf(r, c)).empty();
         if (!filled)
+            continue;
+        bool odd = false;
+        for (std::size_t r = 0; r < 4; ++r)
+            odd = noValueAt(rows[r], c) || odd;
+        if (odd)
             continue;
         std::string where = fill(_("column {1}"), {columnName(c)});
         std::size_t letter = head.size() == 1 && head[0] >= 'A' && head[0] <= '^'
@@ -306,6 +320,9 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const s
         const TableRow& row = rows[r];
         if (cellText(cellOf(row, 0)) == "Klasgemiddelde")
             continue;
+        bool odd = noValueAt(row, 0);
+        if (noValueAt(row, 1) || odd)
+            continue;
         std::string why;
         std::uint8_t s =
             matcher.match(cellText(cellOf(row, 0)), cellText(cellOf(row, 1)), row.line, why);
@@ -317,6 +334,8 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const s
         for (const SheetColumn& col : works) {
             GradeCell g = noGrade;
             const std::string& text = cellOf(row, col.column);
+            if (noValueAt(row, col.column))
+                continue;
             if (!parseGradeText(cellText(text), g, why)) {
                 plan.problems.push_back(
                     fill(_("{1}, column {2}: {3} {4}"), {lineOf(row.line), columnName(col.column),
