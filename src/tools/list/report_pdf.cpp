@@ -8,6 +8,8 @@
 #include <pango/pangocairo.h>
 #include <vector>
 
+#include "i18n/messages.h"
+
 namespace {
 
 // Sizes in points (1/72 inch).
@@ -130,6 +132,18 @@ class Report {
     int pages = 0;
     int totalPages = 0;
     bool landscape = false;
+
+    // Whether a font shows the report's letters. Where fontconfig finds no
+    // font at all, pango still lays the text out, as boxes of unknown
+    // glyphs, and the PDF would hold no text.
+    bool lettersShown() {
+        for (const char* f : {bodyFont, boldFont, headFont}) {
+            setText("Cijferlijst Pagina 0123456789", f, 0);
+            if (pango_layout_get_unknown_glyphs_count(layout) > 0)
+                return false;
+        }
+        return true;
+    }
     double pageWidth = 0, pageHeight = 0;
 
   private:
@@ -547,8 +561,17 @@ std::string reportPdf(const ClassSheet& sheet, const ReportOptions& options, std
         count.measure(width, height);
         count.run();
         pages = count.pages;
+        bool shown = count.lettersShown();
         cairo_destroy(cr);
         cairo_surface_destroy(scratch);
+        if (!shown) {
+            pango_cairo_font_map_set_default(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+            FcFini();
+#endif
+            return _("no font is found for its text: fontconfig finds none (install one, such as "
+                     "fonts-dejavu-core)");
+        }
     }
 
     pdf.clear();

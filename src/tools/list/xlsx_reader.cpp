@@ -507,9 +507,10 @@ bool stopSheet(SheetState& s, std::string why) {
 // when the workbook is broken: a shared text that is not there.
 bool cellValue(SheetState& s, std::string& text, bool& odd, CellKind& kind) {
     odd = false;
-    if (s.formula && !s.valued) {
-        // Saved by a program that writes formulas but does not compute them:
-        // the value is not in the file.
+    // Saved by a program that writes formulas but does not compute them:
+    // the value is not in the file, or is an empty <v/>. Only a formula of
+    // text ("str") computes an empty value.
+    if (s.formula && (!s.valued || (s.value.empty() && s.type != "str"))) {
         std::string f = s.formulaText;
         f.erase(0, f.find_first_not_of(' '));
         text = "=" + f;
