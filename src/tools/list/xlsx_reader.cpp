@@ -399,8 +399,7 @@ std::string wholeNumber(std::string_view value) {
             return "";
         point += exponent;
     }
-    // Zeros after the point are no part of it; another digit there is a
-    // fraction.
+    // A digit after the point other than 0 makes it a fraction.
     for (long k = std::max(point, 0L); k < static_cast<long>(digits.size()); ++k)
         if (digits[static_cast<std::size_t>(k)] != '0')
             return "";
@@ -497,6 +496,15 @@ struct SheetState : Handlers {
     std::string type, value, formulaText;
 };
 
+// A shared text's index as the message shows it: at most 20 characters of
+// ASCII, '?' for any other byte.
+std::string shownIndex(std::string_view value) {
+    std::string shown;
+    for (char c : value.substr(0, 20))
+        shown += c > ' ' && c < 127 ? c : '?';
+    return value.size() > 20 ? shown + "…" : shown;
+}
+
 bool stopSheet(SheetState& s, std::string why) {
     s.error = std::move(why);
     XML_StopParser(s.parser, XML_FALSE);
@@ -531,7 +539,7 @@ bool cellValue(SheetState& s, std::string& text, bool& odd, CellKind& kind) {
                         {s.sheetName,
                          columnLetters(static_cast<std::size_t>(std::max(s.column, 0L))) +
                              std::to_string(s.rowNumber),
-                         s.value.size() > 20 ? s.value.substr(0, 20) + "…" : s.value,
+                         shownIndex(s.value),
                          std::to_string(s.strings->size())}));
         text = (*s.strings)[index];
     } else if (s.type == "inlineStr" || s.type == "str" || s.type == "d") {
