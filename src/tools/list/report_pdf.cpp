@@ -548,8 +548,22 @@ std::string reportPdf(const ClassSheet& sheet, const ReportOptions& options, std
     double width = options.paper == Paper::letter ? 612 : 595.276;
     double height = options.paper == Paper::letter ? 792 : 841.89;
 
+    // Where fontconfig finds no font at all, pango would still lay the text
+    // out, as boxes, and the PDF would hold none: told before pango starts.
+    // The configuration is the one pango then takes.
+    const char* noFont = N_("no font is found for its text: fontconfig finds none (install one, "
+                            "such as fonts-dejavu-core)");
+    FcFontSet* installed = FcConfigGetFonts(FcConfigGetCurrent(), FcSetSystem);
+    if (installed == nullptr || installed->nfont == 0) {
+#if defined(__SANITIZE_ADDRESS__)
+        FcFini();
+#endif
+        return _(noFont);
+    }
+
     // The count of the pages, from a layout that draws nothing.
     int pages = 0;
+    bool shown = true; // a font shows the report's letters
     {
         // A PDF surface of its own, so that the text is measured as it is
         // drawn; its bytes go nowhere.
@@ -561,17 +575,16 @@ std::string reportPdf(const ClassSheet& sheet, const ReportOptions& options, std
         count.measure(width, height);
         count.run();
         pages = count.pages;
-        bool shown = count.lettersShown();
+        shown = count.lettersShown();
         cairo_destroy(cr);
         cairo_surface_destroy(scratch);
-        if (!shown) {
-            pango_cairo_font_map_set_default(nullptr);
+    }
+    if (!shown) {
+        pango_cairo_font_map_set_default(nullptr);
 #if defined(__SANITIZE_ADDRESS__)
-            FcFini();
+        FcFini();
 #endif
-            return _("no font is found for its text: fontconfig finds none (install one, such as "
-                     "fonts-dejavu-core)");
-        }
+        return _(noFont);
     }
 
     pdf.clear();

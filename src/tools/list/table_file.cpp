@@ -97,10 +97,13 @@ std::string decode(std::string_view bytes, std::string& encoding, std::vector<st
     } else if (bytes.substr(0, 2) == "\xFE\xFF") {
         utf16 = "UTF-16BE";
         bytes.remove_prefix(2);
-    } else if (bytes.size() >= 4 && bytes[0] != 0 && bytes[1] == 0 && bytes[2] != 0 && bytes[3] == 0)
+    } else if (bytes.size() >= 4 && bytes[0] != 0 && bytes[1] == 0 && bytes[2] != 0 &&
+               bytes[3] == 0) {
         utf16 = "UTF-16LE"; // "Unicode text" without its mark
-    else if (bytes.size() >= 4 && bytes[0] == 0 && bytes[1] != 0 && bytes[2] == 0 && bytes[3] != 0)
+    } else if (bytes.size() >= 4 && bytes[0] == 0 && bytes[1] != 0 && bytes[2] == 0 &&
+               bytes[3] != 0) {
         utf16 = "UTF-16BE";
+    }
     if (utf16 != nullptr) {
         encoding = "UTF-16";
         Converted c = convertUtf16(bytes, utf16);
