@@ -132,18 +132,6 @@ class Report {
     int pages = 0;
     int totalPages = 0;
     bool landscape = false;
-
-    // Whether a font shows the report's letters. Where fontconfig finds no
-    // font at all, pango still lays the text out, as boxes of unknown
-    // glyphs, and the PDF would hold no text.
-    bool lettersShown() {
-        for (const char* f : {bodyFont, boldFont, headFont}) {
-            setText("Cijferlijst Pagina 0123456789", f, 0);
-            if (pango_layout_get_unknown_glyphs_count(layout) > 0)
-                return false;
-        }
-        return true;
-    }
     double pageWidth = 0, pageHeight = 0;
 
   private:
@@ -551,19 +539,17 @@ std::string reportPdf(const ClassSheet& sheet, const ReportOptions& options, std
     // Where fontconfig finds no font at all, pango would still lay the text
     // out, as boxes, and the PDF would hold none: told before pango starts.
     // The configuration is the one pango then takes.
-    const char* noFont = N_("no font is found for its text: fontconfig finds none (install one, "
-                            "such as fonts-dejavu-core)");
     FcFontSet* installed = FcConfigGetFonts(FcConfigGetCurrent(), FcSetSystem);
     if (installed == nullptr || installed->nfont == 0) {
 #if defined(__SANITIZE_ADDRESS__)
         FcFini();
 #endif
-        return _(noFont);
+        return _("no font is found for its text: fontconfig finds none (install one, such as "
+                 "fonts-dejavu-core)");
     }
 
     // The count of the pages, from a layout that draws nothing.
     int pages = 0;
-    bool shown = true; // a font shows the report's letters
     {
         // A PDF surface of its own, so that the text is measured as it is
         // drawn; its bytes go nowhere.
@@ -575,16 +561,8 @@ std::string reportPdf(const ClassSheet& sheet, const ReportOptions& options, std
         count.measure(width, height);
         count.run();
         pages = count.pages;
-        shown = count.lettersShown();
         cairo_destroy(cr);
         cairo_surface_destroy(scratch);
-    }
-    if (!shown) {
-        pango_cairo_font_map_set_default(nullptr);
-#if defined(__SANITIZE_ADDRESS__)
-        FcFini();
-#endif
-        return _(noFont);
     }
 
     pdf.clear();
