@@ -418,8 +418,8 @@ std::string wholeNumber(std::string_view value) {
 // The shortest text of a number as the workbook writes it ("123" for
 // "123.0" or "1.23E2"), at most 15 significant digits as a spreadsheet shows
 // them, a whole number as its digits. Read and written without the locale,
-// which may use a decimal comma. False for a text that is no number, NaN or
-// an infinity.
+// which may use a decimal comma; a text that is no number as it is. False
+// for NaN, an infinity or a number beyond a double's range.
 bool numberText(const std::string& value, std::string& text) {
     if (std::string whole = wholeNumber(value); !whole.empty()) {
         text = whole;
@@ -429,10 +429,13 @@ bool numberText(const std::string& value, std::string& text) {
     const char* end = value.data() + value.size();
     const char* begin = value.data() + (!value.empty() && value[0] == '+');
     auto [p, ec] = std::from_chars(begin, end, d, std::chars_format::general);
-    if (ec != std::errc() || p != end || !std::isfinite(d)) {
-        text = value;
+    text = value;
+    if (p != end)
+        return true; // no number at all: a text as the cell has it
+    if (ec == std::errc::result_out_of_range || (ec == std::errc() && !std::isfinite(d)))
         return false;
-    }
+    if (ec != std::errc())
+        return true;
     char out[64];
     auto r = std::to_chars(out, out + sizeof out, d, std::chars_format::general, 15);
     text = r.ec == std::errc() ? std::string(out, r.ptr) : value;

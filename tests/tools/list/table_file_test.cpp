@@ -371,12 +371,12 @@ TEST_F(TableFileOnDisk, KeepsWhatACellWithoutAValueHoldsAndOfWhatKind) {
          "<c r=\"@\" t=\"str\"><f>\"\"</f><v></v></c>", "<c r=\"@\"><f>1+2</f><v>3</v></c>"],
         ["<c r=\"@\" t=\"b\"><v>1</v></c>", "<c r=\"@\" t=\"b\"><v>0</v></c>",
          "<c r=\"@\" t=\"e\"><v>#REF!</v></c>", "<c r=\"@\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"],
-        ["#nan", "#inf", "#-INF", "#1e999", "nan"],
+        ["#nan", "#inf", "#-INF", "#1e999", "nan", "#7,5"],
         ["#1234567890123456789", "#12345.0", "#1.2345E4", "#6.7999999999999998", "#-0.0",
          "#1.5E-3", "#00123", "#123456789012345678901234567890123456789012345"]]})");
     Table t = readTableFile("cellen.xlsx", TableOptions{});
     ASSERT_EQ("", t.error);
-    EXPECT_EQ("1:=1+2|=1+2||3; 2:TRUE|FALSE|#REF!|#DIV/0!; 3:nan|inf|-INF|1e999|nan; "
+    EXPECT_EQ("1:=1+2|=1+2||3; 2:TRUE|FALSE|#REF!|#DIV/0!; 3:nan|inf|-INF|1e999|nan|7,5; "
               "4:1234567890123456789|12345|12345|6.8|0|0.0015|123|1.23456789012346e+44",
               rowsOf(t));
     const struct {
@@ -398,6 +398,7 @@ TEST_F(TableFileOnDisk, KeepsWhatACellWithoutAValueHoldsAndOfWhatKind) {
         {2, 2, "cell C3 holds -INF, which is no number"},
         {2, 3, "cell D3 holds 1e999, which is no number"},
         {2, 4, ""}, // the text "nan" is a text as any other
+        {2, 5, ""}, // and so is a number's <v> that holds no number: it is read as its text
         {3, 0, ""},
         {3, 7, ""},
         {3, 9, ""}, // beyond the row's end
