@@ -136,11 +136,21 @@ std::string columnText(std::size_t column) {
     return fill(_("column {1}"), {spreadsheetColumnName(column)});
 }
 
+// A workbook's cell that holds no value (a formula saved without it, a truth
+// or error value) is refused where a grade, title, weight, date or student is
+// taken from it.
+bool noValueAt(const Table& table, const TableRow& row, std::size_t column, ImportPlan& plan) {
+    std::string why = noValue(table, row, column);
+    if (!why.empty())
+        plan.problems.push_back(why);
+    return !why.empty();
+}
+
 // The work columns: between Extra and the computed columns, and any column
 // that the spreadsheet added, wherever it stands. A column headed by a
 // work's letter is that work; the others wait for their titles.
-WorkColumns lettered(const std::vector<TableRow>& rows, std::size_t exportedWorks,
-                     ImportPlan& plan) {
+WorkColumns lettered(const Table& table, std::size_t exportedWorks, ImportPlan& plan) {
+    const auto& rows = table.rows;
     std::size_t columns = 0;
     for (const TableRow& r : rows)
         columns = std::max(columns, r.cells.size());
@@ -156,6 +166,11 @@ WorkColumns lettered(const std::vector<TableRow>& rows, std::size_t exportedWork
         for (const TableRow& r : rows)
             filled = filled || !cellText(cellOf(r, c)).empty();
         if (!filled)
+            continue;
+        bool odd = false;
+        for (std::size_t r = 0; r < exportSheet::firstStudentRow; ++r)
+            odd = noValueAt(table, rows[r], c, plan) || odd;
+        if (odd)
             continue;
         std::string where = columnText(c);
         std::size_t letter = head.size() == 1 ? workOfLetter(head[0]) : 0;
@@ -289,8 +304,9 @@ void headChanges(const std::vector<TableRow>& rows, const SheetColumn& col,
 
 // The grades of the students' rows, up to the class averages, in the work
 // columns.
-void grades(const std::vector<TableRow>& rows, const ExportRecord* record,
-            const std::vector<SheetColumn>& works, ImportPlan& plan) {
+void grades(const Table& table, const ExportRecord* record, const std::vector<SheetColumn>& works,
+            ImportPlan& plan) {
+    const auto& rows = table.rows;
     StudentMatcher matcher;
     std::vector<std::string> labels;
     for (std::size_t r = exportSheet::firstStudentRow; r < rows.size(); ++r)
@@ -299,6 +315,9 @@ void grades(const std::vector<TableRow>& rows, const ExportRecord* record,
     for (std::size_t r = exportSheet::firstStudentRow; r < rows.size(); ++r) {
         const TableRow& row = rows[r];
         if (cellText(cellOf(row, exportSheet::labelColumn)) == exportSheet::classAverageHead)
+            continue;
+        bool odd = noValueAt(table, row, exportSheet::labelColumn, plan);
+        if (noValueAt(table, row, exportSheet::nameColumn, plan) || odd)
             continue;
         std::string why;
         std::uint8_t s =
@@ -312,6 +331,8 @@ void grades(const std::vector<TableRow>& rows, const ExportRecord* record,
         for (const SheetColumn& col : works) {
             GradeCell g = noGrade;
             const std::string& text = cellOf(row, col.column);
+            if (noValueAt(table, row, col.column, plan))
+                continue;
             if (!parseGradeText(cellText(text), g, why)) {
                 plan.problems.push_back(fill(_("{1}, column {2}: {3} {4}"),
                                              {lineOf(row.line), spreadsheetColumnName(col.column),
@@ -353,7 +374,7 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const s
     const auto& rows = table.rows;
     const std::size_t exportedWorks = record != nullptr ? record->works.size() : workCount();
 
-    WorkColumns found = lettered(rows, exportedWorks, plan);
+    WorkColumns found = lettered(table, exportedWorks, plan);
     newWorks(rows, exportedWorks, today, found, plan);
     tooManyWorks(plan);
     for (const SheetColumn& col : found.works)
@@ -363,7 +384,7 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const s
                             ? &record->works[col.work - 1]
                             : nullptr,
                         plan);
-    grades(rows, record, found.works, plan);
+    grades(table, record, found.works, plan);
     return plan;
 }
 

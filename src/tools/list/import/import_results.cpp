@@ -208,13 +208,31 @@ void rowGrades(const Table& table, const StudentColumns& columns, std::size_t gr
     bool named = columns.fullName != none || columns.first != none || columns.last != none ||
                  !columns.named.empty();
     std::size_t otherClass = 0;
+    // A workbook's cell that holds no value (a formula saved without it, a
+    // truth or error value) is refused where a grade, class or student is
+    // taken from it.
+    auto noValueAt = [&](const TableRow& row, std::size_t column) {
+        std::string why = column == none ? std::string() : noValue(table, row, column);
+        if (!why.empty())
+            plan.problems.push_back(why);
+        return !why.empty();
+    };
     for (std::size_t r = first; r < rows.size(); ++r) {
         const TableRow& row = rows[r];
+        if (noValueAt(row, columns.klass))
+            continue;
         if (columns.klass != none &&
             classKey(cellOf(row, columns.klass)) != classKey(gradeList.classCode.view())) {
             ++otherClass;
             continue;
         }
+        bool odd = noValueAt(row, columns.number);
+        for (std::size_t c : columns.named)
+            odd = noValueAt(row, c) || odd;
+        for (std::size_t c : {columns.fullName, columns.first, columns.prefix, columns.last})
+            odd = noValueAt(row, c) || odd;
+        if (noValueAt(row, gradeColumn) || odd)
+            continue;
         // The name as the list would hold it too: a long one shortened as
         // new and add shorten it, keeping the surname.
         NameParts parts = named ? nameParts(row, columns) : NameParts{};

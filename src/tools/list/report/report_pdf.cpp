@@ -4,8 +4,12 @@
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <cmath>
+#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <sys/stat.h>
 #include <vector>
+
+#include "i18n/messages.h"
 
 namespace {
 
@@ -531,6 +535,28 @@ class Report {
 std::string reportPdf(const ClassSheet& sheet, const ReportOptions& options, std::string& pdf) {
     double width = options.paper == Paper::letter ? 612 : 595.276;
     double height = options.paper == Paper::letter ? 792 : 841.89;
+
+    // Where fontconfig finds no font at all (its configuration names no
+    // folder of fonts that is there), pango would still lay the text out, as
+    // boxes, and the PDF would hold none: told before pango starts. Only the
+    // configuration is read, into one of its own that is let go at once, not
+    // the fonts: pango starts fontconfig in threads of its own, and a second
+    // start beside it makes fontconfig's end in a leak-checked build abort
+    // more often.
+    bool none = true;
+    if (FcConfig* config = FcConfigCreate()) {
+        if (FcConfigParseAndLoad(config, nullptr, FcTrue)) {
+            FcStrList* dirs = FcConfigGetFontDirs(config);
+            struct stat st;
+            for (FcChar8* d; none && dirs != nullptr && (d = FcStrListNext(dirs)) != nullptr;)
+                none = ::stat(reinterpret_cast<const char*>(d), &st) != 0 || !S_ISDIR(st.st_mode);
+            FcStrListDone(dirs);
+        }
+        FcConfigDestroy(config);
+    }
+    if (none)
+        return _("no font is found for its text: fontconfig finds none (install one, such as "
+                 "fonts-dejavu-core)");
 
     // The count of the pages, from a layout that draws nothing.
     int pages = 0;

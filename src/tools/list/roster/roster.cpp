@@ -543,8 +543,31 @@ void takeStudents(const Table& table, const RosterOptions& options, const Studen
                   const std::string& wanted, Roster& roster) {
     std::size_t firstRow = roster.header ? c.headerRow + 1 : 0;
     std::map<std::string, std::size_t> numberLines;
+    // A workbook's cell that holds no value (a formula saved without it, a
+    // truth or error value) would become a name, number or class as its
+    // text ("TRUE", "#REF!"): the roster is refused, naming the cell.
+    auto noValueAt = [&](const TableRow& r, std::size_t column) {
+        return column == none ? std::string() : noValue(table, r, column);
+    };
+    auto noName = [&](const TableRow& r) {
+        std::vector<std::size_t> columns = c.named;
+        columns.insert(columns.end(), {c.fullName, c.first, c.prefix, c.last});
+        for (std::size_t i : columns)
+            if (std::string why = noValueAt(r, i); !why.empty())
+                return why;
+        return std::string();
+    };
     for (std::size_t k = firstRow; k < table.rows.size(); ++k) {
         const TableRow& r = table.rows[k];
+        if (std::string why = noValueAt(r, c.klass); !why.empty()) {
+            roster.error = why;
+            return;
+        }
+        if (std::string why = noName(r);
+            !why.empty() && (!roster.classColumn || classKey(cell(r, c.klass)) == wanted)) {
+            roster.error = why;
+            return;
+        }
         NameParts parts = nameParts(r, c);
         std::string name = joinedName(parts);
         if (name.empty()) {
@@ -563,6 +586,10 @@ void takeStudents(const Table& table, const RosterOptions& options, const Studen
         if (options.maxStudents != 0 && roster.students.size() == options.maxStudents) {
             roster.stopped = true;
             break;
+        }
+        if (std::string why = noValueAt(r, c.number); !why.empty()) {
+            roster.error = why;
+            return;
         }
         std::string number = roster.numbered ? cell(r, c.number) : std::string();
         if (!number.empty()) {
@@ -598,6 +625,8 @@ Roster readRoster(const Table& table, const RosterOptions& options) {
     headNotes(table, options, c, roster);
     std::string wanted = classKey(options.classCode);
     takeStudents(table, options, c, wanted, roster);
+    if (!roster.error.empty())
+        return roster;
     if (roster.rows == 0) {
         roster.error = _("the roster holds no student");
     } else if (roster.students.empty()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,18 +87,28 @@ std::string decode(std::string_view bytes, std::string& encoding, std::vector<st
         }
         return text;
     }
+    // The byte order from the mark, which is then passed: iconv's "UTF-16"
+    // would read it too, but forgets it where a unit that is no character
+    // makes the conversion start again.
     const char* utf16 = nullptr;
-    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")
-        utf16 = "UTF-16"; // iconv reads the mark
-    else if (bytes.size() >= 4 && bytes[0] != 0 && bytes[1] == 0 && bytes[2] != 0 && bytes[3] == 0)
-        utf16 = "UTF-16LE"; // "Unicode text" without its mark
-    else if (bytes.size() >= 4 && bytes[0] == 0 && bytes[1] != 0 && bytes[2] == 0 && bytes[3] != 0)
+    if (bytes.substr(0, 2) == "\xFF\xFE") {
+        utf16 = "UTF-16LE";
+        bytes.remove_prefix(2);
+    } else if (bytes.substr(0, 2) == "\xFE\xFF") {
         utf16 = "UTF-16BE";
+        bytes.remove_prefix(2);
+    } else if (bytes.size() >= 4 && bytes[0] != 0 && bytes[1] == 0 && bytes[2] != 0 &&
+               bytes[3] == 0) {
+        utf16 = "UTF-16LE"; // "Unicode text" without its mark
+    } else if (bytes.size() >= 4 && bytes[0] == 0 && bytes[1] != 0 && bytes[2] == 0 &&
+               bytes[3] != 0) {
+        utf16 = "UTF-16BE";
+    }
     if (utf16 != nullptr) {
         encoding = "UTF-16";
-        Converted c = convertText(bytes, utf16, "UTF-8");
+        Converted c = convertUtf16(bytes, utf16);
         if (!c.exact)
-            notes.push_back(_("UTF-16 that holds no character in places: each became '?'"));
+            notes.push_back(_("UTF-16 that holds no character in places: each became �"));
         return c.text;
     }
     if (charset::isUtf8(bytes)) {
@@ -305,7 +316,10 @@ Parsed parseText(std::string_view text, char separator, std::size_t maxRecords) 
 }
 
 // Every cell cleaned (see cleanCell); blank rows left out; at most maxRows.
+// The rows are taken where they are, so that a workbook's are never held
+// twice.
 void takeRows(std::vector<TableRow>& rows, Table& table, std::size_t maxRows) {
+    std::size_t kept = 0;
     for (TableRow& r : rows) {
         for (std::string& cell : r.cells) {
             bool removed = false;
@@ -319,12 +333,19 @@ void takeRows(std::vector<TableRow>& rows, Table& table, std::size_t maxRows) {
         }
         if (blankRow(r))
             continue;
-        if (maxRows != 0 && table.rows.size() == maxRows) {
+        if (maxRows != 0 && table.rows.size() + kept == maxRows) {
             table.stopped = true;
             break;
         }
-        table.rows.push_back(std::move(r));
+        if (&rows[kept] != &r)
+            rows[kept] = std::move(r);
+        ++kept;
     }
+    rows.resize(kept);
+    if (table.rows.empty())
+        table.rows = std::move(rows);
+    else
+        std::move(rows.begin(), rows.end(), std::back_inserter(table.rows));
 }
 
 } // namespace
@@ -346,6 +367,38 @@ bool isZipFile(const std::string& path) {
                looksLikeZip(std::string_view(head, 4));
     ::close(fd);
     return zip;
+}
+
+std::string noValue(const Table& table, const TableRow& row, std::size_t column) {
+    auto at = std::lower_bound(table.odd.begin(), table.odd.end(), OddCell{row.line, column},
+                               [](const OddCell& a, const OddCell& b) {
+                                   return a.line != b.line ? a.line < b.line
+                                                           : a.column < b.column;
+                               });
+    if (at != table.odd.end() && at->line == row.line && at->column == column) {
+        const OddCell& odd = *at;
+        std::string cell = spreadsheetColumnName(column) + std::to_string(row.line);
+        std::string held = quotedPart(column < row.cells.size() ? row.cells[column] : "", 30);
+        switch (odd.kind) {
+        case CellKind::formula:
+            return fill(_("sheet \"{1}\", cell {2} holds a formula without its value ({3}): "
+                          "open the workbook in a spreadsheet and save it there, which stores "
+                          "the values"),
+                        {table.sheet, cell, held});
+        case CellKind::truth:
+            return fill(_("sheet \"{1}\", cell {2} holds the truth value {3}, which is no "
+                          "grade, name or number"),
+                        {table.sheet, cell, held});
+        case CellKind::error:
+            return fill(_("sheet \"{1}\", cell {2} holds the error value {3} instead of a "
+                          "value"),
+                        {table.sheet, cell, held});
+        case CellKind::notANumber:
+            return fill(_("sheet \"{1}\", cell {2} holds {3}, which is no number"),
+                        {table.sheet, cell, held});
+        }
+    }
+    return "";
 }
 
 std::string quotedPart(std::string_view utf8, std::size_t most) {
@@ -431,9 +484,9 @@ Table workbookTable(std::string_view view, const std::string& name, const TableO
         table.error = sheet.noWorkbook ? fill(_(saveAsCsv), {sheet.error}) : sheet.error;
         return table;
     }
-    std::vector<TableRow> rows;
-    for (XlsxRow& r : sheet.rows)
-        rows.push_back({std::move(r.cells), r.row});
+    table.sheet = sheet.name;
+    table.odd = std::move(sheet.odd);
+    std::vector<TableRow> rows = std::move(sheet.rows);
     takeRows(rows, table, options.maxRows);
     table.stopped = table.stopped || sheet.stopped;
     return table;

@@ -26,6 +26,18 @@
 inline constexpr std::size_t maxTableBytes = 4u << 20;
 inline constexpr std::size_t maxLineBytes = 8u << 10;
 
+// A workbook's cell that holds no value to take: a formula that was saved
+// without the value it computes, a truth value, an error value (#REF!), or
+// a number that is none (NaN, an infinity). The cell's text is what it
+// holds ("=1+2", "TRUE", "#REF!", "nan"), so that the row is no blank one;
+// whoever takes the cell as a grade, name, number or class refuses it
+// (noValue). A CSV file's cells are all texts.
+enum class CellKind : unsigned char { formula, truth, error, notANumber };
+struct OddCell {
+    std::size_t line = 0, column = 0; // the row's line (TableRow::line), the column from 0
+    CellKind kind = CellKind::formula;
+};
+
 struct TableRow {
     std::vector<std::string> cells; // UTF-8; a workbook's number as its shortest text ("123", "7.5")
     std::size_t line = 0;           // the file's line (a workbook's row) where the row starts
@@ -69,7 +81,13 @@ struct Table {
     bool unsettled = false;
     std::vector<std::string> notes; // what was mended on the way, each with its line
     std::string error;            // why the file cannot be read as a table ("" when it can)
+    std::string sheet;            // a workbook's sheet that was read
+    std::vector<OddCell> odd;     // its cells that hold no value, ordered by line and column
 };
+
+// "" when the cell of `row` at `column` holds a value to take (or none);
+// else why it is refused, naming the sheet, the cell and what it holds.
+std::string noValue(const Table& table, const TableRow& row, std::size_t column);
 
 // Reads the file at `path` ("-": standard input).
 Table readTableFile(const std::string& path, const TableOptions& options);
