@@ -8,7 +8,7 @@
 #include "i18n/messages.h"
 #include <algorithm>
 
-#include "tools/list/report_command.h"
+#include "tools/list/commands/report_command.h"
 
 namespace {
 

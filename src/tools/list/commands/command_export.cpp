@@ -9,7 +9,7 @@
 #include "files/charset.h"
 #include "i18n/messages.h"
 
-#include "tools/list/list_commands.h"
+#include "tools/list/commands/list_commands.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tools/list/list_commands.h"
+#include "tools/list/commands/list_commands.h"
 
 #include <cerrno>
 #include <cstdlib>
