@@ -9,6 +9,8 @@
 
 #include "tools/list/export/export_xlsx.h"
 #include "tools/list/hand_off.h"
+#include "tools/list/overview/overview_xlsx.h"
+#include "tools/list/report/overview_pdf.h"
 #include "tools/list/report/report_pdf.h"
 #include "tools/list/tables/xlsx_reader.h"
 
@@ -38,5 +40,13 @@ bool xlsxReaderLinked() {
 }
 
 std::string reportPdf(const ClassSheet&, const ReportOptions&, std::string&) {
+    fullCommandOnly();
+}
+
+std::string writeOverviewXlsx(const Overview&, const std::string&) {
+    fullCommandOnly();
+}
+
+std::string overviewPdf(const Overview&, const std::string&, std::string&) {
     fullCommandOnly();
 }
