@@ -40,8 +40,27 @@ struct ReadList {
 
 // A student of the class and, per list, the student of that list (0: none).
 struct Member {
-    std::string label, name, key, words;
-    std::vector<std::size_t> inList; // [list of the class] student index + 1
+    std::string label;
+    std::vector<std::string> names, keys, words; // as each list writes the name
+    std::vector<std::size_t> inList;             // [list of the class] student index + 1
+    bool named(const std::string& key) const {
+        return std::find(keys.begin(), keys.end(), key) != keys.end();
+    }
+    bool hasWords(const std::string& w) const {
+        return std::find(words.begin(), words.end(), w) != words.end();
+    }
+    // The name most of its lists write, the first of those where they differ.
+    std::string name() const {
+        std::size_t best = 0, most = 0;
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            auto n = static_cast<std::size_t>(std::count(names.begin(), names.end(), names[i]));
+            if (n > most) {
+                most = n;
+                best = i;
+            }
+        }
+        return names.empty() ? std::string() : names[best];
+    }
 };
 
 // The class's students across its lists.
@@ -59,7 +78,7 @@ class ClassRoll {
             for (const Member& m : members)
                 if (!key.empty() && labelKey(m.label) == key) {
                     ++known;
-                    if (m.key == nameKey(s.name) || m.words == wordsKey(nameKey(s.name)))
+                    if (m.named(nameKey(s.name)) || m.hasWords(wordsKey(nameKey(s.name))))
                         ++agree;
                     break;
                 }
@@ -71,13 +90,14 @@ class ClassRoll {
             if (m == members.size()) {
                 Member n;
                 n.label = s.label;
-                n.name = s.name;
-                n.key = nameKey(s.name);
-                n.words = wordsKey(n.key);
                 n.inList.assign(lists_, 0);
                 members.push_back(n);
             }
-            members[m].inList[list] = i + 1;
+            Member& member = members[m];
+            member.inList[list] = i + 1;
+            member.names.push_back(s.name);
+            member.keys.push_back(nameKey(s.name));
+            member.words.push_back(wordsKey(member.keys.back()));
         }
     }
 
@@ -102,7 +122,7 @@ class ClassRoll {
         for (int pass = 0; pass < 2; ++pass) {
             std::vector<std::size_t> found;
             for (std::size_t m = 0; m < members.size(); ++m)
-                if (free(m) && (pass == 0 ? members[m].key == key : members[m].words == words))
+                if (free(m) && (pass == 0 ? members[m].named(key) : members[m].hasWords(words)))
                     found.push_back(m);
             if (found.size() == 1)
                 return found[0];
@@ -301,7 +321,7 @@ bool readOverview(const std::vector<OverviewPeriod>& periods, const Norm& norm,
         for (const Member& m : roll.members) {
             OverviewStudent st;
             st.label = m.label;
-            st.name = m.name;
+            st.name = m.name();
             std::string lacking;
             for (std::size_t s = 0; s < c.subjects.size(); ++s) {
                 std::vector<OverviewGrade> row(periods.size());
@@ -335,7 +355,7 @@ bool readOverview(const std::vector<OverviewPeriod>& periods, const Norm& norm,
                     if (!left.empty())
                         tell(fill(_("{1} ({2}), {3}: the year grade leaves out {4}, without an "
                                     "average there"),
-                                  {m.name, m.label, c.subjects[s].code, left}));
+                                  {st.name, m.label, c.subjects[s].code, left}));
                 }
                 bool core = std::find(norm.core.begin(), norm.core.end(), c.subjects[s].code) !=
                             norm.core.end();
@@ -347,7 +367,7 @@ bool readOverview(const std::vector<OverviewPeriod>& periods, const Norm& norm,
             finishFigures(st.figures);
             if (!lacking.empty())
                 tell(fill(_("{1} ({2}) of class {3} is not in {4}"),
-                          {m.name, m.label, code, lacking}));
+                          {st.name, m.label, code, lacking}));
             c.students.push_back(std::move(st));
         }
         overview.classes.push_back(std::move(c));
