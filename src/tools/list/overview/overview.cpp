@@ -40,26 +40,34 @@ struct ReadList {
 
 // A student of the class and, per list, the student of that list (0: none).
 struct Member {
-    std::string label;
-    std::vector<std::string> names, keys, words; // as each list writes the name
-    std::vector<std::size_t> inList;             // [list of the class] student index + 1
+    std::vector<std::string> labels, names, keys, words; // as each list writes them
+    std::vector<std::size_t> inList;                     // [list of the class] student index + 1
     bool named(const std::string& key) const {
         return std::find(keys.begin(), keys.end(), key) != keys.end();
     }
     bool hasWords(const std::string& w) const {
         return std::find(words.begin(), words.end(), w) != words.end();
     }
-    // The name most of its lists write, the first of those where they differ.
-    std::string name() const {
+    // The label and the name most of its lists write (the roster's, where
+    // one list numbers its students on its own), the first where they tie.
+    static std::string mostOf(const std::vector<std::string>& texts) {
         std::size_t best = 0, most = 0;
-        for (std::size_t i = 0; i < names.size(); ++i) {
-            auto n = static_cast<std::size_t>(std::count(names.begin(), names.end(), names[i]));
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            auto n = static_cast<std::size_t>(std::count(texts.begin(), texts.end(), texts[i]));
             if (n > most) {
                 most = n;
                 best = i;
             }
         }
-        return names.empty() ? std::string() : names[best];
+        return texts.empty() ? std::string() : texts[best];
+    }
+    std::string label() const { return mostOf(labels); }
+    std::string name() const { return mostOf(names); }
+    bool labelled(const std::string& key) const {
+        for (const std::string& l : labels)
+            if (labelKey(l) == key)
+                return true;
+        return false;
     }
 };
 
@@ -76,7 +84,7 @@ class ClassRoll {
         for (const SheetStudent& s : sheet.students) {
             std::string key = labelKey(s.label);
             for (const Member& m : members)
-                if (!key.empty() && labelKey(m.label) == key) {
+                if (!key.empty() && m.labelled(key)) {
                     ++known;
                     if (m.named(nameKey(s.name)) || m.hasWords(wordsKey(nameKey(s.name))))
                         ++agree;
@@ -89,12 +97,12 @@ class ClassRoll {
             std::size_t m = find(list, s, byLabel);
             if (m == members.size()) {
                 Member n;
-                n.label = s.label;
                 n.inList.assign(lists_, 0);
                 members.push_back(n);
             }
             Member& member = members[m];
             member.inList[list] = i + 1;
+            member.labels.push_back(s.label);
             member.names.push_back(s.name);
             member.keys.push_back(nameKey(s.name));
             member.words.push_back(wordsKey(member.keys.back()));
@@ -111,7 +119,7 @@ class ClassRoll {
         if (byLabel && !label.empty()) {
             std::vector<std::size_t> found;
             for (std::size_t m = 0; m < members.size(); ++m)
-                if (free(m) && labelKey(members[m].label) == label)
+                if (free(m) && members[m].labelled(label))
                     found.push_back(m);
             if (found.size() == 1)
                 return found[0];
@@ -317,10 +325,21 @@ bool readOverview(const std::vector<OverviewPeriod>& periods, const Norm& norm,
         ClassRoll roll(taken.size());
         for (std::size_t k = 0; k < taken.size(); ++k)
             roll.add(k, lists[taken[k]].sheet);
+        // In the order of the class's fullest list (the roster's order, as a
+        // rule); those not in it after them, as they came.
+        std::size_t fullest = 0;
+        for (std::size_t k = 1; k < taken.size(); ++k)
+            if (lists[taken[k]].sheet.students.size() > lists[taken[fullest]].sheet.students.size())
+                fullest = k;
+        std::stable_sort(roll.members.begin(), roll.members.end(),
+                         [&](const Member& a, const Member& b) {
+                             std::size_t x = a.inList[fullest], y = b.inList[fullest];
+                             return x != 0 && (y == 0 || x < y);
+                         });
 
         for (const Member& m : roll.members) {
             OverviewStudent st;
-            st.label = m.label;
+            st.label = m.label();
             st.name = m.name();
             std::string lacking;
             for (std::size_t s = 0; s < c.subjects.size(); ++s) {
@@ -355,7 +374,7 @@ bool readOverview(const std::vector<OverviewPeriod>& periods, const Norm& norm,
                     if (!left.empty())
                         tell(fill(_("{1} ({2}), {3}: the year grade leaves out {4}, without an "
                                     "average there"),
-                                  {st.name, m.label, c.subjects[s].code, left}));
+                                  {st.name, st.label, c.subjects[s].code, left}));
                 }
                 bool core = std::find(norm.core.begin(), norm.core.end(), c.subjects[s].code) !=
                             norm.core.end();
@@ -367,7 +386,7 @@ bool readOverview(const std::vector<OverviewPeriod>& periods, const Norm& norm,
             finishFigures(st.figures);
             if (!lacking.empty())
                 tell(fill(_("{1} ({2}) of class {3} is not in {4}"),
-                          {st.name, m.label, code, lacking}));
+                          {st.name, st.label, code, lacking}));
             c.students.push_back(std::move(st));
         }
         overview.classes.push_back(std::move(c));

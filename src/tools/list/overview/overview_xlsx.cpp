@@ -53,7 +53,8 @@ std::string writeOverviewXlsx(const Overview& overview, const std::string& path)
 
     std::set<std::string> used;
     for (const OverviewClass& c : overview.classes) {
-        OverviewGrid grid = overviewGrid(overview, c, '.');
+        // Texts in Dutch, as the norm's line: "gemiddelde 5,16".
+        OverviewGrid grid = overviewGrid(overview, c, ',');
         lxw_worksheet* ws =
             workbook_add_worksheet(book, uniqueSheetName(classTitle(c), used).c_str());
         std::vector<double> widths;
