@@ -143,10 +143,6 @@ class ClassRoll {
     std::size_t lists_;
 };
 
-std::string trimmedCode(const std::string& code) {
-    return subjectCode(code);
-}
-
 // Tells when a program holds the list (it is then read as last saved): by
 // the note of who holds it, else by a lock that another program has on it.
 void tellHeld(const std::string& path) {
@@ -278,8 +274,8 @@ bool readOverview(const std::vector<OverviewPeriod>& periods, const Norm& norm,
                 r.period = p;
                 r.path = file;
                 r.sheet = classSheet();
-                r.subject = trimmedCode(r.sheet.subject);
-                r.classCode = trimmedCode(r.sheet.classCode);
+                r.subject = subjectCode(r.sheet.subject);
+                r.classCode = subjectCode(r.sheet.classCode);
                 lists.push_back(std::move(r));
             }
         }
