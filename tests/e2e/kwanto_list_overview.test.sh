@@ -98,6 +98,23 @@ LC_ALL=C "$K" overview KLNE3B_.SDF KLWI3B_.SDF >"$E2E_TMP/table.txt" 2>"$E2E_TMP
 grep -qF '| 1022  | Daan de Boer      |      4.80* |   5* |    4.13* |   4* |    2 |      3 | 4.47* |' "$E2E_TMP/table.txt" ||
     fail "the terminal table: $(cat "$E2E_TMP/table.txt")"
 
+# In a Dutch locale: decimal commas and the messages in Dutch, the table
+# drawn with box-drawing characters; the subjects in the order of the lists
+# given.
+source "$KWANTO_SOURCE_DIR/tests/i18n/dutch_locale.sh"
+(
+    dutch_locale "$E2E_TMP/locale" || fail "no Dutch locale can be made"
+    # glibc keeps what newlocale splits of LOCPATH (tests/i18n/lsan.supp).
+    export LSAN_OPTIONS=suppressions=$KWANTO_SOURCE_DIR/tests/i18n/lsan.supp
+    LC_ALL=$DUTCH_LOCALE LANGUAGE=nl "$K" overview KLNE3B_.SDF KLWI3B_.SDF KLAK3B_.SDF \
+        --norm-max-shortfall 2 >"$E2E_TMP/nl.txt" 2>"$E2E_TMP/nl.err" ||
+        fail "overview in Dutch: $(cat "$E2E_TMP/nl.err")"
+)
+grep -qF '│ 1022  │ Daan de Boer      │      4,80* │   5* │    4,13* │   4* │           6,30 │    6 │    2 │      3 │ 5,08* │ 3 tekortpunten, ten hoogste 2 │' "$E2E_TMP/nl.txt" ||
+    fail "the Dutch table: $(cat "$E2E_TMP/nl.txt")"
+grep -qxF "kwanto-list: Anna van der Berg (1023) van klas 3B staat niet in KLAK3B_.SDF" "$E2E_TMP/nl.err" ||
+    fail "the Dutch message: $(cat "$E2E_TMP/nl.err")"
+
 # The norm from the settings file, and each rule from an option.
 mkdir -p "$XDG_CONFIG_HOME/kwanto"
 printf 'norm_max_shortfall = 3\nnorm_min_average = 5,5\nnorm_core = NE EN WI\nnorm_core_max_shortfall = 2\n' \
