@@ -65,7 +65,7 @@ std::vector<std::string> listFolders(const std::vector<OverviewPeriod>& periods)
     return dirs;
 }
 
-// "" when the output may be written beside every list read, else told.
+// Whether the output may be written beside every list read; if not, told.
 bool outputAllowed(const std::string& output, const std::vector<std::string>& dirs) {
     for (const std::string& dir : dirs)
         if (std::string refusal = outputRefusal(output, dir); !refusal.empty()) {
