@@ -198,6 +198,37 @@ roster 41 "$DIR/roster-41.txt"
     fail "spawn_time could not run kwanto-list new"
 [ ! -e "$DIR/KLWI9Z_.SDF" ] || fail "kwanto-list new took a roster of more than 40 students"
 
+# ---- kwanto-list overview of 30 classes x 15 subjects --------------------------
+# 450 lists of 30 students with 6 graded works each, in one folder, as a
+# school's share holds them; the overview of all of them (to standard output,
+# a table per class) beside cat of the same files, 11 rounds side by side.
+echo "make bench: kwanto-list overview of 450 lists beside cat of them" >&2
+OVERVIEW=$DIR/overview
+rm -rf "$OVERVIEW" && mkdir -p "$OVERVIEW"
+subjects=(NE EN WI DU FA GS AK BI NA SK EC LO KU MU IN)
+letters=(A B C D E F G H I J)
+for ((k = 1; k <= 30; k++)); do
+    klas="$(((k - 1) / 10 + 1))${letters[(k - 1) % 10]}_"
+    for s in "${subjects[@]}"; do
+        {
+            printf 'SCHOOL:Lyceum Oost\r\nCURSUS:2026-2027\r\nDOCENT:BER\r\nVAK:%s\r\nKLAS:%s\r\n' "$s" "$klas"
+            printf 'WERK:,,,T1,T2,T3,T4,T5,T6\r\nWEGING:,,,1,2,1,2,1,3\r\nDATUM:,,,,,,,,\r\n--------------------\r\n'
+            for ((n = 1; n <= 30; n++)); do
+                printf '%d,Leerling %d %s,,%d,%d,%d,%d,%d,%d\r\n' $((k * 100 + n)) "$n" "$klas" \
+                    $((40 + (n * 7 + k) % 60)) $((45 + (n * 3) % 55)) $((50 + n % 50)) \
+                    $((35 + (n * 11) % 65)) $((60 + (n + k) % 40)) $((40 + (n * 13) % 60))
+            done
+            printf -- '--------------------\r\n'
+        } >"$OVERVIEW/KL$s$klas.SDF"
+    done
+done
+[ "$(ls "$OVERVIEW" | wc -l)" = 450 ] || fail "the 450 lists of the overview were not written"
+CAT=$(command -v cat)
+"$BIN/spawn_time" 11 ovcat "$CAT" "$OVERVIEW"/KL*.SDF :: \
+    overview "$LIST_TOOL" overview "$OVERVIEW" >>"$RAW" ||
+    fail "spawn_time could not run kwanto-list overview"
+grep -q '^spawn overview .* status 0$' "$RAW" || fail "kwanto-list overview of the 450 lists did not end with 0"
+
 # ---- The first print through CUPS, and the memory after it -----------------------
 # A private scheduler (tests/printing/cups_server.sh) with a queue that keeps
 # each job's bytes; the program prints the largest list's report to it (its
@@ -373,6 +404,8 @@ END {
         sprintf("%.1f ms", spawnWall["help"] / 1000 + libs), sprintf("%.1f ms", spawnWall["help"] / 1000),
         sprintf("%.2fx", spawnWall["help"] > 0 ? (spawnWall["help"] / 1000 + libs) / (spawnWall["help"] / 1000) : 0), "", "",
         sprintf("for reading: the load of the libraries alone, %.1f ms", libs)
+    floorRow("kwanto-list overview of 450 lists (wall)", spawnWall["overview"] / 1000, spawnWall["ovcat"] / 1000,
+        "ms", 20, "cat of the same 450 files")
     floorRow("kwanto-list new refusing 10 000 rows", spawnWall["r10000"] / 1000, spawnWall["r41"] / 1000, "ms", 1.2,
         "the same refusal of a roster of 41 rows")
     if (spawnStatus["r10000"] != 1 || spawnStatus["r41"] != 1)

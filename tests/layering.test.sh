@@ -25,6 +25,7 @@ rank_of() {
     tools/list/import) echo 16 ;; # an edited export or a results file into the list
     tools/list/export) echo 16 ;; # the list out as CSV or a workbook
     tools/list/report) echo 16 ;; # the report as a PDF (cairo and pango)
+    tools/list/overview) echo 15 ;; # a class's subjects side by side, drawn by report/
     tools/list/roster) echo 15 ;; # rosters and the students of new and add
     tools/list/class) echo 14 ;;  # the class as a table of texts and figures
     tools/list/tables) echo 13 ;; # tables read from CSV, text and workbooks

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr std::size_t settingCount = 6;
+constexpr std::size_t settingCount = 11;
 constexpr std::size_t valueCapacity = 1024;
 constexpr std::size_t pathCapacity = 4096;
 // A configuration file is a few lines; a bigger one is no configuration.
@@ -32,7 +32,23 @@ constexpr Known known[settingCount] = {
     {"school", nullptr},
     {"course", nullptr},
     {"teacher", nullptr},
+    {"subject_names", nullptr},
+    {"norm_max_shortfall", nullptr},
+    {"norm_min_average", nullptr},
+    {"norm_core", nullptr},
+    {"norm_core_max_shortfall", nullptr},
 };
+
+// "drive_c, printer, ...": the keys a file may hold, for the message.
+std::string knownKeys() {
+    std::string keys;
+    for (const Known& k : known) {
+        if (!keys.empty())
+            keys += ", ";
+        keys += k.key;
+    }
+    return keys;
+}
 
 struct Value {
     bool set;
@@ -75,6 +91,24 @@ std::string valueProblem(std::size_t k, std::string_view value) {
         return fill(_("{1}: a list's text cannot hold a comma"), {known[k].key});
     if (known[k].key == "drive_c" && value.front() != '/' && value.substr(0, 2) != "~/")
         return fill(_("drive_c must be an absolute path or start with ~/, not '{1}'"), {value});
+    unsigned points = 0;
+    int hundredths = 0;
+    if ((known[k].key == "norm_max_shortfall" || known[k].key == "norm_core_max_shortfall") &&
+        !parseShortfallPoints(value, points))
+        return fill(_("{1} must be a whole number of points 0 to 99, not '{2}'"),
+                    {known[k].key, value});
+    if (known[k].key == "norm_min_average" && !parseAverageLimit(value, hundredths))
+        return fill(_("norm_min_average must be a grade 1 to 10 with at most two decimals, "
+                      "not '{1}'"),
+                    {value});
+    if (known[k].key == "norm_core" && !validSubjectCodes(value))
+        return fill(_("norm_core must be subject codes of one or two letters or digits, "
+                      "such as 'NE EN WI', not '{1}'"),
+                    {value});
+    if (known[k].key == "subject_names" && !validSubjectNames(value))
+        return fill(_("subject_names must be CODE:Name pairs apart by commas, such as "
+                      "'NT:Natuurkunde, LV:Levensbeschouwing', not '{1}'"),
+                    {value});
     return "";
 }
 
@@ -116,7 +150,86 @@ bool readFile(const char* path, std::size_t& length, std::string& why) {
     return true;
 }
 
+bool isCodeCharacter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
 } // namespace
+
+bool parseShortfallPoints(std::string_view text, unsigned& points) {
+    text = trimmed(text);
+    if (text.empty() || text.size() > 2)
+        return false;
+    points = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        points = points * 10 + static_cast<unsigned>(c - '0');
+    }
+    return true;
+}
+
+bool parseAverageLimit(std::string_view text, int& hundredths) {
+    text = trimmed(text);
+    std::size_t mark = text.find_first_of(".,");
+    std::string_view whole = text.substr(0, mark);
+    std::string_view decimals = mark == std::string_view::npos ? "" : text.substr(mark + 1);
+    if (whole.empty() || whole.size() > 2 || decimals.size() > 2 ||
+        (mark != std::string_view::npos && decimals.empty()))
+        return false;
+    int value = 0;
+    for (char c : whole) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    value *= 100;
+    int scale = 10;
+    for (char c : decimals) {
+        if (c < '0' || c > '9')
+            return false;
+        value += (c - '0') * scale;
+        scale /= 10;
+    }
+    if (value < 100 || value > 1000)
+        return false;
+    hundredths = value;
+    return true;
+}
+
+bool validSubjectCodes(std::string_view text) {
+    std::size_t codes = 0, run = 0;
+    for (char c : text) {
+        if (c == ' ' || c == ',' || c == '\t') {
+            run = 0;
+            continue;
+        }
+        if (!isCodeCharacter(c) || ++run > 2)
+            return false;
+        if (run == 1)
+            ++codes;
+    }
+    return codes > 0;
+}
+
+bool validSubjectNames(std::string_view text) {
+    while (!text.empty()) {
+        std::size_t comma = text.find(',');
+        std::string_view pair = trimmed(text.substr(0, comma));
+        text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+        std::size_t colon = pair.find(':');
+        if (colon == std::string_view::npos)
+            return false;
+        std::string_view code = trimmed(pair.substr(0, colon));
+        std::string_view name = trimmed(pair.substr(colon + 1));
+        if (code.empty() || code.size() > 2 || name.empty() || name.size() > 40)
+            return false;
+        for (char c : code)
+            if (!isCodeCharacter(c))
+                return false;
+    }
+    return true;
+}
 
 bool readSettingsFile(const char* path, std::string& why) {
     std::size_t length = 0;
@@ -146,9 +259,7 @@ bool readSettingsFile(const char* path, std::string& why) {
             ++k;
         if (k == settingCount) {
             why = lineError(path, number,
-                            fill(_("unknown key '{1}' (known: drive_c, printer, report_charset, "
-                                   "school, course, teacher)"),
-                                 {key}));
+                            fill(_("unknown key '{1}' (known: {2})"), {key, knownKeys()}));
             return false;
         }
         if (seen[k]) {

@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 enum class Setting : unsigned char {
     driveC,         // drive_c        KWANTO_DRIVE_C
@@ -28,7 +29,25 @@ enum class Setting : unsigned char {
     school,         // school         (the option --school of kwanto-list new)
     course,         // course         (--course)
     teacher,        // teacher        (--teacher)
+    // The names of subjects beyond the built-in ones (tools/list/class/subject_names.h).
+    subjectNames, // subject_names
+    // The promotion norm of kwanto-list overview, which has options of the same names.
+    normMaxShortfall,     // norm_max_shortfall
+    normMinAverage,       // norm_min_average
+    normCore,             // norm_core
+    normCoreMaxShortfall, // norm_core_max_shortfall
 };
+
+// The values of the promotion norm, as the files and kwanto-list's options
+// take them: shortfall points a whole number 0 to 99; an average 1 to 10 with
+// at most two decimals after a point or a comma ("5,5"), in hundredths; core
+// subjects' codes of one or two letters or digits, apart by blanks or commas
+// ("NE EN WI"). The subjects' names "CODE:Name" apart by commas
+// ("NT:Natuurkunde, LV:Levensbeschouwing").
+bool parseShortfallPoints(std::string_view text, unsigned& points);
+bool parseAverageLimit(std::string_view text, int& hundredths);
+bool validSubjectCodes(std::string_view text);
+bool validSubjectNames(std::string_view text);
 
 // Reads the configuration files, the least important first, so that each
 // overrides the one before: /etc/kwanto/kwanto.conf, the folders of

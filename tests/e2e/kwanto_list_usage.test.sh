@@ -27,6 +27,7 @@ show --help
 check --help
 import --help
 report --help
+overview --help
 new -h
 show --bogus --help
 new
@@ -74,6 +75,14 @@ report KLNE3B_.SDF --print=
 report KLNE3B_.SDF -o r.pdf --name KLNE3B_.SDF
 report - -o r.pdf --name lijst.sdf
 report KLNE3B_.SDF -o r.pdf --force
+overview
+overview . --period P1=p1
+overview --period P1
+overview --period P1=p1 --period-weights 1,2
+overview . -o klas.txt
+overview . --norm-min-average 11
+overview . --norm-core NED
+overview . --roster roster.csv
 CASES
 )
 

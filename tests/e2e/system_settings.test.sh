@@ -74,4 +74,4 @@ printf 'school = Lyceum Oost\nprintr = lp\n' >"$etc/upper/kwanto/kwanto.conf"
 new_terminal
 start_in_shell HOME="$home" XDG_CONFIG_HOME="$home/.config"
 wait_for_output "EXIT=2"
-wait_for_line "kwanto: /etc/kwanto/kwanto.conf:2: unknown key 'printr' (known: drive_c, printer, report_charset, school, course, teacher)"
+wait_for_line "kwanto: /etc/kwanto/kwanto.conf:2: unknown key 'printr' (known: drive_c, printer, report_charset, school, course, teacher, subject_names, norm_max_shortfall, norm_min_average, norm_core, norm_core_max_shortfall)"

@@ -77,7 +77,9 @@ const struct {
     const char* message;
 } badFiles[] = {
     {"printr = cups\n", "kwanto.conf:1: unknown key 'printr' (known: drive_c, printer, "
-                        "report_charset, school, course, teacher)"},
+                        "report_charset, school, course, teacher, subject_names, "
+                        "norm_max_shortfall, norm_min_average, norm_core, "
+                        "norm_core_max_shortfall)"},
     {"# x\n\nprinter cups\n", "kwanto.conf:3: a line must be 'key = value' or start with #"},
     {"printer = cups\nprinter = lp\n", "kwanto.conf:2: 'printer' is given twice"},
     {"school =\n", "kwanto.conf:1: 'school' has no value"},
@@ -86,7 +88,21 @@ const struct {
     {"school = Oost, Noord\n", "kwanto.conf:1: school: a list's text cannot hold a comma"},
     {"printer = |lp\x1b[2J\n", "kwanto.conf:1: a value cannot hold a control character"},
     {"= cups\n", "kwanto.conf:1: unknown key '' (known: drive_c, printer, report_charset, school, "
-                 "course, teacher)"},
+                 "course, teacher, subject_names, norm_max_shortfall, norm_min_average, "
+                 "norm_core, norm_core_max_shortfall)"},
+    {"norm_max_shortfall = 2.5\n",
+     "kwanto.conf:1: norm_max_shortfall must be a whole number of points 0 to 99, not '2.5'"},
+    {"norm_core_max_shortfall = 100\n",
+     "kwanto.conf:1: norm_core_max_shortfall must be a whole number of points 0 to 99, not '100'"},
+    {"norm_min_average = 5,555\n", "kwanto.conf:1: norm_min_average must be a grade 1 to 10 "
+                                   "with at most two decimals, not '5,555'"},
+    {"norm_min_average = 0.5\n", "kwanto.conf:1: norm_min_average must be a grade 1 to 10 "
+                                 "with at most two decimals, not '0.5'"},
+    {"norm_core = NE ENG\n", "kwanto.conf:1: norm_core must be subject codes of one or two "
+                             "letters or digits, such as 'NE EN WI', not 'NE ENG'"},
+    {"subject_names = NT Natuurkunde\n",
+     "kwanto.conf:1: subject_names must be CODE:Name pairs apart by commas, such as "
+     "'NT:Natuurkunde, LV:Levensbeschouwing', not 'NT Natuurkunde'"},
 };
 
 TEST_F(PlatformSettingsTest, AWrongLineIsToldWithFileAndLineAndNothingIsTaken) {

@@ -95,6 +95,23 @@ constexpr int lockTries = 8;
 
 } // namespace
 
+bool listFileLockedByOther(const char* path) {
+    int fd = openRetried(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool held = false;
+    if (fstatRetried(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // A lock for reading would clash with a lock for writing only.
+        struct flock probe {};
+        probe.l_type = F_RDLCK;
+        probe.l_whence = SEEK_SET;
+        held = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    }
+    hostCalls::close(fd);
+    return held;
+}
+
 LockOutcome lockListFile(const char* path, ListLock& lock, int& err) {
     unlockListFile(lock);
     constexpr int common = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;

@@ -51,6 +51,11 @@ enum class LockOutcome : unsigned char {
 // holds nothing and `err` is the errno of the failure (EAGAIN for busy).
 LockOutcome lockListFile(const char* path, ListLock& lock, int& err);
 
+// Whether another program holds the list at `path` to change it (a lock for
+// writing), looked at without taking a lock or opening it for writing. False
+// also where it cannot be looked at.
+bool listFileLockedByOther(const char* path);
+
 // Lets the list go: the lock and its open file. Nothing when none is held.
 void unlockListFile(ListLock& lock);
 

@@ -22,6 +22,8 @@ constexpr const char* overview = N_(
     "  import LIST FILE            grades back from an edited export or a results\n"
     "                              file\n"
     "  report LIST                 the grade report as a PDF, to a file or a printer\n"
+    "  overview PATH...            every subject of a class side by side, with the\n"
+    "                              shortfalls and the promotion norm\n"
     "\n"
     "  --help     show this help, or a command's help after the command\n"
     "  --version  show the name and version and exit\n"
@@ -74,8 +76,8 @@ const CommandRow* subcommandOf(int argc, char** argv, ListCommand& c) {
         return nullptr;
     }
     if (argc <= 1) {
-        fail(c, _("a command is needed: new, add, export, show, check, import or report (try "
-                  "'kwanto-list --help')"));
+        fail(c, _("a command is needed: new, add, export, show, check, import, report or "
+                  "overview (try 'kwanto-list --help')"));
         return nullptr;
     }
     const CommandRow* row = findCommand(argv[1]);

@@ -7,7 +7,7 @@
 
 #include "tools/list/import/import_plan.h"
 
-enum class Subcommand { none, newList, add, exportList, show, check, importList, report };
+enum class Subcommand { none, newList, add, exportList, show, check, importList, report, overview };
 
 struct ListCommand {
     Subcommand command = Subcommand::none;
@@ -37,6 +37,11 @@ struct ListCommand {
     ResultsOptions results; // --work, --weight, --date, --points, --n-term, the columns
     std::string sheet;      // --sheet NAME of a workbook (also a roster's of new and add)
     bool dryRun = false;    // --dry-run
+    // overview (with -o as export's)
+    std::vector<std::string> periodNames, periodFolders; // --period NAME=FOLDER, in order
+    std::vector<unsigned> periodWeights;                 // --period-weights 1,1,2
+    std::string normMaxShortfall, normMinAverage;        // --norm-max-shortfall, --norm-min-average
+    std::string normCore, normCoreMaxShortfall;          // --norm-core, --norm-core-max-shortfall
     // A wrong command line: the one line to print (exit status 2).
     std::string error;
 };

@@ -10,6 +10,7 @@
 
 #include "tools/list/export/export_xlsx.h"
 #include "tools/list/hand_off.h"
+#include "tools/list/overview/overview_xlsx.h"
 #include "tools/list/tables/xlsx_reader.h"
 
 namespace {
@@ -31,4 +32,8 @@ XlsxSheet readXlsx(std::string_view, const std::string&, std::size_t, std::size_
 
 bool xlsxReaderLinked() {
     return false;
+}
+
+std::string writeOverviewXlsx(const Overview&, const std::string&) {
+    fullCommandOnly();
 }

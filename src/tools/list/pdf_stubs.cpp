@@ -7,9 +7,15 @@
 #include <cstdlib>
 
 #include "tools/list/hand_off.h"
+#include "tools/list/report/overview_pdf.h"
 #include "tools/list/report/report_pdf.h"
 
 std::string reportPdf(const ClassSheet&, const ReportOptions&, std::string&) {
+    handOffTo(CommandPart::pdf);
+    std::exit(1);
+}
+
+std::string overviewPdf(const Overview&, const std::string&, std::string&) {
     handOffTo(CommandPart::pdf);
     std::exit(1);
 }

@@ -19,8 +19,36 @@ const struct {
     std::vector<std::string> args;
     const char* error; // "" when the command line is good
 } errorCases[] = {
-    {{}, "a command is needed: new, add, export, show, check, import or report (try "
+    {{}, "a command is needed: new, add, export, show, check, import, report or overview (try "
          "'kwanto-list --help')"},
+    {{"overview"}, "overview needs a LIST or a FOLDER, or --period NAME=FOLDER (try "
+                   "'kwanto-list overview --help')"},
+    {{"overview", "3b", "--period", "P1=p1"},
+     "overview takes its lists from the PATHs or from --period, not both"},
+    {{"overview", "--period", "P1"}, "--period needs NAME=FOLDER, not 'P1'"},
+    {{"overview", "--period", "=p1"}, "--period needs NAME=FOLDER, not '=p1'"},
+    {{"overview", "--period", "P/1=p1"},
+     "--period: 'P/1' is no period's name (at most 12 characters, none of ,*?\"<>|:/\\.)"},
+    {{"overview", "--period", "P1=a", "--period", "P1=b"}, "--period: the period 'P1' is given twice"},
+    {{"overview", "--period", "P1=a", "--period", "P2=b", "--period-weights", "1,2,3"},
+     "--period-weights gives 3 weights for 2 periods"},
+    {{"overview", "--period", "P1=a", "--period-weights", "1,,2"},
+     "--period-weights must be whole numbers 1 to 99 apart by commas, such as 1,1,2, not '1,,2'"},
+    {{"overview", "--period", "P1=a", "--period-weights", "0"},
+     "--period-weights must be whole numbers 1 to 99 apart by commas, such as 1,1,2, not '0'"},
+    {{"overview", ".", "--norm-max-shortfall", "-1"},
+     "--norm-max-shortfall must be a whole number 0 to 99, not '-1'"},
+    {{"overview", ".", "--norm-core-max-shortfall", "x"},
+     "--norm-core-max-shortfall must be a whole number 0 to 99, not 'x'"},
+    {{"overview", ".", "--norm-min-average", "11"},
+     "--norm-min-average must be a grade 1 to 10 with at most two decimals, not '11'"},
+    {{"overview", ".", "--norm-core", "NED"},
+     "--norm-core must be subject codes of one or two letters or digits, such as 'NE EN WI', "
+     "not 'NED'"},
+    {{"overview", ".", "-o", "klas.txt"},
+     "the format of 'klas.txt' is not known from its name: give FILE.xlsx, FILE.pdf or FILE.csv"},
+    {{"overview", ".", "--norm-max-shortfall", "2", "--norm-min-average", "5,5", "-o", "a.PDF"}, ""},
+    {{"overview", "--period", "P1=a", "--period", "P2=b", "--period-weights", "1,2"}, ""},
     {{"remove"}, "unknown command 'remove' (try 'kwanto-list --help')"},
     {{"--frobnicate"}, "unknown option '--frobnicate' (try 'kwanto-list --help')"},
     {{"new", "NE"}, "new needs SUBJECT and CLASS and at most a ROSTER (try 'kwanto-list new --help')"},
@@ -177,3 +205,20 @@ TEST(ListCommandLine, HelpAndVersion) {
 }
 
 } // namespace
+
+TEST(ListCommandLine, OverviewPeriodsWeightsNormAndFormat) {
+    ListCommand c = parse({"overview", "--period", "P1=herfst", "--period=P2=winter", "--period",
+                           "P3=zomer/lijsten", "--period-weights", "1,1,2", "--norm-core",
+                           "ne en", "-o", "Overzicht.XLSX"});
+    EXPECT_EQ("", c.error);
+    EXPECT_EQ(Subcommand::overview, c.command);
+    EXPECT_EQ((std::vector<std::string>{"P1", "P2", "P3"}), c.periodNames);
+    EXPECT_EQ((std::vector<std::string>{"herfst", "winter", "zomer/lijsten"}), c.periodFolders);
+    EXPECT_EQ((std::vector<unsigned>{1, 1, 2}), c.periodWeights);
+    EXPECT_EQ("ne en", c.normCore);
+    EXPECT_EQ("xlsx", c.format);
+    EXPECT_EQ("csv", parse({"overview", "a", "b", "-o", "x.csv"}).format);
+    EXPECT_EQ("pdf", parse({"overview", "a", "-o", "x.pdf"}).format);
+    EXPECT_EQ("", parse({"overview", "a"}).format);
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), parse({"overview", "a", "b"}).args);
+}

@@ -337,3 +337,61 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
     summary(sheet, t, style, out);
     return out;
 }
+
+std::string framedGrid(const std::vector<std::vector<GridCell>>& rows, std::size_t headRows,
+                       std::size_t fixedColumns, const TableStyle& style) {
+    Table t(style);
+    std::string out;
+    if (rows.empty() || rows[0].empty())
+        return out;
+    const std::size_t columns = rows[0].size();
+    std::vector<Cell> grid(rows.size() * columns);
+    std::vector<std::size_t> widths(columns), surplus(columns);
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t col = 0; col < columns && col < rows[r].size(); ++col) {
+            const GridCell& g = rows[r][col];
+            Cell c{t.shown(g.text), g.right, g.below};
+            t.measure(c);
+            widths[col] = std::max(widths[col], c.width);
+            surplus[col] = std::max(surplus[col], c.text.size() + (c.below ? 1 : 0) - c.width);
+            grid[r * columns + col] = std::move(c);
+        }
+    fixedColumns = std::min(fixedColumns, columns);
+    auto span = [&](std::size_t col) { return widths[col] + 3; };
+    std::size_t fixed = 1;
+    std::vector<std::size_t> start;
+    for (std::size_t col = 0; col < fixedColumns; ++col) {
+        fixed += span(col);
+        start.push_back(col);
+    }
+    std::vector<std::vector<std::size_t>> blocks;
+    std::vector<std::size_t> block = start;
+    std::size_t used = fixed;
+    for (std::size_t col = fixedColumns; col < columns; ++col) {
+        if (block.size() > fixedColumns && used + span(col) > style.width) {
+            blocks.push_back(block);
+            block = start;
+            used = fixed;
+        }
+        block.push_back(col);
+        used += span(col);
+    }
+    blocks.push_back(block);
+    const std::size_t colour = style.colour ? 9 : 0;
+    for (const std::vector<std::size_t>& part : blocks) {
+        std::vector<std::size_t> w;
+        std::size_t line = 4;
+        for (std::size_t c : part) {
+            w.push_back(widths[c]);
+            line += widths[c] + surplus[c] + 5 + colour;
+        }
+        t.rule(out, w, t.frame.topLeft, t.frame.topCross, t.frame.topRight);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            if (r == headRows && r > 0)
+                t.rule(out, w, t.frame.midLeft, t.frame.cross, t.frame.midRight);
+            t.row(out, part, w, &grid[r * columns], line);
+        }
+        t.rule(out, w, t.frame.bottomLeft, t.frame.bottomCross, t.frame.bottomRight);
+    }
+    return out;
+}

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "tools/list/class/class_sheet.h"
 
@@ -26,3 +27,18 @@ struct TableStyle {
 };
 
 std::string classTable(const ClassSheet& sheet, const TableStyle& style);
+
+// A cell of a table that is framed as the class table is: its text (UTF-8,
+// shown through terminalText), numbers on the right, a mark for below 5.5.
+struct GridCell {
+    std::string text;
+    bool right = false;
+    bool below = false;
+};
+
+// A table of whole rows of cells (each row as many as the first), framed as
+// the class table: `headRows` rows of head above a rule, then the body. One
+// wider than the terminal is cut into blocks of columns, each repeating the
+// first `fixedColumns` (the labels and names). Lines end in '\n'.
+std::string framedGrid(const std::vector<std::vector<GridCell>>& rows, std::size_t headRows,
+                       std::size_t fixedColumns, const TableStyle& style);

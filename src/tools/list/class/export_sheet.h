@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gradelist/gradelist.h"
@@ -73,3 +74,9 @@ struct ExportRecord {
 // Whether the rows are the command's own export: the head rows "Werk",
 // "Weging", "Datum" and the row of column names "Nummer", "Naam".
 bool isOwnExport(const Table& table);
+
+// A field of a CSV file quoted where RFC 4180 needs it (the separator, a
+// quote, a line end, blanks around it). A text that a spreadsheet would take
+// for a formula (=, +, -, @ in front) gets an apostrophe in front, so that
+// opening the file runs nothing.
+std::string csvField(std::string_view value, char separator);

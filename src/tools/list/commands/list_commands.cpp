@@ -361,9 +361,7 @@ int runExport(const ListCommand& c) {
 
 // ---- show -------------------------------------------------------------------
 
-int runShow(const ListCommand& c) {
-    if (int status = loadList(c.args[0]))
-        return status;
+TableStyle terminalTableStyle() {
     TableStyle style;
     std::string codeset = nl_langinfo(CODESET);
     bool utf8 = codeset == "UTF-8";
@@ -382,7 +380,13 @@ int runShow(const ListCommand& c) {
         if (n > 0 && n < 10000)
             style.width = static_cast<std::size_t>(n);
     }
-    std::string table = classTable(classSheet(), style);
+    return style;
+}
+
+int runShow(const ListCommand& c) {
+    if (int status = loadList(c.args[0]))
+        return status;
+    std::string table = classTable(classSheet(), terminalTableStyle());
     if (!writeAll(1, table)) {
         tell(fill(_("standard output: {1}"), {std::strerror(errno)}));
         return 2;

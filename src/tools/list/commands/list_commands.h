@@ -5,6 +5,7 @@
 // its output and messages itself. Paths in the command are host paths; the
 // caller has made those of rosters and outputs absolute.
 
+#include "tools/list/class/class_table.h"
 #include "tools/list/command_line.h"
 
 int runNew(const ListCommand& c);
@@ -13,3 +14,8 @@ int runExport(const ListCommand& c);
 int runShow(const ListCommand& c);
 int runCheck(const ListCommand& c);
 int runImport(const ListCommand& c);
+
+// How the terminal takes a table (show, overview): box drawing and its
+// character set from the locale, the locale's decimal mark, colour on a
+// colour terminal unless NO_COLOR is set, its width (or COLUMNS).
+TableStyle terminalTableStyle();

@@ -12,32 +12,8 @@ struct Writer {
     char mark;
     std::string out;
 
-    // A field quoted where RFC 4180 needs it. A text that a spreadsheet
-    // would take for a formula (=, +, -, @ in front) gets an apostrophe in
-    // front, so opening the file runs nothing.
-    void text(std::string_view value) {
-        bool formula = !value.empty() && (value[0] == '=' || value[0] == '+' ||
-                                          value[0] == '-' || value[0] == '@');
-        const char specials[] = {'"', '\r', '\n', separator};
-        bool quote = value.find_first_of(std::string_view(specials, sizeof specials)) !=
-                         std::string_view::npos ||
-                     (!value.empty() && (value.front() == ' ' || value.back() == ' '));
-        if (!quote) {
-            if (formula)
-                out += '\'';
-            out += value;
-            return;
-        }
-        out += '"';
-        if (formula)
-            out += '\'';
-        for (char c : value) {
-            if (c == '"')
-                out += '"';
-            out += c;
-        }
-        out += '"';
-    }
+    // A field quoted where RFC 4180 needs it (tools/list/class/export_sheet.h).
+    void text(std::string_view value) { out += csvField(value, separator); }
     // A number or other text that needs no quotes.
     void raw(std::string_view value) { out += value; }
     void next() { out += separator; }

@@ -10,6 +10,7 @@
 
 #include "gradelist/gradelist.h"
 #include "tools/list/class/class_sheet.h"
+#include "tools/list/text/student_keys.h"
 
 // A decimal number as written with a point or a comma ("7,5", "-0.5",
 // "27"), in hundredths. False for anything else, and for more than two
@@ -43,20 +44,6 @@ SheetDate parseSheetDate(std::string_view text);
 
 // The date as the list holds it: dd/mm/yy, a single digit led by a blank.
 std::string listDateText(const SheetDate& date);
-
-// A student number compared as numbers are: without blanks around it, the
-// case of its letters, or leading zeros of a number ("01021" is "1021").
-std::string labelKey(std::string_view label);
-
-// A name as names are compared: without accents and case, its words in the
-// order "Roepnaam tussenvoegsel Achternaam" also when written "Achternaam,
-// Roepnaam tussenvoegsel" (the part before a comma goes to the end),
-// punctuation between words ignored. "" for a name without letters.
-std::string nameKey(std::string_view utf8);
-
-// The words of a name key in alphabetical order: the same for any order of
-// the same words.
-std::string wordsKey(std::string_view key);
 
 // A cell's text as a spreadsheet shows it: without blanks around it, and
 // without the apostrophe that the export puts in front of a text that a
