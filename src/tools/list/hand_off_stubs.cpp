@@ -35,5 +35,5 @@ bool xlsxReaderLinked() {
 }
 
 std::string writeOverviewXlsx(const Overview&, const std::string&) {
-    fullCommandOnly();
+    workbookCommandOnly();
 }

@@ -11,7 +11,7 @@
 
 #include "files/platform_settings.h"
 #include "i18n/messages.h"
-#include "tools/list/list_commands.h"
+#include "tools/list/commands/list_commands.h"
 #include "tools/list/lists/command_files.h"
 #include "tools/list/lists/output_file.h"
 #include "tools/list/overview/overview.h"
