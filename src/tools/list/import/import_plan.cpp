@@ -60,7 +60,32 @@ struct SheetColumn {
     std::size_t column = 0;
     std::uint8_t work = 0; // the list's work; 0 for a new one
     std::size_t fresh = 0; // with work 0: the index in plan.newWorks
+    bool points = false;   // its cells are points (--points), not grades
 };
+
+// Whether a value is one a column of grades or points holds: a number or
+// the open grade.
+bool isValueText(const std::string& text) {
+    long n = 0;
+    return text == "?" || text == "???" || parseHundredths(text, n);
+}
+
+// A column of notes: the students' rows hold text in it, and nothing of
+// it is a number or the open grade.
+bool isNotesColumn(const std::vector<TableRow>& rows, std::size_t c) {
+    bool text = false;
+    for (std::size_t r = exportSheet::firstStudentRow; r < rows.size(); ++r) {
+        if (cellText(cellOf(rows[r], 0)) == exportSheet::classAverageHead)
+            continue;
+        std::string t = cellText(cellOf(rows[r], c));
+        if (t.empty())
+            continue;
+        if (isValueText(t))
+            return false;
+        text = true;
+    }
+    return text;
+}
 
 } // namespace
 
@@ -120,7 +145,8 @@ bool readExportRecord(const Table& sheet, ExportRecord& record) {
 
 // ---- the own export -----------------------------------------------------------
 
-ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const std::string& today) {
+ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const std::string& today,
+                         const ResultsOptions& scale) {
     ImportPlan plan;
     plan.ownExport = true;
     if (record != nullptr && !record->present)
@@ -179,8 +205,21 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const s
             works.push_back({c, static_cast<std::uint8_t>(letter), 0});
             continue;
         }
+        if (isNotesColumn(rows, c)) {
+            std::string shown = cellText(cellOf(rows[exportSheet::headRow], c));
+            if (shown.empty())
+                shown = cellText(cellOf(rows[exportSheet::titleRow], c));
+            plan.notes.push_back(
+                shown.empty()
+                    ? fill(_("column {1} skipped: no grades"), {spreadsheetColumnName(c)})
+                    : fill(_("column {1} ({2}) skipped: no grades"),
+                           {spreadsheetColumnName(c), quotedPart(shown, 30)}));
+            continue;
+        }
         pending.push_back(c);
     }
+    // With --points, the columns that are no work of the export hold points.
+    const bool points = scale.maxPoints > 0;
     // A column without a work's letter is a new work, unless the list has
     // a work of its title that no column stands for: one that an earlier
     // import of this sheet made, or the program since. That one it is, so
@@ -202,7 +241,7 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const s
         if (same.size() == 1) {
             if (same[0] <= exportedWorks)
                 columnOfWork[same[0]] = c;
-            works.push_back({c, same[0], 0});
+            works.push_back({c, same[0], 0, points});
             continue;
         }
         // A new work: its title, weight and date in the head rows.
@@ -230,9 +269,13 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const s
         n.dateText = date.empty() ? today : listDateText(d);
         n.title = listText(n.title, 20, where, "title");
         plan.newWorks.push_back(n);
-        works.push_back({c, 0, plan.newWorks.size()});
+        works.push_back({c, 0, plan.newWorks.size(), points});
     }
     tooManyWorks(plan);
+    if (points && std::none_of(works.begin(), works.end(),
+                               [](const SheetColumn& col) { return col.points; }))
+        plan.notes.push_back(_("--points: the sheet has no column of a new work, so every column "
+                               "holds grades"));
 
     // The titles, weights and dates of the works that were there.
     for (const SheetColumn& col : works) {
@@ -312,7 +355,9 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const s
         for (const SheetColumn& col : works) {
             GradeCell g = noGrade;
             const std::string& text = cellOf(row, col.column);
-            if (!parseGradeText(cellText(text), g, why)) {
+            bool read = col.points ? pointsCellGrade(cellText(text), scale, g, why)
+                                   : parseGradeText(cellText(text), g, why);
+            if (!read) {
                 plan.problems.push_back(
                     fill(_("{1}, column {2}: {3} {4}"), {lineOf(row.line), spreadsheetColumnName(col.column),
                                                          quotedPart(cellText(text)), why}));
@@ -420,5 +465,40 @@ std::vector<std::string> planLines(const ImportPlan& plan) {
             lines.push_back(fill(_("{1}  {2}  {3} → {4}"),
                                  {name, letter, gradeShown(c.from), gradeShown(c.to)}));
     }
+    return lines;
+}
+
+std::vector<std::string> keepListValues(ImportPlan& plan) {
+    std::vector<std::string> lines;
+    auto trimmedDate = [](std::string d) {
+        d.erase(std::remove(d.begin(), d.end(), ' '), d.end());
+        return d;
+    };
+    for (const WorkChange& w : plan.works) {
+        if (!w.conflict)
+            continue;
+        const char* field = w.field == WorkChange::Field::title    ? N_("title")
+                            : w.field == WorkChange::Field::weight ? N_("weight")
+                                                                   : N_("date");
+        bool date = w.field == WorkChange::Field::date;
+        lines.push_back(fill(_("kept the list's: {1}  {2}: {3} (the spreadsheet's {4})"),
+                             {std::string(1, letterOf(w.work)), _(field),
+                              date ? trimmedDate(w.from) : w.from,
+                              date ? trimmedDate(w.to) : w.to}));
+    }
+    std::vector<CellChange> kept;
+    for (const CellChange& c : plan.cells)
+        if (c.conflict)
+            kept.push_back(c);
+    std::stable_sort(kept.begin(), kept.end(), [](const CellChange& a, const CellChange& b) {
+        return a.student != b.student ? a.student < b.student : a.work < b.work;
+    });
+    for (const CellChange& c : kept)
+        lines.push_back(fill(_("kept the list's: {1}  {2}  {3} (the spreadsheet's {4})"),
+                             {fromListText(student(c.student).name, student(c.student).nameSource),
+                              std::string(1, letterOf(c.work)), gradeShown(c.from),
+                              gradeShown(c.to)}));
+    std::erase_if(plan.works, [](const WorkChange& w) { return w.conflict; });
+    std::erase_if(plan.cells, [](const CellChange& c) { return c.conflict; });
     return lines;
 }

@@ -36,16 +36,6 @@ bool isGradeHeader(const std::string& header) {
     return std::any_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; });
 }
 
-// Points as a teacher writes them: 40, 27,5.
-std::string pointsText(long hundredths) {
-    std::string text = hundredthsText(static_cast<int>(hundredths), ',');
-    while (text.back() == '0')
-        text.pop_back();
-    if (text.back() == ',')
-        text.pop_back();
-    return text;
-}
-
 // The columns of a results file: those of the student as a roster's are
 // found (roster.h), and that of the grades or points. False with the
 // reason in plan.problems.
@@ -141,31 +131,18 @@ ImportPlan planResults(const Table& table, const ResultsOptions& options,
     constexpr std::size_t none = StudentColumns::none;
 
     // The work: by letter or title, else a new one.
-    std::uint8_t target = 0;
-    std::string wanted = options.work;
-    if (wanted.size() == 1 &&
-        ((wanted[0] >= 'A' && wanted[0] <= '^') || (wanted[0] >= 'a' && wanted[0] <= 'z'))) {
-        char letter = wanted[0] >= 'a' ? static_cast<char>(wanted[0] - 'a' + 'A') : wanted[0];
-        if (static_cast<std::size_t>(letter - 64) > workCount()) {
-            plan.problems.push_back(fill(
-                _("the list has no work {1}: give the title of a new work with --work"), {wanted}));
-            return plan;
-        }
-        target = static_cast<std::uint8_t>(letter - 64);
-    } else {
-        std::vector<std::uint8_t> found;
-        for (std::uint8_t w = 1; w <= workCount(); ++w)
-            if (nameKey(listTitle(w)) == nameKey(wanted) && !nameKey(wanted).empty())
-                found.push_back(w);
-        if (found.size() > 1) {
-            plan.problems.push_back(fill(_("{1} is the title of more than one work: name it by its "
-                                           "letter"),
-                                         {quotedPart(wanted)}));
-            return plan;
-        }
-        if (found.size() == 1)
-            target = found[0];
+    std::string problem;
+    std::uint8_t target = workNamed(options.work, problem);
+    if (!problem.empty()) {
+        // A letter names a work of the list; a new work is given by its title.
+        plan.problems.push_back(options.work.size() == 1
+                                    ? fill(_("the list has no work {1}: give the title of a new "
+                                             "work with --work"),
+                                           {options.work})
+                                    : problem);
+        return plan;
     }
+    const std::string& wanted = options.work;
     if (target == 0) {
         NewWork n;
         n.title = listText(wanted, 20, "--work", "title");
@@ -222,16 +199,13 @@ ImportPlan planResults(const Table& table, const ResultsOptions& options,
         }
         std::string text = cellText(cellOf(row, gradeColumn));
         GradeCell g = noGrade;
-        if (options.maxPoints > 0 && !text.empty() && text != "?") {
-            long points = 0;
-            if (!parseHundredths(text, points) || points < 0 || points > options.maxPoints) {
-                plan.problems.push_back(
-                    fill(_("{1}: {2} is no number of points from 0 to {3}"),
-                         {lineOf(row.line), quotedPart(text), pointsText(options.maxPoints)}));
-                continue;
-            }
-            g = pointsGrade(points, options.maxPoints, options.nTerm);
-        } else if (!parseGradeText(text, g, why)) {
+        if (options.maxPoints > 0 && !pointsCellGrade(text, options, g, why)) {
+            plan.problems.push_back(fill(_("{1}: {2} is no number of points from 0 to {3}"),
+                                         {lineOf(row.line), quotedPart(text),
+                                          pointsText(options.maxPoints)}));
+            continue;
+        }
+        if (options.maxPoints == 0 && !parseGradeText(text, g, why)) {
             plan.problems.push_back(lineOf(row.line) + ": " + quotedPart(text) + " " + why);
             continue;
         }
