@@ -10,6 +10,7 @@
 #include "tools/list/export/export_xlsx.h"
 #include "tools/list/hand_off.h"
 #include "tools/list/report/report_pdf.h"
+#include "tools/list/tables/ods_reader.h"
 #include "tools/list/tables/xlsx_reader.h"
 
 namespace {
@@ -30,6 +31,10 @@ std::string writeXlsx(const ClassSheet&, const std::string&) {
 }
 
 XlsxSheet readXlsx(std::string_view, const std::string&, std::size_t, std::size_t, std::size_t) {
+    fullCommandOnly();
+}
+
+XlsxSheet readOds(std::string_view, const std::string&, std::size_t, std::size_t, std::size_t) {
     fullCommandOnly();
 }
 

@@ -345,13 +345,14 @@ TEST_F(TableFileOnDisk, RefusesArchivesThatAreNoWorkbook) {
                                  "content.xml": "<x/>"}})");
     make("namen.zip", R"({"zip": {"namen.csv": "Jan;Bos\n"}})");
     const struct {
-        const char *file, *what;
-    } cases[] = {{"klas.ods", "an OpenDocument spreadsheet (.ods)"},
-                 {"namen.zip", "a ZIP archive that holds no workbook"}};
+        const char *file, *error;
+    } cases[] = {{"klas.ods", "the spreadsheet has no sheet"},
+                 {"namen.zip", "a ZIP archive that holds no workbook: save it as CSV (UTF-8) and "
+                               "give that file"}};
     for (const auto& c : cases) {
         Table t = readTableFile(c.file, TableOptions{});
         EXPECT_TRUE(t.rows.empty());
-        EXPECT_EQ(std::string(c.what) + ": save it as CSV (UTF-8) and give that file", t.error);
+        EXPECT_EQ(c.error, t.error);
     }
 }
 
