@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "tools/list/export/export_xlsx.h"
+#include "tools/list/export/results_xlsx.h"
 #include "tools/list/hand_off.h"
 #include "tools/list/report/report_pdf.h"
 #include "tools/list/tables/ods_reader.h"
@@ -31,6 +32,10 @@ std::string writeXlsx(const ClassSheet&, const std::string&) {
 }
 
 XlsxSheet readXlsx(std::string_view, const std::string&, std::size_t, std::size_t, std::size_t) {
+    fullCommandOnly();
+}
+
+std::string writeResultsXlsx(const std::vector<ResultsRow>&, const std::string&) {
     fullCommandOnly();
 }
 

@@ -26,6 +26,8 @@
 #include "tools/list/lists/command_files.h"
 #include "tools/list/export/export_csv.h"
 #include "tools/list/export/export_xlsx.h"
+#include "tools/list/export/results_xlsx.h"
+#include "tools/list/import/import_steps.h"
 #include "tools/list/tables/incoming_text.h"
 #include "i18n/messages.h"
 #include "tools/list/lists/list_access.h"
@@ -36,6 +38,13 @@
 #include "tools/list/roster/roster.h"
 
 namespace {
+
+bool endsWithXlsxName(const std::string& name) {
+    std::string lower;
+    for (char ch : name)
+        lower += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    return lower.size() >= 5 && lower.compare(lower.size() - 5, 5, ".xlsx") == 0;
+}
 
 // "1 student", "3 students", in the language of the messages.
 std::string studentsText(std::size_t n) {
@@ -302,6 +311,62 @@ int runAdd(const ListCommand& c) {
 
 // ---- export -----------------------------------------------------------------
 
+namespace {
+
+// The bytes of the results workbook, made as workbookBytes makes the
+// class's: a hidden file beside the output, read back and removed.
+std::string resultsWorkbookBytes(const std::vector<ResultsRow>& rows, const std::string& output,
+                                 std::string& bytes, bool& tempFailed) {
+    std::string near = output;
+    if (near.empty()) {
+        const char* tmpdir = std::getenv("TMPDIR");
+        near = std::string(tmpdir != nullptr && *tmpdir ? tmpdir : "/tmp") + "/kwanto-list.xlsx";
+    }
+    OutputTemp temp(near);
+    tempFailed = !temp.made();
+    if (!temp.made())
+        return std::strerror(temp.error());
+    std::string why = writeResultsXlsx(rows, temp.path());
+    if (why.empty())
+        readWhole(temp.path(), bytes, why);
+    return why;
+}
+
+// The bytes of --format results for the work the command names, the
+// students left out told; 0, or the exit status after the reason was told.
+int resultsBytes(const ListCommand& c, const ClassSheet& sheet, bool toStdout,
+                 std::string& bytes) {
+    std::string problem;
+    std::uint8_t w = workNamed(c.results.work, problem);
+    if (w == 0) {
+        tell(fill(_("{1}: {2}"),
+                  {c.args[0], problem.empty()
+                                  ? fill(_("the list has no work {1}"), {quotedPart(c.results.work)})
+                                  : problem}));
+        return 1;
+    }
+    std::vector<std::string> leftOut;
+    std::vector<ResultsRow> rows = resultsRows(sheet, static_cast<std::size_t>(w - 1), leftOut);
+    for (const std::string& name : leftOut)
+        tell(fill(_("{1}: {2} is left out: a label that starts with x has no grade for the "
+                    "school"),
+                  {c.args[0], name}));
+    if (toStdout || !endsWithXlsxName(c.output)) {
+        bytes = resultsCsvText(rows);
+        return 0;
+    }
+    bool tempFailed = false;
+    std::string why = resultsWorkbookBytes(rows, c.output, bytes, tempFailed);
+    if (!why.empty()) {
+        tell(fill(_("{1}: {2}"),
+                  {tempFailed ? std::string(_("a temporary file")) : c.output, why}));
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
 int runExport(const ListCommand& c) {
     bool toStdout = c.output.empty() || c.output == "-";
     if (!toStdout) {
@@ -317,7 +382,10 @@ int runExport(const ListCommand& c) {
         return status;
     ClassSheet sheet = classSheet();
     std::string bytes;
-    if (c.format != "xlsx") {
+    if (c.format == "results") {
+        if (int status = resultsBytes(c, sheet, toStdout, bytes))
+            return status;
+    } else if (c.format != "xlsx") {
         bytes = csvText(sheet, c.format == "csv-nl" ? CsvStyle::dutch : CsvStyle::rfc4180);
     } else {
         if (toStdout && ::isatty(1)) {

@@ -209,6 +209,10 @@ ImportPlan planResults(const Table& table, const ResultsOptions& options,
             plan.problems.push_back(lineOf(row.line) + ": " + quotedPart(text) + " " + why);
             continue;
         }
+        // An empty cell leaves an open grade open: the school's system and
+        // a results file have no mark for a work still to be made.
+        if (g == noGrade && target <= workCount() && grade(s, target) == openGrade)
+            continue;
         takeGrade(plan, s, target, g, nullptr, row.line);
     }
     if (otherClass > 0)
