@@ -28,6 +28,8 @@
 #include "tools/list/export/export_xlsx.h"
 #include "tools/list/export/results_xlsx.h"
 #include "tools/list/import/import_steps.h"
+#include "tools/list/import/import_values.h"
+#include "tools/list/text/list_texts.h"
 #include "tools/list/tables/incoming_text.h"
 #include "i18n/messages.h"
 #include "tools/list/lists/list_access.h"
@@ -97,9 +99,20 @@ int addStudents(const ListCommand& c, const Table& rosterTable, const std::strin
             return 1;
         students = rosterStudents(roster, c.roster, first);
     } else {
+        if (!c.number.empty()) {
+            for (std::uint8_t k = 1; k <= studentCount(); ++k)
+                if (labelKey(fromListText(student(k).label, student(k).labelSource)) ==
+                    labelKey(c.number)) {
+                    tell(fill(_("{1}: the label {2} is that of {3} already: nothing is changed"),
+                              {path, quotedPart(c.number, 30),
+                               quotedPart(fromListText(student(k).name, student(k).nameSource))}));
+                    return 1;
+                }
+        }
         for (std::size_t i = 1; i < c.args.size(); ++i) {
             std::string where = fill(_("name {1}"), {std::to_string(i)});
-            students.push_back({listLabel(std::to_string(first + i - 1), where),
+            std::string label = c.number.empty() ? std::to_string(first + i - 1) : c.number;
+            students.push_back({listLabel(label, where),
                                 listText(fittedName(splitName(listText(c.args[i], c.args[i].size(),
                                                                        where, _("the name"))),
                                                     where),
@@ -129,6 +142,11 @@ int addStudents(const ListCommand& c, const Table& rosterTable, const std::strin
                                      "{1}: {2} added to the {3} there were", before),
                             {path, studentsText(students.size()), std::to_string(unsigned{before})}))
               << "\n";
+    // A NAME's label is made here: the teacher learns which it is.
+    if (c.roster.empty())
+        for (const NewStudent& n : students)
+            std::cout << clean(fill(_("{1}: {2} has the label {3}"), {path, n.name, n.label}))
+                      << "\n";
     return 0;
 }
 
