@@ -42,8 +42,8 @@ constexpr const char* addHelp = N_(
     "Exit status: 0 when the students are added, 1 when nothing was changed: the\n"
     "list is open in kwanto or another kwanto-list, would hold more than 40\n"
     "students, has a student of the label N already, would lose what it holds,\n"
-    "or kwanto refuses it; 2 for a wrong\n"
-    "command line or a file that cannot be read.\n");
+    "or kwanto refuses it; 2 for a wrong command line or a file that cannot be\n"
+    "read.\n");
 
 std::string setNumber(ListCommand& c, const std::string& v) {
     std::string_view n(v);
