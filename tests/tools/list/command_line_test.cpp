@@ -19,11 +19,13 @@ const struct {
     std::vector<std::string> args;
     const char* error; // "" when the command line is good
 } errorCases[] = {
-    {{}, "a command is needed: new, add, export, show, check, import or report (try "
-         "'kwanto-list --help')"},
+    {{},
+     "a command is needed: new, add, export, show, check, import or report (try "
+     "'kwanto-list --help')"},
     {{"remove"}, "unknown command 'remove' (try 'kwanto-list --help')"},
     {{"--frobnicate"}, "unknown option '--frobnicate' (try 'kwanto-list --help')"},
-    {{"new", "NE"}, "new needs SUBJECT and CLASS and at most a ROSTER (try 'kwanto-list new --help')"},
+    {{"new", "NE"},
+     "new needs SUBJECT and CLASS and at most a ROSTER (try 'kwanto-list new --help')"},
     {{"new", "NEW", "3B"},
      "the subject 'NEW' must be 1 or 2 letters or digits, as typed in kwanto's list choice"},
     {{"new", "NE", "3/B"},
@@ -34,7 +36,8 @@ const struct {
      "unknown option '--output' for 'new' (try 'kwanto-list new --help')"},
     {{"new", "NE", "3B", "r.csv", "--cp437=yes"}, "--cp437 takes no value"},
     {{"add", "KLNE3B_.SDF"}, "add needs NAMEs or --roster FILE (try 'kwanto-list add --help')"},
-    {{"add", "KLNE3B_.SDF", "Jan", "--roster", "r.csv"}, "add takes NAMEs or --roster FILE, not both"},
+    {{"add", "KLNE3B_.SDF", "Jan", "--roster", "r.csv"},
+     "add takes NAMEs or --roster FILE, not both"},
     {{"export", "KLNE3B_.SDF", "--format", "ods"},
      "--format must be csv, csv-nl, xlsx or results, not 'ods'"},
     {{"export", "KLNE3B_.SDF", "--format", "results"},
@@ -83,9 +86,11 @@ const struct {
     {{"import", "L", "a.csv", "--work", "T3", "--points", "40", "--n-term", "-0.5",
       "--grade-column", "3", "--date", "1-12-2023", "--weight", "2", "--force", "--dry-run"},
      ""},
-    {{"report", "L"}, "report needs -o FILE.pdf or --print [QUEUE] (try 'kwanto-list report --help')"},
+    {{"report", "L"},
+     "report needs -o FILE.pdf or --print [QUEUE] (try 'kwanto-list report --help')"},
     {{"report", "-o", "x.pdf"}, "report needs one LIST (try 'kwanto-list report --help')"},
-    {{"report", "L", "M", "-o", "x.pdf"}, "report needs one LIST (try 'kwanto-list report --help')"},
+    {{"report", "L", "M", "-o", "x.pdf"},
+     "report needs one LIST (try 'kwanto-list report --help')"},
     {{"report", "L", "-o", "x.pdf", "--paper", "a5"}, "--paper must be a4 or letter, not 'a5'"},
     {{"report", "L", "--print="}, "--print=QUEUE needs the queue's name"},
     {{"report", "L", "-o", "x.pdf", "--name", "KLNE3B_.SDF"},

@@ -104,7 +104,8 @@ bool readExportRecord(const Table& sheet, ExportRecord& record) {
     const auto& rows = sheet.rows;
     if (rows.size() < 4 || cellOf(rows[0], 0) != recordTag || cellOf(rows[0], 1) != "1" ||
         cellOf(rows[1], 0) != exportSheet::titleHead ||
-        cellOf(rows[2], 0) != exportSheet::weightHead || cellOf(rows[3], 0) != exportSheet::dateHead)
+        cellOf(rows[2], 0) != exportSheet::weightHead ||
+        cellOf(rows[3], 0) != exportSheet::dateHead)
         return false;
     long works = 0;
     if (!parseHundredths(cellOf(rows[0], 3), works) || works < 0 || works > 100 * maxWorks)
@@ -192,8 +193,8 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const s
             if (columnOfWork[letter] != 0) {
                 plan.problems.push_back(
                     fill(_("{1} and {2} are both headed {3}: it is not known which is work {3}"),
-                         {fill(_("column {1}"), {spreadsheetColumnName(columnOfWork[letter])}), where,
-                          quotedPart(head)}));
+                         {fill(_("column {1}"), {spreadsheetColumnName(columnOfWork[letter])}),
+                          where, quotedPart(head)}));
                 continue;
             }
             columnOfWork[letter] = c;
@@ -210,10 +211,9 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const s
             if (shown.empty())
                 shown = cellText(cellOf(rows[exportSheet::titleRow], c));
             plan.notes.push_back(
-                shown.empty()
-                    ? fill(_("column {1} skipped: no grades"), {spreadsheetColumnName(c)})
-                    : fill(_("column {1} ({2}) skipped: no grades"),
-                           {spreadsheetColumnName(c), quotedPart(shown, 30)}));
+                shown.empty() ? fill(_("column {1} skipped: no grades"), {spreadsheetColumnName(c)})
+                              : fill(_("column {1} ({2}) skipped: no grades"),
+                                     {spreadsheetColumnName(c), quotedPart(shown, 30)}));
             continue;
         }
         pending.push_back(c);
@@ -272,8 +272,8 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const s
         works.push_back({c, 0, plan.newWorks.size(), points});
     }
     tooManyWorks(plan);
-    if (points && std::none_of(works.begin(), works.end(),
-                               [](const SheetColumn& col) { return col.points; }))
+    if (points &&
+        std::none_of(works.begin(), works.end(), [](const SheetColumn& col) { return col.points; }))
         plan.notes.push_back(_("--points: the sheet has no column of a new work, so every column "
                                "holds grades"));
 
@@ -358,9 +358,9 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const s
             bool read = col.points ? pointsCellGrade(cellText(text), scale, g, why)
                                    : parseGradeText(cellText(text), g, why);
             if (!read) {
-                plan.problems.push_back(
-                    fill(_("{1}, column {2}: {3} {4}"), {lineOf(row.line), spreadsheetColumnName(col.column),
-                                                         quotedPart(cellText(text)), why}));
+                plan.problems.push_back(fill(_("{1}, column {2}: {3} {4}"),
+                                             {lineOf(row.line), spreadsheetColumnName(col.column),
+                                              quotedPart(cellText(text)), why}));
                 continue;
             }
             if (col.work == 0) {
@@ -481,10 +481,10 @@ std::vector<std::string> keepListValues(ImportPlan& plan) {
                             : w.field == WorkChange::Field::weight ? N_("weight")
                                                                    : N_("date");
         bool date = w.field == WorkChange::Field::date;
-        lines.push_back(fill(_("kept the list's: {1}  {2}: {3} (the spreadsheet's {4})"),
-                             {std::string(1, letterOf(w.work)), _(field),
-                              date ? trimmedDate(w.from) : w.from,
-                              date ? trimmedDate(w.to) : w.to}));
+        lines.push_back(
+            fill(_("kept the list's: {1}  {2}: {3} (the spreadsheet's {4})"),
+                 {std::string(1, letterOf(w.work)), _(field), date ? trimmedDate(w.from) : w.from,
+                  date ? trimmedDate(w.to) : w.to}));
     }
     std::vector<CellChange> kept;
     for (const CellChange& c : plan.cells)
@@ -494,10 +494,10 @@ std::vector<std::string> keepListValues(ImportPlan& plan) {
         return a.student != b.student ? a.student < b.student : a.work < b.work;
     });
     for (const CellChange& c : kept)
-        lines.push_back(fill(_("kept the list's: {1}  {2}  {3} (the spreadsheet's {4})"),
-                             {fromListText(student(c.student).name, student(c.student).nameSource),
-                              std::string(1, letterOf(c.work)), gradeShown(c.from),
-                              gradeShown(c.to)}));
+        lines.push_back(
+            fill(_("kept the list's: {1}  {2}  {3} (the spreadsheet's {4})"),
+                 {fromListText(student(c.student).name, student(c.student).nameSource),
+                  std::string(1, letterOf(c.work)), gradeShown(c.from), gradeShown(c.to)}));
     std::erase_if(plan.works, [](const WorkChange& w) { return w.conflict; });
     std::erase_if(plan.cells, [](const CellChange& c) { return c.conflict; });
     return lines;

@@ -200,9 +200,9 @@ ImportPlan planResults(const Table& table, const ResultsOptions& options,
         std::string text = cellText(cellOf(row, gradeColumn));
         GradeCell g = noGrade;
         if (options.maxPoints > 0 && !pointsCellGrade(text, options, g, why)) {
-            plan.problems.push_back(fill(_("{1}: {2} is no number of points from 0 to {3}"),
-                                         {lineOf(row.line), quotedPart(text),
-                                          pointsText(options.maxPoints)}));
+            plan.problems.push_back(
+                fill(_("{1}: {2} is no number of points from 0 to {3}"),
+                     {lineOf(row.line), quotedPart(text), pointsText(options.maxPoints)}));
             continue;
         }
         if (options.maxPoints == 0 && !parseGradeText(text, g, why)) {

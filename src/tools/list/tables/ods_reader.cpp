@@ -62,9 +62,8 @@ std::string numberText(const std::string& value) {
 
 bool sameLetters(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [&](char x, char y) { return lower(x) == lower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // The bounds of a workbook's sheet (xlsx_reader.cpp): some tens of columns
@@ -88,9 +87,9 @@ struct ContentState {
     std::set<std::string> hiddenStyles;
     std::string styleName; // of the table style being read
     // Where the parse is.
-    int tableDepth = 0;       // table:table elements open (a nested one is skipped)
-    bool taking = false;      // in the chosen sheet
-    bool chosenDone = false;  // the chosen sheet has been read
+    int tableDepth = 0;               // table:table elements open (a nested one is skipped)
+    bool taking = false;              // in the chosen sheet
+    bool chosenDone = false;          // the chosen sheet has been read
     unsigned long long rowNumber = 0; // the sheet's row number of the last row
     unsigned long long rowRepeat = 1, cellRepeat = 1;
     unsigned long long column = 0;
@@ -207,9 +206,8 @@ void contentStart(void* data, const XML_Char* name, const XML_Char** atts) {
     if (is(name, styleNs, "style")) {
         const XML_Char* family = attribute(atts, styleNs, "family");
         const XML_Char* n = attribute(atts, styleNs, "name");
-        s.styleName = family != nullptr && std::strcmp(family, "table") == 0 && n != nullptr
-                          ? n
-                          : "";
+        s.styleName =
+            family != nullptr && std::strcmp(family, "table") == 0 && n != nullptr ? n : "";
     } else if (is(name, styleNs, "table-properties")) {
         const XML_Char* display = attribute(atts, tableNs, "display");
         if (!s.styleName.empty() && display != nullptr && std::strcmp(display, "false") == 0)
@@ -222,7 +220,8 @@ void contentStart(void* data, const XML_Char* name, const XML_Char** atts) {
         std::string sheetName = n != nullptr ? n : "";
         bool hidden = style != nullptr && s.hiddenStyles.count(style) > 0;
         s.out->sheets.push_back(sheetName);
-        s.taking = !s.chosenDone && (s.wanted->empty() ? !hidden : sameLetters(sheetName, *s.wanted));
+        s.taking =
+            !s.chosenDone && (s.wanted->empty() ? !hidden : sameLetters(sheetName, *s.wanted));
         if (s.taking)
             s.out->name = sheetName;
         s.rowNumber = 0;
@@ -233,7 +232,8 @@ void contentStart(void* data, const XML_Char* name, const XML_Char** atts) {
         s.rowRepeat = repeats(atts, "number-rows-repeated");
         s.row = XlsxRow{};
         s.column = 0;
-    } else if (s.inRow && (is(name, tableNs, "table-cell") || is(name, tableNs, "covered-table-cell"))) {
+    } else if (s.inRow &&
+               (is(name, tableNs, "table-cell") || is(name, tableNs, "covered-table-cell"))) {
         s.inCell = true;
         s.cellRepeat = repeats(atts, "number-columns-repeated");
         const XML_Char* type = attribute(atts, officeNs, "value-type");
@@ -285,7 +285,8 @@ void contentEnd(void* data, const XML_Char* name) {
         return;
     } else if (s.inCell && is(name, officeNs, "annotation")) {
         --s.inAnnotation;
-    } else if (s.inCell && s.inAnnotation == 0 && (is(name, textNs, "p") || is(name, textNs, "h"))) {
+    } else if (s.inCell && s.inAnnotation == 0 &&
+               (is(name, textNs, "p") || is(name, textNs, "h"))) {
         --s.inParagraph;
     } else if (s.inCell &&
                (is(name, tableNs, "table-cell") || is(name, tableNs, "covered-table-cell"))) {

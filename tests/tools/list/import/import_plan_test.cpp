@@ -308,18 +308,18 @@ TEST_F(ImportPlanTest, PointsInTheColumnsOfNewWorksOnly) {
     for (auto& r : rows)
         r.insert(r.begin() + 5, "");
     rows[0][5] = "Toets H3";
-    rows[4][5] = "31";   // 31 of 40, C 22: 7.8
-    rows[5][5] = "11";   // 3.3
-    rows[6][5] = "22";   // 5.5
-    rows[4][4] = "7,2";  // work B stays grades: 7.2
+    rows[4][5] = "31";  // 31 of 40, C 22: 7.8
+    rows[5][5] = "11";  // 3.3
+    rows[6][5] = "22";  // 5.5
+    rows[4][4] = "7,2"; // work B stays grades: 7.2
     ResultsOptions scale;
     scale.maxPoints = 4000;
     scale.cesuur = 2200;
     ImportPlan plan = planOwnExport(tableOf(rows), nullptr, "25/12/26", scale);
     ASSERT_TRUE(plan.problems.empty()) << plan.problems[0];
-    std::vector<std::string> expected = {
-        "C  new work: Toets H3, weight 1, date 25/12/26", "Leerling Aa  B  6.0 → 7.2",
-        "Leerling Aa  C  - → 7.8", "Leerling B  C  - → 3.3", "Daan de Boer  C  - → 5.5"};
+    std::vector<std::string> expected = {"C  new work: Toets H3, weight 1, date 25/12/26",
+                                         "Leerling Aa  B  6.0 → 7.2", "Leerling Aa  C  - → 7.8",
+                                         "Leerling B  C  - → 3.3", "Daan de Boer  C  - → 5.5"};
     EXPECT_EQ(expected, planLines(plan));
     // With the n-term: 1 + 9 * 31 / 40 = 7.975: 8.0.
     scale.cesuur = 0;
@@ -332,10 +332,10 @@ TEST_F(ImportPlanTest, PointsInTheColumnsOfNewWorksOnly) {
     rows[6][5] = "-1";
     scale.cesuur = 2200;
     plan = planOwnExport(tableOf(rows), nullptr, "25/12/26", scale);
-    EXPECT_EQ((std::vector<std::string>{
-                  "line 5, column F: 41 is no number of points from 0 to 40",
-                  "line 7, column F: -1 is no number of points from 0 to 40"}),
-              plan.problems);
+    EXPECT_EQ(
+        (std::vector<std::string>{"line 5, column F: 41 is no number of points from 0 to 40",
+                                  "line 7, column F: -1 is no number of points from 0 to 40"}),
+        plan.problems);
     rows[4][5] = "31";
     rows[6][5] = "22";
     plan = planOwnExport(tableOf(rows), nullptr, "25/12/26");
@@ -381,9 +381,9 @@ TEST_F(ImportPlanTest, AColumnOfNotesIsSkippedAMixedOneRefused) {
 TEST_F(ImportPlanTest, KeepListTakesTheListsValueWhereBothChanged) {
     ExportRecord r = record();
     Rows rows = exported();
-    rows[4][3] = "8.1"; // Leerling Aa A 7.5 -> 8.1 in the sheet...
-    grade(1, 1) = 90;   // ... and 7.5 -> 9.0 in the list: a conflict
-    rows[6][4] = "7";   // Daan B 6.8 -> 7.0 in the sheet only
+    rows[4][3] = "8.1";     // Leerling Aa A 7.5 -> 8.1 in the sheet...
+    grade(1, 1) = 90;       // ... and 7.5 -> 9.0 in the list: a conflict
+    rows[6][4] = "7";       // Daan B 6.8 -> 7.0 in the sheet only
     rows[0][4] = "Toets 2"; // the title in the sheet ...
     std::string t = "Toets twee";
     work(2).title = paddedWith<20>(t, ' '); // ... and in the list

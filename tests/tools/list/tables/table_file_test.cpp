@@ -363,15 +363,14 @@ namespace {
 // An OpenDocument spreadsheet whose content.xml holds `styles` and the
 // tables `body`, written as write_table.py writes a ZIP (mimetype first).
 std::string odsJson(const std::string& styles, const std::string& body) {
-    std::string xml =
-        "<?xml version=\\\"1.0\\\"?><office:document-content "
-        "xmlns:office=\\\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\\\" "
-        "xmlns:table=\\\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\\\" "
-        "xmlns:text=\\\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\\\" "
-        "xmlns:style=\\\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\\\">"
-        "<office:automatic-styles>" +
-        styles + "</office:automatic-styles><office:body><office:spreadsheet>" + body +
-        "</office:spreadsheet></office:body></office:document-content>";
+    std::string xml = "<?xml version=\\\"1.0\\\"?><office:document-content "
+                      "xmlns:office=\\\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\\\" "
+                      "xmlns:table=\\\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\\\" "
+                      "xmlns:text=\\\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\\\" "
+                      "xmlns:style=\\\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\\\">"
+                      "<office:automatic-styles>" +
+                      styles + "</office:automatic-styles><office:body><office:spreadsheet>" +
+                      body + "</office:spreadsheet></office:body></office:document-content>";
     return "{\"zip\": {\"mimetype\": \"application/vnd.oasis.opendocument.spreadsheet\", "
            "\"content.xml\": \"" +
            xml + "\"}}";
@@ -457,8 +456,10 @@ TEST_F(TableFileOnDisk, RefusesAnOdsWhoseRepeatsWouldNotFit) {
         SCOPED_TRACE(c.file);
         if (c.error == nullptr) {
             // A document type, as the start of an entity bomb, is never read.
-            make(c.file, R"({"zip": {"mimetype": "application/vnd.oasis.opendocument.spreadsheet", )"
-                         R"("content.xml": "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"b\">]><x/>"}})");
+            make(
+                c.file,
+                R"({"zip": {"mimetype": "application/vnd.oasis.opendocument.spreadsheet", )"
+                R"("content.xml": "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"b\">]><x/>"}})");
             EXPECT_EQ("the spreadsheet's part content.xml declares a document type",
                       readTableFile(c.file, TableOptions{}).error);
             continue;
