@@ -538,3 +538,20 @@ TEST_F(ImportPlanTest, TheRecordIsReadBack) {
 }
 
 } // namespace
+
+namespace {
+
+// What the results export writes comes back as it went: an open grade
+// went out empty, and an empty cell leaves it open; a grade it clears.
+TEST_F(ImportPlanTest, AnEmptyResultLeavesAnOpenGradeOpen) {
+    Table t = tableOf({{"Leerlingnummer", "Naam", "Cijfer"},
+                       {"12", "Leerling Aa", ""},
+                       {"14", "Daan de Boer", ""}});
+    ResultsOptions o;
+    o.work = "A";
+    ImportPlan plan = planResults(t, o, "25/12/26");
+    ASSERT_TRUE(plan.problems.empty()) << plan.problems[0];
+    EXPECT_EQ(std::vector<std::string>{"Leerling Aa  A  7.5 → -"}, planLines(plan));
+}
+
+} // namespace
