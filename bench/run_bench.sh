@@ -24,7 +24,8 @@ fail() {
     echo "make bench: could not measure: $*" >&2
     exit 1
 }
-for tool in "$KWANTO" "$BIN/kwanto_bench" "$BIN/pty_probe" "$BIN/spawn_time" "$BIN/redraw_floor"; do
+for tool in "$KWANTO" "$BIN/kwanto_bench" "$BIN/pty_probe" "$BIN/spawn_time" "$BIN/redraw_floor" \
+    "$BIN/empty_floor" "$BIN/workbook_library_floor"; do
     [ -x "$tool" ] || fail "$tool is missing"
 done
 : >"$RAW"
@@ -170,10 +171,19 @@ done
 # ls --help (a small tool of the system), 21 rounds.
 echo "make bench: kwanto-list's start beside ls --help" >&2
 LS=$(command -v ls)
+# The start of a workbook command, through kwanto-list as a teacher runs it:
+# the hand-off to kwanto-list-full and its start, to the first read of the
+# list (one that is not there, so the figure is the start alone). The import
+# is handed off for its workbook, which must be one.
+rm -f "$DIR/missing.sdf"
+"$LIST_TOOL" export "$DIR/tiny.sdf" --format xlsx -o "$DIR/tiny.xlsx" || fail "kwanto-list export of a tiny list"
 "$BIN/spawn_time" 21 ls "$LS" --help :: help "$LIST_TOOL" --help :: \
     check "$LIST_TOOL" check "$DIR/tiny.sdf" :: show "$LIST_TOOL" show "$DIR/KLWI4A_.SDF" :: \
     csv "$LIST_TOOL" export "$DIR/KLWI4A_.SDF" --format csv -o "$DIR/start.csv" :: \
-    csvout "$LIST_TOOL" export "$DIR/KLWI4A_.SDF" --format csv >>"$RAW" ||
+    csvout "$LIST_TOOL" export "$DIR/KLWI4A_.SDF" --format csv :: \
+    xlsxstart "$LIST_TOOL" export "$DIR/missing.sdf" --format xlsx -o "$DIR/start.xlsx" :: \
+    importstart "$LIST_TOOL" import "$DIR/missing.sdf" "$DIR/tiny.xlsx" :: \
+    emptyfloor "$BIN/empty_floor" :: workbookfloor "$BIN/workbook_library_floor" >>"$RAW" ||
     fail "spawn_time could not run kwanto-list"
 # new refuses a roster of 10 000 students (a class has 40 at most); its floor
 # is the same refusal of a roster of 41, where the 41st is the first too many.
@@ -351,6 +361,18 @@ END {
         sprintf("%.1f ms", spawnWall["csvout"] / 1000), sprintf("%.1f ms", spawnWall["ls"] / 1000),
         sprintf("%.2fx", spawnWall["ls"] > 0 ? spawnWall["csvout"] / spawnWall["ls"] : 0), "", "",
         "for reading: no output file written"
+    floorRow("kwanto-list export to XLSX, its start", spawnWall["xlsxstart"] / 1000, spawnWall["help"] / 1000, "ms", 2,
+        "kwanto-list --help")
+    floorRow("  kwanto-list import of a workbook, start", spawnWall["importstart"] / 1000, spawnWall["help"] / 1000, "ms", 2,
+        "kwanto-list --help")
+    # For reading: what the workbook libraries alone add to a start (an
+    # empty program linked with them, less one linked with nothing), on top
+    # of kwanto-list --help: the lowest a handed-off command could start.
+    libs = (spawnWall["workbookfloor"] - spawnWall["emptyfloor"]) / 1000
+    printf "%-40s %12s %12s %7s %8s  %-7s %s\n", "    --help and the workbook libraries",
+        sprintf("%.1f ms", spawnWall["help"] / 1000 + libs), sprintf("%.1f ms", spawnWall["help"] / 1000),
+        sprintf("%.2fx", spawnWall["help"] > 0 ? (spawnWall["help"] / 1000 + libs) / (spawnWall["help"] / 1000) : 0), "", "",
+        sprintf("for reading: the load of the libraries alone, %.1f ms", libs)
     floorRow("kwanto-list new refusing 10 000 rows", spawnWall["r10000"] / 1000, spawnWall["r41"] / 1000, "ms", 1.2,
         "the same refusal of a roster of 41 rows")
     if (spawnStatus["r10000"] != 1 || spawnStatus["r41"] != 1)

@@ -5,8 +5,9 @@
 # (platform/) includes nothing outside itself but the host seam (host/); the
 # file layer (files/ and its sub-folders) includes nothing of console/ or
 # platform/; the two companion commands never include each other; and the PDF
-# report (tools/list/report/) is reached only from the command files at the
-# top of tools/list/, which hand it off to its own executable. Folders of one
+# report (tools/list/report/) is reached only from the command files
+# (tools/list/ and tools/list/commands/), which hand it off to its own
+# executable. Folders of one
 # rank may not include each other. A folder that is not in the table fails the
 # test, so a new one gets its place on purpose. On top of that, neither the
 # folders nor the files may include each other in a circle.
@@ -19,7 +20,8 @@ cd "$src" || exit 1
 
 rank_of() {
     case $1 in
-    tools/list) echo 17 ;;        # kwanto-list: the table of subcommands, one file each
+    tools/list/commands) echo 18 ;; # kwanto-list's subcommands: a row and the work of each
+    tools/list) echo 17 ;;        # kwanto-list: its command line, the table, the hand-off
     tools/list/import) echo 16 ;; # an edited export or a results file into the list
     tools/list/export) echo 16 ;; # the list out as CSV or a workbook
     tools/list/report) echo 16 ;; # the report as a PDF (cairo and pango)
@@ -78,8 +80,8 @@ while IFS= read -r file; do
         elif [ "${from%%/*}" = tools ] && [ "${to%%/*}" = tools ] &&
             [ "$(echo "$from" | cut -d/ -f2)" != "$(echo "$to" | cut -d/ -f2)" ]; then
             fail "$file includes $target: one companion command never includes another's files"
-        elif [ "$to" = tools/list/report ] && [ "$from" != tools/list ]; then
-            fail "$file includes $target: the PDF report is reached only from the command files of tools/list/"
+        elif [ "$to" = tools/list/report ] && [ "$from" != tools/list ] && [ "$from" != tools/list/commands ]; then
+            fail "$file includes $target: the PDF report is reached only from the command files (tools/list/, tools/list/commands/)"
         elif [ -z "$to_rank" ] || [ "$to_rank" -ge "$from_rank" ]; then
             fail "$file includes $target: $from may not include $to (arrows run down)"
         fi

@@ -5,13 +5,14 @@
 #include "console/format.h"
 #include "console/frame.h"
 #include "console/line_editor.h"
-#include "platform/bios.h"
 #include "console/screen_access.h"
 #include "console/ui_state.h"
 #include "editing/add_work.h"
 #include "editing/grade_entry.h"
 #include "files/save/held_list.h"
 #include "gradelist/gradelist.h"
+#include "gradelist/list_name.h"
+#include "platform/bios.h"
 #include "printing/report.h"
 
 namespace {
@@ -43,7 +44,7 @@ void listChoice() {
     writeAtLineStart("Geef de klas : ");
     ui.editCursor = 0;
     gradeList.classCode = fileNamePart(editLine(gradeList.classCode));
-    gradeList.fileName = join<12>({"KL", gradeList.subject, gradeList.classCode, ".SDF"});
+    gradeList.fileName = listFileName(gradeList.subject, gradeList.classCode);
     loadGradeList();
 }
 

@@ -2,8 +2,8 @@
 // ncursesw and turns the terminal's keys into PC keyboard codes. This file is
 // the host seam (host.h) and the program's stop; its pieces, each linked into
 // the program only, are the terminal taken and given back
-// (host_ncurses_terminal.cpp), the picture drawn (host_ncurses_drawing.cpp),
-// the keys read (host_ncurses_keys.cpp) and the signals
+// (host_ncurses_terminal.cpp), the picture drawn (host_ncurses_drawing.cpp,
+// which only the terminal calls), the keys read (host_ncurses_keys.cpp) and the signals
 // (host_ncurses_signals.cpp). Only these files include curses; the decisions
 // that need no terminal live in terminal_view.cpp.
 //
@@ -21,7 +21,6 @@
 #include <unistd.h>
 
 #include "host/host.h"
-#include "platform/host_ncurses_drawing.h"
 #include "platform/host_ncurses_keys.h"
 #include "platform/host_ncurses_signals.h"
 #include "platform/host_ncurses_terminal.h"
@@ -90,7 +89,7 @@ HostKey hostWaitKey(const VideoMemory& screen) {
         if (stopSignalNoted() != 0) stopBySignal(stopSignalNoted(), screen);
         if (resizeNoted()) followResize();
         if (continuedNoted()) followContinue();
-        drawScreen(screen, terminalCharset(), currentLayout());
+        showScreen(screen);
         int c = readTerminal();
         if (c == ERR || c == KEY_RESIZE) continue;
         // Keys typed while the picture cannot be seen are not taken.
@@ -104,7 +103,7 @@ bool hostStopPending() { return stopSignalNoted() != 0; }
 
 void hostShow(const VideoMemory& screen) {
     if (!terminalStarted() || stopping) return;
-    drawScreen(screen, terminalCharset(), currentLayout());
+    showScreen(screen);
 }
 
 HostDate hostToday() {

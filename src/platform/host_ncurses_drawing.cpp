@@ -4,8 +4,6 @@
 #include <cwchar>
 #include <ncurses.h>
 
-#include "platform/host_ncurses_terminal.h"
-
 namespace {
 
 // What stands in the terminal now, so that only changed cells are sent.
@@ -79,7 +77,6 @@ void drawScreen(const VideoMemory& screen, TerminalCharset charset, const Termin
         if (!drawnValid) showNotice();
         drawnValid = true;
         wnoutrefresh(stdscr);
-        updateTerminal();
         return;
     }
     // Of each row, the cells from its first changed one to its last.
@@ -107,5 +104,4 @@ void drawScreen(const VideoMemory& screen, TerminalCharset charset, const Termin
     CellSpot cursor = cursorSpot(screen);
     move(layout.top + cursor.row, layout.left + cursor.column);
     wnoutrefresh(stdscr);
-    updateTerminal();
 }

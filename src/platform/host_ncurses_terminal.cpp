@@ -187,8 +187,6 @@ HostTerminalProblem startTerminal() {
 
 bool terminalStarted() { return started; }
 
-TerminalCharset terminalCharset() { return charset; }
-
 TerminalLayout currentLayout() { return layoutFor(LINES, COLS, origin); }
 
 void updateTerminal() {
@@ -199,6 +197,11 @@ void updateTerminal() {
     // Taken up again after an end, curses reads the terminal's size anew.
     CappedSizeInEnvironment size;
     doupdate();
+}
+
+void showScreen(const VideoMemory& screen) {
+    drawScreen(screen, charset, currentLayout());
+    updateTerminal();
 }
 
 void followResize() {
@@ -267,7 +270,7 @@ void leaveTerminal(const VideoMemory& screen) {
     bool fits = started && currentLayout().fits;
     bool print = there && (!started || alternateScreen || !fits);
     if (!started) charset = localeCharset();
-    if (there && started && !alternateScreen && fits && !isendwin()) drawScreen(screen, charset, currentLayout());
+    if (there && started && !alternateScreen && fits && !isendwin()) showScreen(screen);
     giveTerminalBack();
     if (print) writeAll(STDOUT_FILENO, plainScreenText(screen, charset).view());
 }

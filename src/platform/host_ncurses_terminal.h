@@ -1,6 +1,8 @@
 #pragma once
 // The terminal as the program's host takes it with curses and gives it back.
-// Part of the program's host only (host_ncurses.cpp).
+// Part of the program's host only: called by host_ncurses.cpp; it calls the
+// drawing (host_ncurses_drawing.h), the keys and the signals, and none of
+// them calls it.
 //
 // Size. curses keeps three screens of the terminal's size; the program needs
 // only its picture and the key legend. It is told a size of at most
@@ -20,9 +22,6 @@
 HostTerminalProblem startTerminal();
 bool terminalStarted();
 
-// The terminal's character set, from the locale at the start.
-TerminalCharset terminalCharset();
-
 // Where the picture and the legend stand in the terminal at its present
 // size: in the middle, or at the top left where KWANTO_ORIGIN=top-left was
 // set at the start.
@@ -32,6 +31,10 @@ TerminalLayout currentLayout();
 // end of curses (a stop), the terminal is taken up again in the terminal's
 // size of now, within the bounds.
 void updateTerminal();
+
+// Draws the screen in the terminal's character set and present layout
+// (host_ncurses_drawing.h) and sends it.
+void showScreen(const VideoMemory& screen);
 
 // The terminal's new size, passed on to curses within the bounds.
 void followResize();

@@ -24,9 +24,6 @@ HostKey keyForChar(std::uint8_t c);
 // character that is not a letter).
 HostKey altKeyFor(char letter);
 
-// An extended key (character code 0) with the given scan code.
-inline HostKey extendedKey(std::uint8_t scanCode) { return {0, scanCode}; }
-
 // A key by its name as written in key scripts and documentation: "Enter",
 // "Esc", "BS", "Tab", "Up", "Down", "Left", "Right", "PgUp", "PgDn", "Home",
 // "End", "Ins", "Del", "F1".."F12", "Alt+M" (any letter). {0, 0} when unknown.

@@ -5,6 +5,7 @@
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
 #include "files/output_mode.h"
+#include "files/save/open_folder.h"
 
 namespace {
 
@@ -74,7 +75,14 @@ std::uint8_t holdListFile(std::string_view name) {
     list.held = true;
     // What is written from the list's grades is no more open than the list,
     // and colleagues refused the list learn who has it.
-    rememberOutputSource(list.lock.status);
+    rememberOutputSource(list.lock.status, path.text);
+    // A folder where others may swap the files being written is told.
+    {
+        static HostPath dir;
+        std::string_view base;
+        if (splitHostPath(path, dir, base))
+            noteOpenFolder(dir.text[0] == '\0' ? "." : dir.text);
+    }
     list.noted = writeHolderNote(path.text, list.lock.status, list.note);
     return 0;
 }

@@ -162,6 +162,42 @@ bool syncAndClose(int fd, HostPath& temp) {
     return true;
 }
 
+namespace {
+bool misled = false;
+} // namespace
+
+bool stillNamed(const char* path, const struct stat& mine) {
+    struct stat named;
+    return ::lstat(path, &named) == 0 && S_ISREG(named.st_mode) &&
+           named.st_dev == mine.st_dev && named.st_ino == mine.st_ino;
+}
+
+int renameHiddenFile(const char* temp, const struct stat& mine, const char* target,
+                     RenameHow how) {
+    misled = false;
+    if (!stillNamed(temp, mine)) {
+        misled = true;
+        return EBUSY;
+    }
+    int r = retried([&] {
+        return how == RenameHow::replace ? hostCalls::rename(temp, target)
+                                         : hostCalls::renameNoReplace(temp, target);
+    });
+    if (r < 0)
+        return errno;
+    // Swapped between the look and the rename: what took the name is not
+    // what was written.
+    if (!stillNamed(target, mine)) {
+        misled = true;
+        return EBUSY;
+    }
+    return 0;
+}
+
+bool lastRenameMisled() {
+    return misled;
+}
+
 std::uint8_t syncDirectory(const HostPath& dir) {
     int d =
         retried([&] { return hostCalls::open(dir.host(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); });

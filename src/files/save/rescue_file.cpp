@@ -55,8 +55,8 @@ int openRescueFolder(HostPath& folder, std::string_view listName, RescueName& na
     return first != 0 ? first : ENOENT; // ENOENT: no home folder is known
 }
 
-int takeFreeRescueName(HostPath& temp, const HostPath& folder, std::string_view listName,
-                       HostPath& final) {
+int takeFreeRescueName(HostPath& temp, const struct stat& mine, const HostPath& folder,
+                       std::string_view listName, HostPath& final) {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
@@ -65,20 +65,20 @@ int takeFreeRescueName(HostPath& temp, const HostPath& folder, std::string_view 
         if (!rescueFileName(listName, local, attempt, name, sizeof name) ||
             !joinHostPath(folder, name, final))
             return ENAMETOOLONG;
-        int r = retried([&] { return hostCalls::renameNoReplace(temp.text, final.text); });
+        int err = renameHiddenFile(temp.text, mine, final.text, RenameHow::noReplace);
         // A file system without the no-replace rename: look first.
-        if (r < 0 && (errno == EINVAL || errno == ENOSYS)) {
+        if (err == EINVAL || err == ENOSYS) {
             struct stat st;
             if (::lstat(final.text, &st) == 0)
                 continue;
-            r = retried([&] { return hostCalls::rename(temp.text, final.text); });
+            err = renameHiddenFile(temp.text, mine, final.text);
         }
-        if (r == 0) {
+        if (err == 0) {
             temp.clear();
             return 0;
         }
-        if (errno != EEXIST)
-            return errno;
+        if (err != EEXIST)
+            return err;
     }
     return EEXIST;
 }
@@ -90,7 +90,8 @@ std::uint8_t rescueCopy(int source, std::string_view listName, HostPath& copy) {
         return dosErrorFromErrno(err, true);
     listName = name.view();
     removeStaleTemps(folder, listName);
-    int fd = makeHiddenFile(folder, listName, temp);
+    struct stat mine;
+    int fd = makeHiddenFile(folder, listName, temp, 0600, mine);
     if (fd < 0)
         return dosErrorFromErrno(errno, true);
     if (!copyContents(source, fd)) {
@@ -100,7 +101,7 @@ std::uint8_t rescueCopy(int source, std::string_view listName, HostPath& copy) {
     }
     if (!syncAndClose(fd, temp))
         return dosErrorFromErrno(errno, true);
-    if (int err = takeFreeRescueName(temp, folder, listName, copy)) {
+    if (int err = takeFreeRescueName(temp, mine, folder, listName, copy)) {
         dropHiddenFile(-1, temp);
         return dosErrorFromErrno(err, true);
     }

@@ -4,6 +4,8 @@
 // copy of a list's old file is made there before the list is written over in
 // place.
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -26,11 +28,14 @@ struct RescueName {
 // folder that failed).
 int openRescueFolder(HostPath& folder, std::string_view listName, RescueName& name);
 
-// Gives the synced hidden file `temp` the first free rescue name of the list
-// `listName` in `folder`, never replacing a file. 0 or errno; `final` holds
-// the name taken, and `temp` is empty once it is taken.
-int takeFreeRescueName(HostPath& temp, const HostPath& folder, std::string_view listName,
-                       HostPath& final);
+// Gives the synced hidden file `temp` (`mine`: its status as it was made)
+// the first free rescue name of the list `listName` in `folder`, never
+// replacing a file, and only while each name leads to that file
+// (files/save/hidden_file.h: renameHiddenFile). 0 or errno (EBUSY: a name
+// led elsewhere); `final` holds the name taken, and `temp` is empty once it
+// is taken.
+int takeFreeRescueName(HostPath& temp, const struct stat& mine, const HostPath& folder,
+                       std::string_view listName, HostPath& final);
 
 // A copy of the open file `source` in the rescue folder, synced, named after
 // the list `listName` (a name without folders); 0 or the DOS error. `copy`

@@ -79,5 +79,9 @@ struct SaveNotes {
     // The file that holds the new text once the save is committed: the saved
     // file, or the rescue file.
     HostPath written;
+    // The save failed because a name in the folder led to another file than
+    // the one written (someone else renamed or replaced it meanwhile): the
+    // file's name may now lead elsewhere (files/save/hidden_file.h).
+    bool nameChanged;
 };
 const SaveNotes& lastSaveNotes();

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "gradelist/list_name.h"
+
 // Each in the file of its subcommand (command_new.cpp ...).
 extern const CommandRow newCommand, addCommand, exportCommand, showCommand, checkCommand,
     importCommand, reportCommand;
@@ -47,14 +49,7 @@ bool isValidCode(std::string_view code, std::size_t width) {
 }
 
 bool isListName(std::string_view name) {
-    if (name.size() != 11)
-        return false;
-    auto upper = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch; };
-    if (upper(name[0]) != 'K' || upper(name[1]) != 'L' || name[7] != '.')
-        return false;
-    if (upper(name[8]) != 'S' || upper(name[9]) != 'D' || upper(name[10]) != 'F')
-        return false;
-    return isValidCode(name.substr(2, 5), 5);
+    return isListFileName(name) && isValidCode(name.substr(2, 5), 5);
 }
 
 std::string quoted(std::string_view text) {

@@ -51,9 +51,11 @@ struct CommandRow {
     std::string (*check)(ListCommand& c);
     // Does the work: the exit status (list_commands.h).
     int (*run)(const ListCommand& c);
-    // Whether the command needs the full executable (hand_off.h), decided
-    // from the command line alone; nullptr: never.
+    // Whether the command needs the workbook executable, kwanto-list-full
+    // (hand_off.h), decided from the command line alone; nullptr: never.
     bool (*needsFull)(const ListCommand& c) = nullptr;
+    // Whether it needs the PDF executable, kwanto-list-pdf, likewise.
+    bool (*needsPdf)(const ListCommand& c) = nullptr;
     // The operand that names a file from the folder the command was started
     // in (a roster, an import's file), made absolute before the run; -1: none.
     int fileOperand = -1;

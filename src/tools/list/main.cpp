@@ -1,9 +1,10 @@
 // kwanto-list: makes a grade list for a new class from the school's roster,
-// adds students, exports the grades and averages as CSV or XLSX, shows the
-// whole class as a table, checks lists made by hand, imports grades from a
-// spreadsheet or a results file and prints the grade report. The work is done
-// by the program's own reader, writer and averages (list_commands.h); this is
-// the command line, read by the subcommands' rows (command_table.h).
+// adds students, exports the grades and averages as CSV or XLSX, brings an
+// edited export or a results file back in (import), writes the grade report
+// as a PDF or prints it (report), shows the whole class as a table and checks
+// lists made by hand. The work is done by the program's own reader, writer
+// and averages (list_commands.h, import_command.cpp, report_command.h); this
+// is the command line, read by the subcommands' rows (command_table.h).
 
 #include <filesystem>
 #include <iostream>

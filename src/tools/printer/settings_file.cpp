@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "files/dos_paths.h"
+#include "files/output_guard.h"
 #include "files/save/file_replacement.h"
 #include "files/save/rescue_path.h"
 #include "i18n/messages.h"
@@ -32,6 +33,11 @@ void saveSafely(const fs::path& given, const std::string& bytes) {
     std::error_code ec;
     fs::path target = given;
     if (fs::is_symlink(given, ec)) {
+        // Not a link that another account put there (files/output_guard.h).
+        if (foreignLink(given.c_str()))
+            fail(fill(_("{1} is a link that another account put there, which is not followed: "
+                        "nothing is written"),
+                      {given.string()}));
         char real[PATH_MAX];
         if (::realpath(given.c_str(), real) == nullptr) {
             int err = errno;
@@ -56,6 +62,10 @@ void saveSafely(const fs::path& given, const std::string& bytes) {
         fail(fill(_("cannot write {1}: {2}"), {target.string(), std::strerror(r.err)}));
     case ReplaceStep::rename:
         fail(fill(_("cannot replace {1}: {2}"), {target.string(), std::strerror(r.err)}));
+    case ReplaceStep::nameChanged:
+        fail(fill(_("cannot replace {1}: someone else renamed or replaced a file in its folder "
+                    "while it was written; its name may now lead elsewhere"),
+                  {target.string()}));
     }
 }
 

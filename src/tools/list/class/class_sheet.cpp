@@ -4,6 +4,7 @@
 
 #include "editing/average.h"
 #include "gradelist/gradelist.h"
+#include "gradelist/list_name.h"
 #include "tools/list/text/list_texts.h"
 
 namespace {
@@ -77,13 +78,17 @@ SheetDate parseListDate(std::string_view text) {
     return {year, month, day};
 }
 
+std::string sheetWorkLetter(std::size_t k) {
+    return std::string(1, workLetter(static_cast<std::uint8_t>(k + 1)));
+}
+
 ClassSheet classSheet() {
     ClassSheet sheet;
     std::string_view name = gradeList.fileName.view();
-    // "KL" + subject (2) + class (3) + ".SDF"
-    if (name.size() == 11 && (name.substr(0, 2) == "KL" || name.substr(0, 2) == "kl")) {
-        sheet.subject = std::string(name.substr(2, 2));
-        sheet.classCode = std::string(name.substr(4, 3));
+    ListNameParts parts;
+    if (parseListFileName(name, parts)) {
+        sheet.subject = std::string(parts.subject.view());
+        sheet.classCode = std::string(parts.classCode.view());
     } else {
         sheet.subject = std::string(gradeList.subject.view());
         sheet.classCode = std::string(gradeList.classCode.view());

@@ -55,6 +55,10 @@ struct ClassSheet {
 // averages and restored.
 ClassSheet classSheet();
 
+// The letter of works[k] (k counted from 0) as a text, as the program's
+// screens letter the works (gradelist.h, workLetter).
+std::string sheetWorkLetter(std::size_t k);
+
 // A grade below 5.5 (in tenths: 1..54).
 inline bool isBelowPass(std::uint8_t tenths) {
     return tenths >= 1 && tenths < 55;

@@ -26,7 +26,8 @@ constexpr Frame asciiFrame = {"|", "-", "+", "+", "+", "+", "+", "+", "+", "+", 
 
 // The table is written straight into one string: a class of 40 with 30 works
 // is some 80 KB of cells and frame, and a string for each piece of it would
-// cost the command more than all the rest of its work.
+// cost the command more than all the rest of its work. The string grows as
+// strings do; a row is written in place into room that is known to hold it.
 class Table {
   public:
     explicit Table(const TableStyle& s)
@@ -111,175 +112,192 @@ Cell numberCell(std::string text, bool below = false) {
     return {std::move(text), true, below};
 }
 
-} // namespace
+// Every cell of the table in one grid, a row after the other. The columns:
+// label, name, a column per work, then average, whole grade and the number
+// of grades below 5.5. The rows: four of the head, one per student, two of
+// the foot.
+struct Grid {
+    Grid(const Table& table, std::size_t workCount, std::size_t studentCount)
+        : t(table), works(workCount), columns(workCount + 5), footRow(bodyRow + studentCount),
+          rows(footRow + 2), averageColumn(2 + workCount), wholeColumn(3 + workCount),
+          belowColumn(4 + workCount), cells(rows * columns), widths(columns), surplus(columns) {}
 
-std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
-    Table t(style);
-    std::string out;
-
-    std::string title = t.shown(sheet.subject + " " + sheet.classCode);
-    for (const std::string& h : sheet.headerTexts)
-        if (!h.empty())
-            title += std::string(style.boxDrawing ? " · " : " - ") + t.shown(h);
-    out += title + "\n";
-
-    // The columns: label, name, a column per work, then average, whole grade
-    // and the number of grades below 5.5. The rows: four of the head, one per
-    // student, two of the foot; every cell in one grid, a row after the other.
-    const std::size_t works = sheet.works.size(), students = sheet.students.size();
-    const std::size_t columns = works + 5, bodyRow = 4, footRow = bodyRow + students;
-    const std::size_t rows = footRow + 2;
-    std::vector<Cell> grid(rows * columns);
-    std::vector<std::size_t> widths(columns);
+    const Table& t;
+    const std::size_t works, columns;
+    static constexpr std::size_t bodyRow = 4;
+    const std::size_t footRow, rows;
+    const std::size_t averageColumn, wholeColumn, belowColumn;
+    std::vector<Cell> cells;
+    std::vector<std::size_t> widths;
     // The most bytes that a cell's text takes beyond its columns (letters of
     // several bytes in UTF-8).
-    std::vector<std::size_t> surplus(columns);
-    auto put = [&](std::size_t row, std::size_t column, Cell cell) {
+    std::vector<std::size_t> surplus;
+
+    Cell& at(std::size_t row, std::size_t column) { return cells[row * columns + column]; }
+    const Cell* line(std::size_t row) const { return &cells[row * columns]; }
+    void put(std::size_t row, std::size_t column, Cell cell) {
         t.measure(cell);
         widths[column] = std::max(widths[column], cell.width);
         surplus[column] =
             std::max(surplus[column], cell.text.size() + (cell.below ? 1 : 0) - cell.width);
-        grid[row * columns + column] = std::move(cell);
-    };
-    const std::size_t averageColumn = 2 + works, wholeColumn = 3 + works, belowColumn = 4 + works;
-    widths[0] = 2;
-    widths[1] = 4;
-    widths[averageColumn] = 5;
-    widths[wholeColumn] = 4;
-    widths[belowColumn] = 4;
-    put(0, 0, {"Nr"});
+        at(row, column) = std::move(cell);
+    }
+    // The columns a cell takes with its blanks and its frame.
+    std::size_t span(std::size_t column) const { return widths[column] + 3; }
+};
+
+// The head's names and the foot's, and the least widths of the columns that
+// are not works.
+void putHeads(Grid& g) {
+    g.widths[0] = 2;
+    g.widths[1] = 4;
+    g.widths[g.averageColumn] = 5;
+    g.widths[g.wholeColumn] = 4;
+    g.widths[g.belowColumn] = 4;
+    g.put(0, 0, {"Nr"});
     const char* const nameHead[] = {"Naam", "Werk", "Weging", "Datum"};
     for (std::size_t r = 0; r < 4; ++r)
-        put(r, 1, {nameHead[r]});
-    put(footRow, 1, {"Klasgemiddelde"});
-    put(footRow + 1, 1, {"Onder 5,5"});
-    put(0, averageColumn, numberCell("Gem."));
-    put(0, wholeColumn, numberCell("Afr."));
-    put(0, belowColumn, numberCell("<5,5"));
+        g.put(r, 1, {nameHead[r]});
+    g.put(g.footRow, 1, {"Klasgemiddelde"});
+    g.put(g.footRow + 1, 1, {"Onder 5,5"});
+    g.put(0, g.averageColumn, numberCell("Gem."));
+    g.put(0, g.wholeColumn, numberCell("Afr."));
+    g.put(0, g.belowColumn, numberCell("<5,5"));
+}
 
+// A row per student: label, name, grades, averages and how many are below
+// 5.5; the foot counts those of the whole class.
+void putStudents(Grid& g, const ClassSheet& sheet, const TableStyle& style) {
     std::size_t allBelow = 0;
-    for (std::size_t i = 0; i < students; ++i) {
+    for (std::size_t i = 0; i < sheet.students.size(); ++i) {
         const SheetStudent& s = sheet.students[i];
-        const std::size_t row = bodyRow + i;
-        put(row, 0, {t.shown(s.label)});
-        put(row, 1, {t.shown(s.name)});
-        for (std::size_t k = 0; k < works; ++k) {
-            const SheetGrade& g = s.grades[k];
-            if (g.kind == SheetGrade::Kind::grade)
-                put(row, 2 + k,
-                    numberCell(tenthsText(g.tenths, style.decimalMark), isBelowPass(g.tenths)));
-            else if (g.kind == SheetGrade::Kind::open)
-                put(row, 2 + k, numberCell("?"));
+        const std::size_t row = Grid::bodyRow + i;
+        g.put(row, 0, {g.t.shown(s.label)});
+        g.put(row, 1, {g.t.shown(s.name)});
+        for (std::size_t k = 0; k < g.works; ++k) {
+            const SheetGrade& grade = s.grades[k];
+            if (grade.kind == SheetGrade::Kind::grade)
+                g.put(row, 2 + k,
+                      numberCell(tenthsText(grade.tenths, style.decimalMark),
+                                 isBelowPass(grade.tenths)));
+            else if (grade.kind == SheetGrade::Kind::open)
+                g.put(row, 2 + k, numberCell("?"));
             else
-                grid[row * columns + 2 + k].right = true;
+                g.at(row, 2 + k).right = true;
         }
         int h = s.averaged ? s.average.hundredths : -1;
-        put(row, averageColumn,
-            numberCell(s.averaged ? hundredthsText(h, style.decimalMark) : "x", averageBelowPass(h)));
+        g.put(row, g.averageColumn,
+              numberCell(s.averaged ? hundredthsText(h, style.decimalMark) : "x",
+                         averageBelowPass(h)));
         int whole = s.averaged ? s.average.whole : -1;
-        put(row, wholeColumn,
-            numberCell(whole >= 0 ? std::to_string(whole) : (s.averaged ? "" : "x"),
-                       wholeBelowPass(whole)));
-        put(row, belowColumn, numberCell(std::to_string(s.below)));
+        g.put(row, g.wholeColumn,
+              numberCell(whole >= 0 ? std::to_string(whole) : (s.averaged ? "" : "x"),
+                         wholeBelowPass(whole)));
+        g.put(row, g.belowColumn, numberCell(std::to_string(s.below)));
         allBelow += s.below;
     }
-    put(footRow + 1, belowColumn, numberCell(std::to_string(allBelow)));
-    for (std::size_t k = 0; k < works; ++k) {
+    g.put(g.footRow + 1, g.belowColumn, numberCell(std::to_string(allBelow)));
+}
+
+// A column per work: letter, title, weight and date in the head, the class
+// average and how many are below 5.5 in the foot.
+void putWorks(Grid& g, const ClassSheet& sheet, const TableStyle& style) {
+    for (std::size_t k = 0; k < g.works; ++k) {
         const SheetWork& w = sheet.works[k];
         const std::size_t column = 2 + k;
         // A work's column is as wide as its title, within 5 to 10; wider
         // where its cells need it.
-        std::size_t colWidth = std::clamp<std::size_t>(t.width(t.shown(w.title)), 5, 10);
-        widths[column] = std::max(widths[column], colWidth);
+        std::size_t colWidth = std::clamp<std::size_t>(g.t.width(g.t.shown(w.title)), 5, 10);
+        g.widths[column] = std::max(g.widths[column], colWidth);
         std::string day = w.dateText.substr(0, std::min<std::size_t>(5, w.dateText.size()));
-        put(0, column, numberCell(std::string(1, static_cast<char>(65 + k))));
-        put(1, column, {t.cut(t.shown(w.title), colWidth)});
-        put(2, column, numberCell(w.weight == 0 ? "0" : std::to_string(w.weight)));
-        put(3, column, numberCell(t.shown(day)));
-        put(footRow, column,
-            numberCell(hundredthsText(w.classAverage, style.decimalMark),
-                       averageBelowPass(w.classAverage)));
-        put(footRow + 1, column, numberCell(std::to_string(w.below)));
+        g.put(0, column, numberCell(sheetWorkLetter(k)));
+        g.put(1, column, {g.t.cut(g.t.shown(w.title), colWidth)});
+        g.put(2, column, numberCell(w.weight == 0 ? "0" : std::to_string(w.weight)));
+        g.put(3, column, numberCell(g.t.shown(day)));
+        g.put(g.footRow, column,
+              numberCell(hundredthsText(w.classAverage, style.decimalMark),
+                         averageBelowPass(w.classAverage)));
+        g.put(g.footRow + 1, column, numberCell(std::to_string(w.below)));
     }
+}
 
-    // Blocks of works that fit the terminal, each with label and name.
-    auto span = [&](std::size_t col) { return widths[col] + 3; };
-    const std::size_t fixed = 1 + span(0) + span(1);
-    const std::size_t summary = span(2 + works) + span(3 + works) + span(4 + works);
-    std::vector<std::vector<std::size_t>> blocks;
+// Blocks of works that fit the terminal, each with label and name; the
+// last one also with the three summary columns.
+std::vector<std::vector<std::size_t>> blocks(const Grid& g, std::size_t width) {
+    const std::size_t fixed = 1 + g.span(0) + g.span(1);
+    const std::size_t summary =
+        g.span(g.averageColumn) + g.span(g.wholeColumn) + g.span(g.belowColumn);
+    std::vector<std::vector<std::size_t>> parts;
     std::vector<std::size_t> block = {0, 1};
     std::size_t used = fixed;
-    for (std::size_t k = 0; k < works; ++k) {
+    for (std::size_t k = 0; k < g.works; ++k) {
         std::size_t col = 2 + k;
-        if (block.size() > 2 && used + span(col) > style.width) {
-            blocks.push_back(block);
+        if (block.size() > 2 && used + g.span(col) > width) {
+            parts.push_back(block);
             block = {0, 1};
             used = fixed;
         }
         block.push_back(col);
-        used += span(col);
+        used += g.span(col);
     }
-    if (block.size() > 2 && used + summary > style.width) {
-        blocks.push_back(block);
+    if (block.size() > 2 && used + summary > width) {
+        parts.push_back(block);
         block = {0, 1};
     }
-    for (std::size_t col = 2 + works; col < 5 + works; ++col)
+    for (std::size_t col = g.averageColumn; col <= g.belowColumn; ++col)
         block.push_back(col);
-    blocks.push_back(block);
+    parts.push_back(block);
+    return parts;
+}
 
-    // Room for every block's lines at once, so that the table is never
-    // moved while it grows: a frame character takes up to three bytes, a
-    // cell its columns, the bytes of its letters beyond them, two blanks,
-    // its frame and its colour.
+// One block in its frame: the head, the students and the foot, each
+// closed by a rule.
+void render(const Grid& g, const std::vector<std::size_t>& part, const TableStyle& style,
+            std::string& out) {
+    std::vector<std::size_t> w;
+    // The most bytes of one of the block's lines: every cell its columns,
+    // the bytes of its letters beyond them, two blanks, its frame (up to
+    // three bytes) and its colour.
     const std::size_t colour = style.colour ? 9 : 0;
-    std::vector<std::size_t> lineBytes;
-    std::size_t room = 4096 + works * 64;
-    for (const std::vector<std::size_t>& part : blocks) {
-        std::size_t rule = 4, line = 4;
-        for (std::size_t c : part) {
-            rule += (widths[c] + 3) * 3;
-            line += widths[c] + surplus[c] + 5 + colour;
-        }
-        lineBytes.push_back(line);
-        room += 4 * rule + rows * line;
+    std::size_t lineBytes = 4;
+    for (std::size_t c : part) {
+        w.push_back(g.widths[c]);
+        lineBytes += g.widths[c] + g.surplus[c] + 5 + colour;
     }
-    out.reserve(out.size() + room);
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
-        const std::vector<std::size_t>& part = blocks[b];
-        std::vector<std::size_t> w;
-        for (std::size_t c : part)
-            w.push_back(widths[c]);
-        auto rowsOf = [&](std::size_t from, std::size_t to) {
-            for (std::size_t r = from; r < to; ++r)
-                t.row(out, part, w, &grid[r * columns], lineBytes[b]);
-        };
-        t.rule(out, w, t.frame.topLeft, t.frame.topCross, t.frame.topRight);
-        rowsOf(0, bodyRow);
-        t.rule(out, w, t.frame.midLeft, t.frame.cross, t.frame.midRight);
-        rowsOf(bodyRow, footRow);
-        t.rule(out, w, t.frame.midLeft, t.frame.cross, t.frame.midRight);
-        rowsOf(footRow, rows);
-        t.rule(out, w, t.frame.bottomLeft, t.frame.bottomCross, t.frame.bottomRight);
-    }
+    auto rowsOf = [&](std::size_t from, std::size_t to) {
+        for (std::size_t r = from; r < to; ++r)
+            g.t.row(out, part, w, g.line(r), lineBytes);
+    };
+    const Frame& f = g.t.frame;
+    g.t.rule(out, w, f.topLeft, f.topCross, f.topRight);
+    rowsOf(0, Grid::bodyRow);
+    g.t.rule(out, w, f.midLeft, f.cross, f.midRight);
+    rowsOf(Grid::bodyRow, g.footRow);
+    g.t.rule(out, w, f.midLeft, f.cross, f.midRight);
+    rowsOf(g.footRow, g.rows);
+    g.t.rule(out, w, f.bottomLeft, f.bottomCross, f.bottomRight);
+}
 
+// Below the table: what the marks mean, the works in full, and the class as
+// a whole (the mean of the students' averages, and how many students have
+// each whole grade).
+void summary(const ClassSheet& sheet, const Table& t, const TableStyle& style, std::string& out) {
     out += "* onder 5,5";
     if (sheet.students.end() !=
         std::find_if(sheet.students.begin(), sheet.students.end(),
                      [](const SheetStudent& s) { return !s.averaged; }))
         out += "   x: geen gemiddelde";
     out += "\n";
-    for (std::size_t k = 0; k < works; ++k) {
+    for (std::size_t k = 0; k < sheet.works.size(); ++k) {
         const SheetWork& w = sheet.works[k];
         std::string workTitle = t.shown(w.title);
         std::size_t pad = 20 > t.width(workTitle) ? 20 - t.width(workTitle) : 0;
         std::string weight = std::to_string(w.weight);
-        out += std::string(1, static_cast<char>(65 + k)) + "  " + workTitle + std::string(pad, ' ') +
-               "  weging " + std::string(weight.size() < 3 ? 3 - weight.size() : 0, ' ') + weight +
-               "  " + t.shown(w.dateText) + "\n";
+        out += sheetWorkLetter(k) + "  " + workTitle + std::string(pad, ' ') + "  weging " +
+               std::string(weight.size() < 3 ? 3 - weight.size() : 0, ' ') + weight + "  " +
+               t.shown(w.dateText) + "\n";
     }
 
-    // The class as a whole: the mean of the students' averages, and how many
-    // students have each whole grade.
     std::size_t averaged = 0;
     int all = studentsAverage(sheet, &averaged);
     if (all >= 0) {
@@ -296,5 +314,26 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
         }
         out += grades + "\n" + numbers + "\n";
     }
+}
+
+} // namespace
+
+std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
+    Table t(style);
+    std::string out;
+
+    std::string title = t.shown(sheet.subject + " " + sheet.classCode);
+    for (const std::string& h : sheet.headerTexts)
+        if (!h.empty())
+            title += std::string(style.boxDrawing ? " · " : " - ") + t.shown(h);
+    out += title + "\n";
+
+    Grid g(t, sheet.works.size(), sheet.students.size());
+    putHeads(g);
+    putStudents(g, sheet, style);
+    putWorks(g, sheet, style);
+    for (const std::vector<std::size_t>& part : blocks(g, style.width))
+        render(g, part, style, out);
+    summary(sheet, t, style, out);
     return out;
 }

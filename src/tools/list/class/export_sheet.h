@@ -39,8 +39,18 @@ constexpr const char* recordStudentTag = "Leerling";
 constexpr const char* recordSheetName = "kwanto-list";
 constexpr const char* recordTag = "kwanto-list export";
 
-// A spreadsheet's name of a column counted from 0: "A", ..., "Z", "AA", ...
-std::string spreadsheetColumnName(std::size_t column);
+// The record sheet's rows and columns, counted from 0: the first row holds
+// recordTag, the record's version, the list's file name and the number of
+// works; a row each of the works' titles, weights and dates follows (the
+// works from column 1 on, the row's name before them), then a row per
+// student (exportSheet::recordStudentTag, label, name, the grades).
+namespace recordSheet {
+constexpr std::size_t tagRow = 0, titleRow = 1, weightRow = 2, dateRow = 3, firstStudentRow = 4;
+constexpr std::size_t versionColumn = 1, listNameColumn = 2, workCountColumn = 3;
+constexpr std::size_t firstWorkColumn = 1;
+constexpr std::size_t labelColumn = 1, nameColumn = 2, firstGradeColumn = 3;
+constexpr const char* version = "1";
+} // namespace recordSheet
 
 // The state of the list when the workbook was exported, as the export
 // recorded it beside the sheet: the works' titles, weights and dates, and

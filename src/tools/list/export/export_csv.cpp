@@ -89,7 +89,7 @@ std::string csvText(const ClassSheet& sheet, CsvStyle style) {
     w.text(exportSheet::extraHead);
     for (std::size_t k = 0; k < works; ++k) {
         w.next();
-        w.text(std::string(1, static_cast<char>(65 + k))); // the work letter
+        w.text(sheetWorkLetter(k));
     }
     w.next();
     w.text(exportSheet::averageHead);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "files/charset.h"
+#include "gradelist/gradelist.h"
 #include "gradelist/text.h"
 #include "i18n/messages.h"
 #include "tools/list/class/class_sheet.h"
@@ -13,10 +14,6 @@
 #include "tools/list/text/list_texts.h"
 
 namespace {
-
-char letterOf(std::size_t work) {
-    return static_cast<char>(64 + work);
-}
 
 // A grade as the lines show it, with the decimal mark of the language the
 // lines are in (6.8, in Dutch 6,8); ? for the open grade; - for none.
@@ -75,7 +72,7 @@ bool isValueText(const std::string& text) {
 bool isNotesColumn(const std::vector<TableRow>& rows, std::size_t c) {
     bool text = false;
     for (std::size_t r = exportSheet::firstStudentRow; r < rows.size(); ++r) {
-        if (cellText(cellOf(rows[r], 0)) == exportSheet::classAverageHead)
+        if (cellText(cellOf(rows[r], exportSheet::labelColumn)) == exportSheet::classAverageHead)
             continue;
         std::string t = cellText(cellOf(rows[r], c));
         if (t.empty())
@@ -102,31 +99,35 @@ std::size_t ImportPlan::conflicts() const {
 bool readExportRecord(const Table& sheet, ExportRecord& record) {
     record = ExportRecord{};
     const auto& rows = sheet.rows;
-    if (rows.size() < 4 || cellOf(rows[0], 0) != recordTag || cellOf(rows[0], 1) != "1" ||
-        cellOf(rows[1], 0) != exportSheet::titleHead ||
-        cellOf(rows[2], 0) != exportSheet::weightHead ||
-        cellOf(rows[3], 0) != exportSheet::dateHead)
+    if (rows.size() < recordSheet::firstStudentRow ||
+        cellOf(rows[recordSheet::tagRow], 0) != recordTag ||
+        cellOf(rows[recordSheet::tagRow], recordSheet::versionColumn) != recordSheet::version ||
+        cellOf(rows[recordSheet::titleRow], 0) != exportSheet::titleHead ||
+        cellOf(rows[recordSheet::weightRow], 0) != exportSheet::weightHead ||
+        cellOf(rows[recordSheet::dateRow], 0) != exportSheet::dateHead)
         return false;
     long works = 0;
-    if (!parseHundredths(cellOf(rows[0], 3), works) || works < 0 || works > 100 * maxWorks)
+    if (!parseHundredths(cellOf(rows[recordSheet::tagRow], recordSheet::workCountColumn), works) ||
+        works < 0 || works > 100 * maxWorks)
         return false;
-    record.listName = cellOf(rows[0], 2);
-    for (std::size_t k = 1; k <= static_cast<std::size_t>(works / 100); ++k) {
+    record.listName = cellOf(rows[recordSheet::tagRow], recordSheet::listNameColumn);
+    for (std::size_t k = 0; k < static_cast<std::size_t>(works / 100); ++k) {
         ExportRecord::Work w;
-        w.title = cellOf(rows[1], k);
-        if (!parseWeight(cellOf(rows[2], k), w.weight))
+        w.title = cellOf(rows[recordSheet::titleRow], recordSheet::firstWorkColumn + k);
+        if (!parseWeight(cellOf(rows[recordSheet::weightRow], recordSheet::firstWorkColumn + k),
+                         w.weight))
             return false;
-        w.dateText = cellOf(rows[3], k);
+        w.dateText = cellOf(rows[recordSheet::dateRow], recordSheet::firstWorkColumn + k);
         record.works.push_back(w);
     }
-    for (std::size_t r = 4; r < rows.size(); ++r) {
+    for (std::size_t r = recordSheet::firstStudentRow; r < rows.size(); ++r) {
         if (cellOf(rows[r], 0) != exportSheet::recordStudentTag)
             return false;
         ExportRecord::Student s;
-        s.label = cellOf(rows[r], 1);
-        s.name = cellOf(rows[r], 2);
+        s.label = cellOf(rows[r], recordSheet::labelColumn);
+        s.name = cellOf(rows[r], recordSheet::nameColumn);
         for (std::size_t k = 0; k < record.works.size(); ++k) {
-            const std::string& g = cellOf(rows[r], 3 + k);
+            const std::string& g = cellOf(rows[r], recordSheet::firstGradeColumn + k);
             long tenths = 0;
             if (g == "?")
                 s.grades.push_back(openGrade);
@@ -146,64 +147,72 @@ bool readExportRecord(const Table& sheet, ExportRecord& record) {
 
 // ---- the own export -----------------------------------------------------------
 
-ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const std::string& today,
-                         const ResultsOptions& scale) {
-    ImportPlan plan;
-    plan.ownExport = true;
-    if (record != nullptr && !record->present)
-        record = nullptr;
-    if (record == nullptr)
-        plan.notes.push_back(
-            _("the file holds no record of the list as it was exported (a CSV file keeps none): "
-              "every grade that differs from the list is taken, also where the list was changed "
-              "since the export"));
-    if (record != nullptr &&
-        fileNamePart(record->listName).view() != fileNamePart(gradeList.fileName.view()).view()) {
-        plan.problems.push_back(fill(_("the workbook was exported from {1}, not from this list"),
-                                     {quotedPart(record->listName)}));
-        return plan;
-    }
+namespace {
+
+// The sheet's columns that are works: found by the letter in the row of
+// column names, or by a title for a column without one.
+struct WorkColumns {
+    std::vector<SheetColumn> works;
+    std::vector<std::size_t> columnOfWork; // by the export's work letter: its column, 0 none
+    std::vector<std::size_t> pending;      // filled columns that are no work of the export
+};
+
+std::string columnText(std::size_t column) {
+    return fill(_("column {1}"), {spreadsheetColumnName(column)});
+}
+
+// A workbook's cell that holds no value (a formula saved without it, a truth
+// or error value) is refused where a grade, title, weight, date or student is
+// taken from it.
+bool noValueAt(const Table& table, const TableRow& row, std::size_t column, ImportPlan& plan) {
+    std::string why = noValue(table, row, column);
+    if (!why.empty())
+        plan.problems.push_back(why);
+    return !why.empty();
+}
+
+// The work columns: between Extra and the computed columns, and any column
+// that the spreadsheet added, wherever it stands. A column headed by a
+// work's letter is that work; the others wait for their titles.
+WorkColumns lettered(const Table& table, std::size_t exportedWorks, ImportPlan& plan) {
     const auto& rows = table.rows;
-    const std::size_t exportedWorks = record != nullptr ? record->works.size() : workCount();
     std::size_t columns = 0;
     for (const TableRow& r : rows)
         columns = std::max(columns, r.cells.size());
-
-    // The work columns: between Extra and the computed columns, and any
-    // column that the spreadsheet added, wherever it stands.
-    std::vector<SheetColumn> works;
-    std::vector<std::size_t> columnOfWork(exportedWorks + 1, 0);
-    std::vector<std::size_t> pending; // columns that are no work of the export
-    for (std::size_t c = 2; c < columns; ++c) {
-        std::string head = cellText(cellOf(rows[3], c));
-        if (head == "Gemiddelde" || head == "Afgerond")
+    WorkColumns found;
+    found.columnOfWork.assign(exportedWorks + 1, 0);
+    for (std::size_t c = exportSheet::extraColumn; c < columns; ++c) {
+        std::string head = cellText(cellOf(rows[exportSheet::headRow], c));
+        if (head == exportSheet::averageHead || head == exportSheet::wholeHead)
             continue; // computed: the list computes its own
-        if (head == "Extra")
+        if (head == exportSheet::extraHead)
             continue; // not brought back; a sheet may also have left it out
         bool filled = false;
         for (const TableRow& r : rows)
             filled = filled || !cellText(cellOf(r, c)).empty();
         if (!filled)
             continue;
-        std::string where = fill(_("column {1}"), {spreadsheetColumnName(c)});
-        std::size_t letter = head.size() == 1 && head[0] >= 'A' && head[0] <= '^'
-                                 ? static_cast<std::size_t>(head[0] - 64)
-                                 : 0;
+        bool odd = false;
+        for (std::size_t r = 0; r < exportSheet::firstStudentRow; ++r)
+            odd = noValueAt(table, rows[r], c, plan) || odd;
+        if (odd)
+            continue;
+        std::string where = columnText(c);
+        std::size_t letter = head.size() == 1 ? workOfLetter(head[0]) : 0;
         if (letter >= 1 && letter <= exportedWorks) {
-            if (columnOfWork[letter] != 0) {
+            if (found.columnOfWork[letter] != 0) {
                 plan.problems.push_back(
                     fill(_("{1} and {2} are both headed {3}: it is not known which is work {3}"),
-                         {fill(_("column {1}"), {spreadsheetColumnName(columnOfWork[letter])}),
-                          where, quotedPart(head)}));
+                         {columnText(found.columnOfWork[letter]), where, quotedPart(head)}));
                 continue;
             }
-            columnOfWork[letter] = c;
+            found.columnOfWork[letter] = c;
             if (letter > workCount()) {
                 plan.problems.push_back(
                     fill(_("{1}: work {2} of the export is no longer in the list"), {where, head}));
                 continue;
             }
-            works.push_back({c, static_cast<std::uint8_t>(letter), 0});
+            found.works.push_back({c, static_cast<std::uint8_t>(letter), 0});
             continue;
         }
         if (isNotesColumn(rows, c)) {
@@ -216,20 +225,24 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const s
                                      {spreadsheetColumnName(c), quotedPart(shown, 30)}));
             continue;
         }
-        pending.push_back(c);
+        found.pending.push_back(c);
     }
-    // With --points, the columns that are no work of the export hold points.
-    const bool points = scale.maxPoints > 0;
-    // A column without a work's letter is a new work, unless the list has
-    // a work of its title that no column stands for: one that an earlier
-    // import of this sheet made, or the program since. That one it is, so
-    // that the same sheet brought in twice makes no second work.
-    for (std::size_t c : pending) {
-        std::string where = fill(_("column {1}"), {spreadsheetColumnName(c)});
-        std::string title = cellText(cellOf(rows[0], c));
+    return found;
+}
+
+// A column without a work's letter is a new work, unless the list has a
+// work of its title that no column stands for: one that an earlier import of
+// this sheet made, or the program since. That one it is, so that the same
+// sheet brought in twice makes no second work. With `points` (--points) the
+// cells of these columns are points.
+void newWorks(const std::vector<TableRow>& rows, std::size_t exportedWorks,
+              const std::string& today, bool points, WorkColumns& found, ImportPlan& plan) {
+    for (std::size_t c : found.pending) {
+        std::string where = columnText(c);
+        std::string title = cellText(cellOf(rows[exportSheet::titleRow], c));
         std::vector<std::uint8_t> same;
         for (std::uint8_t w = 1; w <= workCount(); ++w)
-            if ((w > exportedWorks || columnOfWork[w] == 0) && !title.empty() &&
+            if ((w > exportedWorks || found.columnOfWork[w] == 0) && !title.empty() &&
                 nameKey(listTitle(w)) == nameKey(title))
                 same.push_back(w);
         if (same.size() > 1) {
@@ -240,8 +253,8 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const s
         }
         if (same.size() == 1) {
             if (same[0] <= exportedWorks)
-                columnOfWork[same[0]] = c;
-            works.push_back({c, same[0], 0, points});
+                found.columnOfWork[same[0]] = c;
+            found.works.push_back({c, same[0], 0, points});
             continue;
         }
         // A new work: its title, weight and date in the head rows.
@@ -253,13 +266,13 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const s
                      {where}));
             continue;
         }
-        std::string weight = cellText(cellOf(rows[1], c));
+        std::string weight = cellText(cellOf(rows[exportSheet::weightRow], c));
         if (!weight.empty() && !parseWeight(weight, n.weight)) {
             plan.problems.push_back(fill(_("{1}: the weight {2} is no whole number from 0 to 100"),
                                          {where, quotedPart(weight)}));
             continue;
         }
-        std::string date = cellText(cellOf(rows[2], c));
+        std::string date = cellText(cellOf(rows[exportSheet::dateRow], c));
         SheetDate d = parseSheetDate(date);
         if (!date.empty() && d.year == 0) {
             plan.problems.push_back(
@@ -269,84 +282,83 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const s
         n.dateText = date.empty() ? today : listDateText(d);
         n.title = listText(n.title, 20, where, "title");
         plan.newWorks.push_back(n);
-        works.push_back({c, 0, plan.newWorks.size(), points});
+        found.works.push_back({c, 0, plan.newWorks.size(), points});
     }
-    tooManyWorks(plan);
-    if (points &&
-        std::none_of(works.begin(), works.end(), [](const SheetColumn& col) { return col.points; }))
-        plan.notes.push_back(_("--points: the sheet has no column of a new work, so every column "
-                               "holds grades"));
+}
 
-    // The titles, weights and dates of the works that were there.
-    for (const SheetColumn& col : works) {
-        if (col.work == 0)
-            continue;
-        std::string where = fill(_("column {1}"), {spreadsheetColumnName(col.column)});
-        const ExportRecord::Work* was = record != nullptr && col.work <= record->works.size()
-                                            ? &record->works[col.work - 1]
-                                            : nullptr;
-        auto change = [&](WorkChange::Field field, std::string to, const std::string& now,
-                          const std::string* exported, auto same) {
-            bool conflict = false;
-            if (!threeWay(to, now, exported, same, conflict))
-                return;
-            WorkChange w;
-            w.field = field;
-            w.work = col.work;
-            w.from = now;
-            w.to = std::move(to);
-            w.exported = exported != nullptr ? *exported : "";
-            w.conflict = conflict;
-            plan.works.push_back(w);
-        };
-        auto sameText = [](const std::string& a, const std::string& b) { return a == b; };
-        std::string title = cellText(cellOf(rows[0], col.column));
-        if (!title.empty() && title != listTitle(col.work) &&
-            (was == nullptr || title != was->title))
-            title = listText(title, 20, where, "title");
-        if (!title.empty())
-            change(WorkChange::Field::title, title, listTitle(col.work),
-                   was != nullptr ? &was->title : nullptr, sameText);
-        std::string weightText = cellText(cellOf(rows[1], col.column));
-        std::uint8_t weight = 0;
-        if (!weightText.empty()) {
-            if (!parseWeight(weightText, weight)) {
-                plan.problems.push_back(
-                    fill(_("{1}: the weight {2} is no whole number from 0 to 100"),
-                         {where, quotedPart(weightText)}));
-            } else {
-                std::string exported = was != nullptr ? std::to_string(was->weight) : "";
-                change(WorkChange::Field::weight, std::to_string(weight),
-                       std::to_string(work(col.work).weight), was != nullptr ? &exported : nullptr,
-                       sameText);
-            }
-        }
-        std::string dateText = cellText(cellOf(rows[2], col.column));
-        if (!dateText.empty()) {
-            SheetDate d = parseSheetDate(dateText);
-            std::string now = listDate(col.work);
-            if (d.year != 0)
-                change(WorkChange::Field::date, listDateText(d), now,
-                       was != nullptr ? &was->dateText : nullptr, sameDate);
-            else if (dateText != now && (was == nullptr || dateText != was->dateText))
-                plan.problems.push_back(fill(_("{1}: the date {2} is no date (dd-mm-yyyy)"),
-                                             {where, quotedPart(dateText)}));
+// The title, weight and date of a work that was there, from the head rows of
+// its column; `was` is the work as exported, when the export recorded it.
+void headChanges(const std::vector<TableRow>& rows, const SheetColumn& col,
+                 const ExportRecord::Work* was, ImportPlan& plan) {
+    std::string where = columnText(col.column);
+    auto change = [&](WorkChange::Field field, std::string to, const std::string& now,
+                      const std::string* exported, auto same) {
+        bool conflict = false;
+        if (!threeWay(to, now, exported, same, conflict))
+            return;
+        WorkChange w;
+        w.field = field;
+        w.work = col.work;
+        w.from = now;
+        w.to = std::move(to);
+        w.exported = exported != nullptr ? *exported : "";
+        w.conflict = conflict;
+        plan.works.push_back(w);
+    };
+    auto sameText = [](const std::string& a, const std::string& b) { return a == b; };
+    std::string title = cellText(cellOf(rows[exportSheet::titleRow], col.column));
+    if (!title.empty() && title != listTitle(col.work) && (was == nullptr || title != was->title))
+        title = listText(title, 20, where, "title");
+    if (!title.empty())
+        change(WorkChange::Field::title, title, listTitle(col.work),
+               was != nullptr ? &was->title : nullptr, sameText);
+    std::string weightText = cellText(cellOf(rows[exportSheet::weightRow], col.column));
+    std::uint8_t weight = 0;
+    if (!weightText.empty()) {
+        if (!parseWeight(weightText, weight)) {
+            plan.problems.push_back(fill(_("{1}: the weight {2} is no whole number from 0 to 100"),
+                                         {where, quotedPart(weightText)}));
+        } else {
+            std::string exported = was != nullptr ? std::to_string(was->weight) : "";
+            change(WorkChange::Field::weight, std::to_string(weight),
+                   std::to_string(work(col.work).weight), was != nullptr ? &exported : nullptr,
+                   sameText);
         }
     }
+    std::string dateText = cellText(cellOf(rows[exportSheet::dateRow], col.column));
+    if (!dateText.empty()) {
+        SheetDate d = parseSheetDate(dateText);
+        std::string now = listDate(col.work);
+        if (d.year != 0)
+            change(WorkChange::Field::date, listDateText(d), now,
+                   was != nullptr ? &was->dateText : nullptr, sameDate);
+        else if (dateText != now && (was == nullptr || dateText != was->dateText))
+            plan.problems.push_back(fill(_("{1}: the date {2} is no date (dd-mm-yyyy)"),
+                                         {where, quotedPart(dateText)}));
+    }
+}
 
-    // The students' rows, up to the class averages.
+// The grades of the students' rows, up to the class averages, in the work
+// columns; the points of a column of points turned into grades by `scale`.
+void grades(const Table& table, const ExportRecord* record, const std::vector<SheetColumn>& works,
+            const ResultsOptions& scale, ImportPlan& plan) {
+    const auto& rows = table.rows;
     StudentMatcher matcher;
     std::vector<std::string> labels;
-    for (std::size_t r = 4; r < rows.size(); ++r)
-        labels.push_back(cellText(cellOf(rows[r], 0)));
+    for (std::size_t r = exportSheet::firstStudentRow; r < rows.size(); ++r)
+        labels.push_back(cellText(cellOf(rows[r], exportSheet::labelColumn)));
     chooseNumbers(matcher, labels, plan);
-    for (std::size_t r = 4; r < rows.size(); ++r) {
+    for (std::size_t r = exportSheet::firstStudentRow; r < rows.size(); ++r) {
         const TableRow& row = rows[r];
-        if (cellText(cellOf(row, 0)) == exportSheet::classAverageHead)
+        if (cellText(cellOf(row, exportSheet::labelColumn)) == exportSheet::classAverageHead)
+            continue;
+        bool odd = noValueAt(table, row, exportSheet::labelColumn, plan);
+        if (noValueAt(table, row, exportSheet::nameColumn, plan) || odd)
             continue;
         std::string why;
         std::uint8_t s =
-            matcher.match(cellText(cellOf(row, 0)), cellText(cellOf(row, 1)), row.line, why);
+            matcher.match(cellText(cellOf(row, exportSheet::labelColumn)),
+                          cellText(cellOf(row, exportSheet::nameColumn)), row.line, why);
         if (s == 0) {
             plan.problems.push_back(lineOf(row.line) + ": " + why);
             continue;
@@ -355,6 +367,8 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const s
         for (const SheetColumn& col : works) {
             GradeCell g = noGrade;
             const std::string& text = cellOf(row, col.column);
+            if (noValueAt(table, row, col.column, plan))
+                continue;
             bool read = col.points ? pointsCellGrade(cellText(text), scale, g, why)
                                    : parseGradeText(cellText(text), g, why);
             if (!read) {
@@ -375,6 +389,47 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const s
             takeGrade(plan, s, col.work, g, exported, row.line);
         }
     }
+}
+
+} // namespace
+
+ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const std::string& today,
+                         const ResultsOptions& scale) {
+    ImportPlan plan;
+    plan.ownExport = true;
+    if (record != nullptr && !record->present)
+        record = nullptr;
+    if (record == nullptr)
+        plan.notes.push_back(
+            _("the file holds no record of the list as it was exported (a CSV file keeps none): "
+              "every grade that differs from the list is taken, also where the list was changed "
+              "since the export"));
+    if (record != nullptr &&
+        fileNamePart(record->listName).view() != fileNamePart(gradeList.fileName.view()).view()) {
+        plan.problems.push_back(fill(_("the workbook was exported from {1}, not from this list"),
+                                     {quotedPart(record->listName)}));
+        return plan;
+    }
+    const auto& rows = table.rows;
+    const std::size_t exportedWorks = record != nullptr ? record->works.size() : workCount();
+
+    WorkColumns found = lettered(table, exportedWorks, plan);
+    // With --points, the columns that are no work of the export hold points.
+    const bool points = scale.maxPoints > 0;
+    newWorks(rows, exportedWorks, today, points, found, plan);
+    tooManyWorks(plan);
+    if (points && std::none_of(found.works.begin(), found.works.end(),
+                               [](const SheetColumn& col) { return col.points; }))
+        plan.notes.push_back(_("--points: the sheet has no column of a new work, so every column "
+                               "holds grades"));
+    for (const SheetColumn& col : found.works)
+        if (col.work != 0)
+            headChanges(rows, col,
+                        record != nullptr && col.work <= record->works.size()
+                            ? &record->works[col.work - 1]
+                            : nullptr,
+                        plan);
+    grades(table, record, found.works, scale, plan);
     return plan;
 }
 
@@ -429,9 +484,10 @@ std::vector<std::string> planLines(const ImportPlan& plan) {
     };
     for (std::size_t k = 0; k < plan.newWorks.size(); ++k) {
         const NewWork& n = plan.newWorks[k];
-        lines.push_back(fill(_("{1}  new work: {2}, weight {3}, date {4}"),
-                             {std::string(1, letterOf(workCount() + k + 1)), n.title,
-                              std::to_string(n.weight), trimmedDate(n.dateText)}));
+        lines.push_back(
+            fill(_("{1}  new work: {2}, weight {3}, date {4}"),
+                 {std::string(1, workLetter(static_cast<std::uint8_t>(workCount() + k + 1))),
+                  n.title, std::to_string(n.weight), trimmedDate(n.dateText)}));
     }
     for (const WorkChange& w : plan.works) {
         const char* field = w.field == WorkChange::Field::title    ? N_("title")
@@ -439,7 +495,7 @@ std::vector<std::string> planLines(const ImportPlan& plan) {
                                                                    : N_("date");
         std::string from = w.field == WorkChange::Field::date ? trimmedDate(w.from) : w.from;
         std::string to = w.field == WorkChange::Field::date ? trimmedDate(w.to) : w.to;
-        std::string letter(1, letterOf(w.work));
+        std::string letter(1, workLetter(w.work));
         if (w.conflict)
             lines.push_back(
                 fill(_("conflict: {1}  {2}: {3} in the list, {4} in the spreadsheet, "
@@ -455,7 +511,7 @@ std::vector<std::string> planLines(const ImportPlan& plan) {
     });
     for (const CellChange& c : cells) {
         std::string name = fromListText(student(c.student).name, student(c.student).nameSource);
-        std::string letter(1, letterOf(c.work));
+        std::string letter(1, workLetter(c.work));
         if (c.conflict)
             lines.push_back(
                 fill(_("conflict: {1}  {2}  {3} in the list, {4} in the spreadsheet, "
@@ -483,7 +539,7 @@ std::vector<std::string> keepListValues(ImportPlan& plan) {
         bool date = w.field == WorkChange::Field::date;
         lines.push_back(
             fill(_("kept the list's: {1}  {2}: {3} (the spreadsheet's {4})"),
-                 {std::string(1, letterOf(w.work)), _(field), date ? trimmedDate(w.from) : w.from,
+                 {std::string(1, workLetter(w.work)), _(field), date ? trimmedDate(w.from) : w.from,
                   date ? trimmedDate(w.to) : w.to}));
     }
     std::vector<CellChange> kept;
@@ -497,7 +553,7 @@ std::vector<std::string> keepListValues(ImportPlan& plan) {
         lines.push_back(
             fill(_("kept the list's: {1}  {2}  {3} (the spreadsheet's {4})"),
                  {fromListText(student(c.student).name, student(c.student).nameSource),
-                  std::string(1, letterOf(c.work)), gradeShown(c.from), gradeShown(c.to)}));
+                  std::string(1, workLetter(c.work)), gradeShown(c.from), gradeShown(c.to)}));
     std::erase_if(plan.works, [](const WorkChange& w) { return w.conflict; });
     std::erase_if(plan.cells, [](const CellChange& c) { return c.conflict; });
     return lines;

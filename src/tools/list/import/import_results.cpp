@@ -114,61 +114,65 @@ bool resultsColumns(const Table& table, const ResultsOptions& options, StudentCo
     return true;
 }
 
-} // namespace
-
-ImportPlan planResults(const Table& table, const ResultsOptions& options,
-                       const std::string& today) {
-    ImportPlan plan;
-    const auto& rows = table.rows;
-    if (rows.empty()) {
-        plan.problems.push_back(_("the file holds no rows"));
-        return plan;
-    }
-    StudentColumns columns;
-    std::size_t gradeColumn = 0;
-    if (!resultsColumns(table, options, columns, gradeColumn, plan))
-        return plan;
-    constexpr std::size_t none = StudentColumns::none;
-
-    // The work: by letter or title, else a new one.
+// The work the results go to: by letter or title, else a new one (0 in
+// target, with the new work in the plan). False where --work names none.
+bool findTarget(const std::string& wanted, std::uint8_t& target, ImportPlan& plan) {
     std::string problem;
-    std::uint8_t target = workNamed(options.work, problem);
-    if (!problem.empty()) {
-        // A letter names a work of the list; a new work is given by its title.
-        plan.problems.push_back(options.work.size() == 1
-                                    ? fill(_("the list has no work {1}: give the title of a new "
-                                             "work with --work"),
-                                           {options.work})
-                                    : problem);
-        return plan;
-    }
-    const std::string& wanted = options.work;
-    if (target == 0) {
-        NewWork n;
-        n.title = listText(wanted, 20, "--work", "title");
-        n.weight = static_cast<std::uint8_t>(options.weight < 0 ? 1 : options.weight);
-        n.dateText = options.date.empty() ? today : options.date;
-        plan.newWorks.push_back(n);
-        tooManyWorks(plan);
-        target = static_cast<std::uint8_t>(workCount() + 1);
-    } else {
-        auto change = [&](WorkChange::Field field, std::string from, std::string to) {
-            if (from == to || (field == WorkChange::Field::date && sameDate(from, to)))
-                return;
-            WorkChange w;
-            w.field = field;
-            w.work = target;
-            w.from = std::move(from);
-            w.to = std::move(to);
-            plan.works.push_back(w);
-        };
-        if (options.weight >= 0)
-            change(WorkChange::Field::weight, std::to_string(work(target).weight),
-                   std::to_string(options.weight));
-        if (!options.date.empty())
-            change(WorkChange::Field::date, listDate(target), options.date);
-    }
+    target = workNamed(wanted, problem);
+    if (problem.empty())
+        return true;
+    // A letter names a work of the list; a new work is given by its title.
+    plan.problems.push_back(
+        wanted.size() == 1
+            ? fill(_("the list has no work {1}: give the title of a new work with --work"), {wanted})
+            : problem);
+    return false;
+}
 
+// The weight and date that the command line gives the work that was there.
+void workChanges(std::uint8_t target, const ResultsOptions& options, ImportPlan& plan) {
+    auto change = [&](WorkChange::Field field, std::string from, std::string to) {
+        if (from == to || (field == WorkChange::Field::date && sameDate(from, to)))
+            return;
+        WorkChange w;
+        w.field = field;
+        w.work = target;
+        w.from = std::move(from);
+        w.to = std::move(to);
+        plan.works.push_back(w);
+    };
+    if (options.weight >= 0)
+        change(WorkChange::Field::weight, std::to_string(work(target).weight),
+               std::to_string(options.weight));
+    if (!options.date.empty())
+        change(WorkChange::Field::date, listDate(target), options.date);
+}
+
+// A row's grade, from points where --max-points gives them; false, with
+// the problem in the plan, where the text is none.
+bool rowGrade(const TableRow& row, const std::string& text, const ResultsOptions& options,
+              GradeCell& g, ImportPlan& plan) {
+    std::string why;
+    if (options.maxPoints > 0) {
+        if (!pointsCellGrade(text, options, g, why)) {
+            plan.problems.push_back(
+                fill(_("{1}: {2} is no number of points from 0 to {3}"),
+                     {lineOf(row.line), quotedPart(text), pointsText(options.maxPoints)}));
+            return false;
+        }
+    } else if (!parseGradeText(text, g, why)) {
+        plan.problems.push_back(lineOf(row.line) + ": " + quotedPart(text) + " " + why);
+        return false;
+    }
+    return true;
+}
+
+// The students' rows of the list's class, each matched to a student of the
+// list, and their grades for the target work.
+void rowGrades(const Table& table, const StudentColumns& columns, std::size_t gradeColumn,
+               const ResultsOptions& options, std::uint8_t target, ImportPlan& plan) {
+    constexpr std::size_t none = StudentColumns::none;
+    const auto& rows = table.rows;
     StudentMatcher matcher;
     std::vector<std::string> labels;
     std::size_t first = columns.headerRow == none ? 0 : columns.headerRow + 1;
@@ -178,13 +182,31 @@ ImportPlan planResults(const Table& table, const ResultsOptions& options,
     bool named = columns.fullName != none || columns.first != none || columns.last != none ||
                  !columns.named.empty();
     std::size_t otherClass = 0;
+    // A workbook's cell that holds no value (a formula saved without it, a
+    // truth or error value) is refused where a grade, class or student is
+    // taken from it.
+    auto noValueAt = [&](const TableRow& row, std::size_t column) {
+        std::string why = column == none ? std::string() : noValue(table, row, column);
+        if (!why.empty())
+            plan.problems.push_back(why);
+        return !why.empty();
+    };
     for (std::size_t r = first; r < rows.size(); ++r) {
         const TableRow& row = rows[r];
+        if (noValueAt(row, columns.klass))
+            continue;
         if (columns.klass != none &&
             classKey(cellOf(row, columns.klass)) != classKey(gradeList.classCode.view())) {
             ++otherClass;
             continue;
         }
+        bool odd = noValueAt(row, columns.number);
+        for (std::size_t c : columns.named)
+            odd = noValueAt(row, c) || odd;
+        for (std::size_t c : {columns.fullName, columns.first, columns.prefix, columns.last})
+            odd = noValueAt(row, c) || odd;
+        if (noValueAt(row, gradeColumn) || odd)
+            continue;
         // The name as the list would hold it too: a long one shortened as
         // new and add shorten it, keeping the surname.
         NameParts parts = named ? nameParts(row, columns) : NameParts{};
@@ -197,18 +219,9 @@ ImportPlan planResults(const Table& table, const ResultsOptions& options,
             plan.problems.push_back(lineOf(row.line) + ": " + why);
             continue;
         }
-        std::string text = cellText(cellOf(row, gradeColumn));
         GradeCell g = noGrade;
-        if (options.maxPoints > 0 && !pointsCellGrade(text, options, g, why)) {
-            plan.problems.push_back(
-                fill(_("{1}: {2} is no number of points from 0 to {3}"),
-                     {lineOf(row.line), quotedPart(text), pointsText(options.maxPoints)}));
+        if (!rowGrade(row, cellText(cellOf(row, gradeColumn)), options, g, plan))
             continue;
-        }
-        if (options.maxPoints == 0 && !parseGradeText(text, g, why)) {
-            plan.problems.push_back(lineOf(row.line) + ": " + quotedPart(text) + " " + why);
-            continue;
-        }
         // An empty cell leaves an open grade open: the school's system and
         // a results file have no mark for a work still to be made.
         if (g == noGrade && target <= workCount() && grade(s, target) == openGrade)
@@ -219,5 +232,35 @@ ImportPlan planResults(const Table& table, const ResultsOptions& options,
         plan.notes.push_back(
             fill(_("{1} rows of other classes than {2} are left out"),
                  {std::to_string(otherClass), classKey(gradeList.classCode.view())}));
+}
+
+} // namespace
+
+ImportPlan planResults(const Table& table, const ResultsOptions& options,
+                       const std::string& today) {
+    ImportPlan plan;
+    if (table.rows.empty()) {
+        plan.problems.push_back(_("the file holds no rows"));
+        return plan;
+    }
+    StudentColumns columns;
+    std::size_t gradeColumn = 0;
+    if (!resultsColumns(table, options, columns, gradeColumn, plan))
+        return plan;
+    std::uint8_t target = 0;
+    if (!findTarget(options.work, target, plan))
+        return plan;
+    if (target == 0) {
+        NewWork n;
+        n.title = listText(options.work, 20, "--work", "title");
+        n.weight = static_cast<std::uint8_t>(options.weight < 0 ? 1 : options.weight);
+        n.dateText = options.date.empty() ? today : options.date;
+        plan.newWorks.push_back(n);
+        tooManyWorks(plan);
+        target = static_cast<std::uint8_t>(workCount() + 1);
+    } else {
+        workChanges(target, options, plan);
+    }
+    rowGrades(table, columns, gradeColumn, options, target, plan);
     return plan;
 }

@@ -1,5 +1,6 @@
 #include "tools/list/import/import_steps.h"
 
+#include "files/charset.h"
 #include "i18n/messages.h"
 #include "tools/list/class/class_sheet.h"
 #include "tools/list/import/import_values.h"
@@ -101,14 +102,13 @@ bool pointsCellGrade(std::string_view text, const ResultsOptions& scale, GradeCe
 
 std::uint8_t workNamed(const std::string& wanted, std::string& problem) {
     problem.clear();
-    if (wanted.size() == 1 &&
-        ((wanted[0] >= 'A' && wanted[0] <= '^') || (wanted[0] >= 'a' && wanted[0] <= 'z'))) {
-        char letter = wanted[0] >= 'a' ? static_cast<char>(wanted[0] - 'a' + 'A') : wanted[0];
-        if (static_cast<std::size_t>(letter - 64) > workCount()) {
+    std::uint8_t byLetter = wanted.size() == 1 ? workOfLetter(charset::upperAscii(wanted[0])) : 0;
+    if (byLetter != 0) {
+        if (byLetter > workCount()) {
             problem = fill(_("the list has no work {1}"), {wanted});
             return 0;
         }
-        return static_cast<std::uint8_t>(letter - 64);
+        return byLetter;
     }
     std::vector<std::uint8_t> found;
     for (std::uint8_t w = 1; w <= workCount(); ++w)

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <vector>
 
+#include "files/charset.h"
 #include "gradelist/text.h"
 #include "i18n/messages.h"
 #include "tools/list/text/text_encoding.h"
@@ -203,8 +204,7 @@ std::string labelKey(std::string_view label) {
     }
     std::string key(label);
     for (char& c : key)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+        c = charset::lowerAscii(c);
     return key;
 }
 
@@ -216,9 +216,8 @@ std::string nameKey(std::string_view utf8) {
     // ss); a letter without an ASCII form stays a '?', which still compares.
     std::string ascii = convertText(name, "UTF-8", "ASCII").text;
     std::string key;
-    for (char c : ascii) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
+    for (char letter : ascii) {
+        char c = charset::lowerAscii(letter);
         bool word = (c >= 'a' && c <= 'z') || isDigit(c) || c == '?';
         if (c == '\'' || c == '`')
             continue; // 't Hart, D'Angelo: one word

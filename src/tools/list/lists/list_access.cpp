@@ -10,9 +10,11 @@
 #include "files/output_mode.h"
 #include "files/save/backup_file.h"
 #include "files/save/held_list.h"
+#include "files/save/open_folder.h"
 #include "files/save/safe_save.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/list_file.h"
+#include "gradelist/list_name.h"
 #include "gradelist/text.h"
 #include "i18n/messages.h"
 #include "tools/list/lists/command_files.h"
@@ -37,15 +39,14 @@ std::string loadFailure(const ListRead& read) {
     return fill(_("it cannot be read (DOS error {1})"), {std::to_string(read.error)});
 }
 
-// Subject and class as the list choice gave them, from the name "KL" +
-// subject + class + ".SDF"; the writer puts them on the VAK and KLAS lines.
+// Subject and class as the list choice gave them, from the list's name
+// (gradelist/list_name.h); the writer puts them on the VAK and KLAS lines.
 void nameParts(std::string_view name) {
     gradeList.fileName = name;
-    FixedString<50> upper = fileNamePart(name);
-    if (upper.size() == 11 && upper.view().substr(0, 2) == "KL" &&
-        upper.view().substr(7) == ".SDF") {
-        gradeList.subject = upper.view().substr(2, 2);
-        gradeList.classCode = upper.view().substr(4, 3);
+    ListNameParts parts;
+    if (parseListFileName(fileNamePart(name), parts)) {
+        gradeList.subject = parts.subject;
+        gradeList.classCode = parts.classCode;
     }
 }
 
@@ -64,7 +65,7 @@ void followListMode(const std::string& name) {
     HostPath path;
     struct stat st;
     if (hostPathOf(name, PathLookup::open, path) == 0 && ::stat(path.host(), &st) == 0)
-        rememberOutputSource(st);
+        rememberOutputSource(st, path.host());
     else
         forgetOutputSource();
 }
@@ -115,6 +116,8 @@ int loadListHere(const std::string& name, const std::string& path, bool hold, bo
         return read.error == listError::incomplete || read.error == listError::tooLarge ? 1 : 2;
     }
     followListMode(name);
+    // A folder where others may swap the files being written is told.
+    noteOpenFolder(".");
     return 0;
 }
 
@@ -275,6 +278,13 @@ int saveList(const std::string& shownPath, SaveChoice choice) {
                     "nothing is written"),
                   {shownPath}));
         return 1;
+    }
+    if (e != 0 && lastSaveNotes().nameChanged) {
+        tell(fill(_("{1}: someone else renamed or replaced a file in the list's folder while the "
+                    "list was written (DOS error {2}), so nothing is changed by this command; the "
+                    "list's name may now lead to another file"),
+                  {shownPath, std::to_string(e)}));
+        return 2;
     }
     if (e != 0) {
         tell(fill(_("{1}: the list cannot be written (DOS error {2}); the old file is as it was"),

@@ -405,60 +405,86 @@ class Scanner {
                 return;
             }
             ++report.students;
-            if (!label.endedByComma)
-                lose("fields", label.line,
-                     fill(_("a student line with only one field: the program takes the name and "
-                            "the rest from line {1}"),
-                          {std::to_string(label.line + 1)}));
-            Field name = readField();
-            Field extra;
-            if (!name.endedLine) {
-                if (label.endedByComma && !name.endedByComma)
-                    lose("fields", name.line,
-                         fill(_("a student line with two fields: the program takes the extra "
-                                "from the start of line {1}"),
-                              {std::to_string(name.line + 1)}));
-                extra = readField();
-            }
-            checkCut(label, _("the label"), 20);
-            checkCut(name, _("the name"), 20);
-            checkCut(extra, _("the extra"), 7);
-            std::string key = shown(name.text);
-            while (!key.empty() && key.back() == ' ')
-                key.pop_back();
-            for (char& c : key)
-                if (c >= 'A' && c <= 'Z')
-                    c = static_cast<char>(c - 'A' + 'a');
-            if (!key.empty()) {
-                auto [it, inserted] = names.emplace(key, name.line);
-                if (!inserted)
-                    warn("same", name.line,
-                         fill(_("two students named \"{1}\", on lines {2} and {3}"),
-                              {shown(name.text), std::to_string(it->second),
-                               std::to_string(name.line)}));
-            }
-            std::size_t column = 0, lostGrades = 0;
-            while (!eoln()) {
-                ++column;
-                if (column > maxWorks) {
-                    refuse(106, label.line,
-                           _("more than 30 grades on a student line: \"MEER DAN 30 CIJFERS !!!\""));
-                    return;
-                }
-                Field g = readField();
-                grade(g, column);
-                if (column > report.works && parseDigits(g.text) != 0)
-                    ++lostGrades;
-            }
-            if (lostGrades > 0)
-                lose("beyond", label.line,
-                     fill(ngettext("{1} grade beyond the {2} works of the list: gone at the next "
-                                   "save",
-                                   "{1} grades beyond the {2} works of the list: gone at the next "
-                                   "save",
-                                   lostGrades),
-                          {std::to_string(lostGrades), std::to_string(report.works)}));
+            Field name = studentFields(label);
+            noteSameName(name);
+            if (!studentGrades(label))
+                return;
         }
+        afterStudents();
+    }
+
+    // The name and the extra after a student's label, read as the program
+    // reads them, with what it makes of a line of fewer fields; the name is
+    // returned.
+    Field studentFields(const Field& label) {
+        if (!label.endedByComma)
+            lose("fields", label.line,
+                 fill(_("a student line with only one field: the program takes the name and "
+                        "the rest from line {1}"),
+                      {std::to_string(label.line + 1)}));
+        Field name = readField();
+        Field extra;
+        if (!name.endedLine) {
+            if (label.endedByComma && !name.endedByComma)
+                lose("fields", name.line,
+                     fill(_("a student line with two fields: the program takes the extra "
+                            "from the start of line {1}"),
+                          {std::to_string(name.line + 1)}));
+            extra = readField();
+        }
+        checkCut(label, _("the label"), 20);
+        checkCut(name, _("the name"), 20);
+        checkCut(extra, _("the extra"), 7);
+        return name;
+    }
+
+    // Two students of one name (ASCII letters in either case) are told.
+    void noteSameName(const Field& name) {
+        std::string key = shown(name.text);
+        while (!key.empty() && key.back() == ' ')
+            key.pop_back();
+        for (char& c : key)
+            c = charset::lowerAscii(c);
+        if (!key.empty()) {
+            auto [it, inserted] = names.emplace(key, name.line);
+            if (!inserted)
+                warn("same", name.line,
+                     fill(_("two students named \"{1}\", on lines {2} and {3}"),
+                          {shown(name.text), std::to_string(it->second),
+                           std::to_string(name.line)}));
+        }
+    }
+
+    // The grades of a student line; false when the list is refused (more
+    // than 30 of them).
+    bool studentGrades(const Field& label) {
+        std::size_t column = 0, lostGrades = 0;
+        while (!eoln()) {
+            ++column;
+            if (column > maxWorks) {
+                refuse(106, label.line,
+                       _("more than 30 grades on a student line: \"MEER DAN 30 CIJFERS !!!\""));
+                return false;
+            }
+            Field g = readField();
+            grade(g, column);
+            if (column > report.works && parseDigits(g.text) != 0)
+                ++lostGrades;
+        }
+        if (lostGrades > 0)
+            lose("beyond", label.line,
+                 fill(ngettext("{1} grade beyond the {2} works of the list: gone at the next "
+                               "save",
+                               "{1} grades beyond the {2} works of the list: gone at the next "
+                               "save",
+                               lostGrades),
+                      {std::to_string(lostGrades), std::to_string(report.works)}));
+        return true;
+    }
+
+    // After the students: a list without any is refused, and what follows
+    // the closing separator line is told.
+    void afterStudents() {
         if (report.students == 0) {
             refuse(3, line, _("the list has no students"));
             return;

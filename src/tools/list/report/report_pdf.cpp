@@ -6,7 +6,10 @@
 #include <cmath>
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
+#include <sys/stat.h>
 #include <vector>
+
+#include "i18n/messages.h"
 
 namespace {
 
@@ -295,8 +298,7 @@ class Report {
         for (std::size_t k = 0; k < b.count; ++k) {
             const SheetWork& w = sheet.works[b.first + k];
             double cx = x[2 + k];
-            text(cx, cursor, workWidth, std::string(1, static_cast<char>('A' + b.first + k)), boldFont,
-                 Align::centre);
+            text(cx, cursor, workWidth, sheetWorkLetter(b.first + k), boldFont, Align::centre);
             // The title upwards in its column, cut to the row's height.
             if (draw && !w.title.empty()) {
                 cairo_save(cr);
@@ -461,7 +463,7 @@ class Report {
             if (!roomFor(rowHeight))
                 pageBreak();
             const SheetWork& w = sheet.works[k];
-            text(margin, cursor, 16, std::string(1, static_cast<char>('A' + k)), boldFont);
+            text(margin, cursor, 16, sheetWorkLetter(k), boldFont);
             text(margin + 16, cursor, 130, w.title, bodyFont);
             text(margin + 150, cursor, 60, "weging " + std::to_string(w.weight), bodyFont);
             text(margin + 215, cursor, 80, w.dateText, bodyFont);
@@ -497,7 +499,7 @@ class Report {
         const SheetWork& w = sheet.works[k];
         GradeCounts counts = workGradeCounts(sheet, k);
         std::size_t most = *std::max_element(counts.begin(), counts.end());
-        std::string caption = std::string(1, static_cast<char>('A' + k)) + "  " + w.title;
+        std::string caption = sheetWorkLetter(k) + "  " + w.title;
         text(x, top, chartWidth, caption, smallFont, Align::left, 9);
         double barTop = top + 18, barBottom = top + chartHeight - 10;
         double slot = chartWidth / 10;
@@ -533,6 +535,28 @@ class Report {
 std::string reportPdf(const ClassSheet& sheet, const ReportOptions& options, std::string& pdf) {
     double width = options.paper == Paper::letter ? 612 : 595.276;
     double height = options.paper == Paper::letter ? 792 : 841.89;
+
+    // Where fontconfig finds no font at all (its configuration names no
+    // folder of fonts that is there), pango would still lay the text out, as
+    // boxes, and the PDF would hold none: told before pango starts. Only the
+    // configuration is read, into one of its own that is let go at once, not
+    // the fonts: pango starts fontconfig in threads of its own, and a second
+    // start beside it makes fontconfig's end in a leak-checked build abort
+    // more often.
+    bool none = true;
+    if (FcConfig* config = FcConfigCreate()) {
+        if (FcConfigParseAndLoad(config, nullptr, FcTrue)) {
+            FcStrList* dirs = FcConfigGetFontDirs(config);
+            struct stat st;
+            for (FcChar8* d; none && dirs != nullptr && (d = FcStrListNext(dirs)) != nullptr;)
+                none = ::stat(reinterpret_cast<const char*>(d), &st) != 0 || !S_ISDIR(st.st_mode);
+            FcStrListDone(dirs);
+        }
+        FcConfigDestroy(config);
+    }
+    if (none)
+        return _("no font is found for its text: fontconfig finds none (install one, such as "
+                 "fonts-dejavu-core)");
 
     // The count of the pages, from a layout that draws nothing.
     int pages = 0;
@@ -572,15 +596,11 @@ std::string reportPdf(const ClassSheet& sheet, const ReportOptions& options, std
         status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
     // The font map goes with the report: the command makes one. The
-    // libraries' own caches stay until the process ends. In a build with the
-    // leak check, fontconfig's configuration is let go too, so that the check
-    // sees only what is really lost; cairo's reset is never called: it is for
-    // leak checks only and aborts the command where a font is still alive in
-    // its cache.
+    // libraries' own caches (fontconfig's configuration, cairo's and pango's
+    // font caches) stay until the process ends, in every build: their resets
+    // are for leak checks only and abort where a font is still alive in a
+    // cache, so the tests' leak check is told to pass over them instead.
     pango_cairo_font_map_set_default(nullptr);
-#if defined(__SANITIZE_ADDRESS__)
-    FcFini();
-#endif
     if (status != CAIRO_STATUS_SUCCESS)
         return cairo_status_to_string(status);
     return "";

@@ -22,10 +22,9 @@ std::string lineNote(std::size_t line, const std::string& text) {
 std::string columnKey(std::string_view name) {
     std::string key;
     for (char c : name) {
-        if (c >= 'A' && c <= 'Z')
-            key += static_cast<char>(c - 'A' + 'a');
-        else if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))
-            key += c;
+        char lower = charset::lowerAscii(c);
+        if ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9'))
+            key += lower;
     }
     return key;
 }
@@ -192,7 +191,7 @@ constexpr std::string_view prefixWords[] = {
 bool isPrefixWord(std::string_view word) {
     std::string lower;
     for (char c : word)
-        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        lower += charset::lowerAscii(c);
     return std::find(std::begin(prefixWords), std::end(prefixWords), lower) !=
            std::end(prefixWords);
 }
@@ -273,23 +272,19 @@ std::string classKey(std::string_view text) {
         --e;
     std::string key(text.substr(b, e - b));
     for (char& c : key)
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        c = charset::upperAscii(c);
     return key;
 }
 
-StudentColumns findStudentColumns(const Table& table, const RosterColumns& given) {
-    StudentColumns c;
-    if (table.rows.empty())
-        return c;
-    const std::size_t width = widthOf(table);
-    std::vector<std::string> names = columnChoices(given.name);
-    bool textGiven = namesAHeader(given.number) || namesAHeader(given.klass) ||
-                     std::any_of(names.begin(), names.end(), namesAHeader);
+namespace {
 
-    // The header row: the first of the top rows that names a name column,
-    // or holds every column given by its text. A school's export may have a
-    // title above it.
+// The header row: the first of the top rows that names a name column, or
+// holds every column given by its text (a school's export may have a title
+// above it); else a first row that names other columns only. The columns it
+// names go into c.
+void findHeader(const Table& table, const RosterColumns& given,
+                const std::vector<std::string>& names, bool textGiven, std::size_t width,
+                StudentColumns& c) {
     for (std::size_t h = 0; h < std::min<std::size_t>(10, table.rows.size()); ++h) {
         StudentColumns probe;
         assignColumns(table.rows[h], probe);
@@ -301,11 +296,11 @@ StudentColumns findStudentColumns(const Table& table, const RosterColumns& given
         if (found || (!textGiven && namesAName(probe))) {
             c = probe;
             c.headerRow = h;
-            break;
+            return;
         }
     }
     // A first row that names other columns only is a header all the same.
-    if (c.headerRow == none && !textGiven) {
+    if (!textGiven) {
         StudentColumns probe;
         assignColumns(table.rows.front(), probe);
         if (probe.number != none || probe.klass != none || probe.prefix != none) {
@@ -313,9 +308,13 @@ StudentColumns findStudentColumns(const Table& table, const RosterColumns& given
             c.headerRow = 0;
         }
     }
-    const TableRow* header = c.headerRow == none ? nullptr : &table.rows[c.headerRow];
-    const TableRow& shown = header != nullptr ? *header : table.rows.front();
+}
 
+// The columns the command line gives, by the header's text or by number
+// from 1; false with c.error where the roster has no such column.
+bool takeGivenColumns(const RosterColumns& given, const std::vector<std::string>& names,
+                      const TableRow* header, const TableRow& shown, std::size_t width,
+                      StudentColumns& c) {
     auto resolve = [&](const std::string& choice, std::size_t& into) {
         if (choice.empty())
             return true;
@@ -334,12 +333,60 @@ StudentColumns findStudentColumns(const Table& table, const RosterColumns& given
     for (const std::string& n : names) {
         std::size_t at = none;
         if (!resolve(n, at))
-            return c;
+            return false;
         c.named.push_back(at);
     }
     if (!c.named.empty())
         c.fullName = c.first = c.prefix = c.last = none;
-    if (!resolve(given.number, c.number) || !resolve(given.klass, c.klass))
+    return resolve(given.number, c.number) && resolve(given.klass, c.klass);
+}
+
+// No header: one name a line where the roster has one column; else a column
+// of whole numbers in every row (so the first row is no header either) is
+// the student number, and up to three more columns are the parts of the
+// name. False where the columns say neither.
+bool guessWithoutHeader(const Table& table, std::size_t width, StudentColumns& c) {
+    if (width <= 1) {
+        c.fullName = 0; // one name a line
+        return true;
+    }
+    std::vector<std::size_t> text;
+    std::size_t numbers = none;
+    for (std::size_t i = 0; i < width; ++i) {
+        bool digits = true, any = false;
+        for (const TableRow& r : table.rows) {
+            std::string f = cell(r, i);
+            any = any || !f.empty();
+            digits = digits && allDigits(f);
+        }
+        if (digits && numbers == none && c.number == none)
+            numbers = i;
+        else if (any && i != c.number && i != c.klass)
+            text.push_back(i);
+    }
+    if ((numbers != none || c.number != none) && !text.empty() && text.size() <= 3) {
+        if (c.number == none)
+            c.number = numbers;
+        c.named = text;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+StudentColumns findStudentColumns(const Table& table, const RosterColumns& given) {
+    StudentColumns c;
+    if (table.rows.empty())
+        return c;
+    const std::size_t width = widthOf(table);
+    std::vector<std::string> names = columnChoices(given.name);
+    bool textGiven = namesAHeader(given.number) || namesAHeader(given.klass) ||
+                     std::any_of(names.begin(), names.end(), namesAHeader);
+    findHeader(table, given, names, textGiven, width, c);
+    const TableRow* header = c.headerRow == none ? nullptr : &table.rows[c.headerRow];
+    const TableRow& shown = header != nullptr ? *header : table.rows.front();
+    if (!takeGivenColumns(given, names, header, shown, width, c))
         return c;
     // Columns given by number, and no header known: a first row whose
     // student number is no number where every other row has one is the
@@ -350,38 +397,8 @@ StudentColumns findStudentColumns(const Table& table, const RosterColumns& given
             return cell(r, c.number).empty() || allDigits(cell(r, c.number));
         }))
         c.headerRow = 0;
-    if (namesAName(c))
+    if (namesAName(c) || (header == nullptr && guessWithoutHeader(table, width, c)))
         return c;
-
-    if (header == nullptr) {
-        if (width <= 1) {
-            c.fullName = 0; // one name a line
-            return c;
-        }
-        // No header: a column of whole numbers in every row (so the first
-        // row is no header either) is the student number, and up to three
-        // more columns are the parts of the name.
-        std::vector<std::size_t> text;
-        std::size_t numbers = none;
-        for (std::size_t i = 0; i < width; ++i) {
-            bool digits = true, any = false;
-            for (const TableRow& r : table.rows) {
-                std::string f = cell(r, i);
-                any = any || !f.empty();
-                digits = digits && allDigits(f);
-            }
-            if (digits && numbers == none && c.number == none)
-                numbers = i;
-            else if (any && i != c.number && i != c.klass)
-                text.push_back(i);
-        }
-        if ((numbers != none || c.number != none) && !text.empty() && text.size() <= 3) {
-            if (c.number == none)
-                c.number = numbers;
-            c.named = text;
-            return c;
-        }
-    }
     c.error = fill(_("no column of the roster is known as the name (its columns: {1}): say "
                      "which with --name-column, and the others with --number-column and "
                      "--class-column, by the header's text or by number from 1"),
@@ -462,33 +479,25 @@ std::string shortenedName(const NameParts& parts, std::size_t width) {
     return cut;
 }
 
-Roster readRoster(const Table& table, const RosterOptions& options) {
-    Roster roster;
-    roster.encoding = table.encoding;
-    roster.separator = table.separator;
-    roster.notes = table.notes;
-    if (!table.error.empty()) {
-        roster.error = table.error;
-        return roster;
-    }
-    if (isOwnExport(table)) {
-        roster.error = _("this is a list's export by kwanto-list, not a roster: bring its grades "
-                         "back with 'kwanto-list import LIST FILE'");
-        return roster;
-    }
-    if (table.rows.empty()) {
-        roster.error = _("the roster holds no student");
-        return roster;
-    }
-    StudentColumns c = findStudentColumns(table, options.columns);
-    if (!c.error.empty()) {
-        roster.error = c.error;
-        return roster;
-    }
-    roster.header = c.headerRow != none;
-    roster.numbered = c.number != none;
-    roster.classColumn = c.klass != none;
-    std::size_t firstRow = roster.header ? c.headerRow + 1 : 0;
+namespace {
+
+// Why a table is no roster before its columns are looked at: it could not
+// be read, it is an export of a list, or it is empty; "" for none of these.
+std::string refusal(const Table& table) {
+    if (!table.error.empty())
+        return table.error;
+    if (isOwnExport(table))
+        return _("this is a list's export by kwanto-list, not a roster: bring its grades "
+                 "back with 'kwanto-list import LIST FILE'");
+    if (table.rows.empty())
+        return _("the roster holds no student");
+    return "";
+}
+
+// What the rows above the students say: lines above the header, or a first
+// row of texts taken as a student where the columns were given by number.
+void headNotes(const Table& table, const RosterOptions& options, const StudentColumns& c,
+               Roster& roster) {
     if (c.headerRow != none && c.headerRow > 0)
         roster.notes.push_back(fill(_("lines {1}-{2}, above the header row, are no students"),
                                     {std::to_string(table.rows.front().line),
@@ -505,10 +514,60 @@ Roster readRoster(const Table& table, const RosterOptions& options) {
                        "give the columns by its texts"),
                      {quotedPart(first)})));
     }
-    std::string wanted = classKey(options.classCode);
+}
+
+// What a student's name calls for: the surname written first, or a letter
+// that the file's encoding lost.
+void nameNotes(const Table& table, const TableRow& r, const StudentColumns& c,
+               const NameParts& parts, const std::string& name, Roster& roster) {
+    if (parts.surnameFirst)
+        roster.notes.push_back(
+            lineNote(r.line, fill(_("the name \"{1}\" has the surname first: written as \"{2}\""),
+                                  {quotedPart(cell(r, c.named.empty() ? c.fullName : c.named[0])),
+                                   quotedPart(name)})));
+    if (table.encoding == "Windows-1252" && name.find('?') != std::string::npos)
+        roster.notes.push_back(lineNote(
+            r.line, fill(_("the name \"{1}\" has a '?', which a spreadsheet writes for a "
+                           "letter that Windows-1252 lacks: save the roster as CSV (UTF-8) "
+                           "to keep that letter"),
+                         {quotedPart(name)})));
+    else if (name.find("\xEF\xBF\xBD") != std::string::npos)
+        roster.notes.push_back(
+            lineNote(r.line, fill(_("the name \"{1}\" has a character that could not be read"),
+                                  {quotedPart(name)})));
+}
+
+// The students' rows: each row with a name is one of the roster; those of
+// the wanted class are taken, up to the most asked for.
+void takeStudents(const Table& table, const RosterOptions& options, const StudentColumns& c,
+                  const std::string& wanted, Roster& roster) {
+    std::size_t firstRow = roster.header ? c.headerRow + 1 : 0;
     std::map<std::string, std::size_t> numberLines;
+    // A workbook's cell that holds no value (a formula saved without it, a
+    // truth or error value) would become a name, number or class as its
+    // text ("TRUE", "#REF!"): the roster is refused, naming the cell.
+    auto noValueAt = [&](const TableRow& r, std::size_t column) {
+        return column == none ? std::string() : noValue(table, r, column);
+    };
+    auto noName = [&](const TableRow& r) {
+        std::vector<std::size_t> columns = c.named;
+        columns.insert(columns.end(), {c.fullName, c.first, c.prefix, c.last});
+        for (std::size_t i : columns)
+            if (std::string why = noValueAt(r, i); !why.empty())
+                return why;
+        return std::string();
+    };
     for (std::size_t k = firstRow; k < table.rows.size(); ++k) {
         const TableRow& r = table.rows[k];
+        if (std::string why = noValueAt(r, c.klass); !why.empty()) {
+            roster.error = why;
+            return;
+        }
+        if (std::string why = noName(r);
+            !why.empty() && (!roster.classColumn || classKey(cell(r, c.klass)) == wanted)) {
+            roster.error = why;
+            return;
+        }
         NameParts parts = nameParts(r, c);
         std::string name = joinedName(parts);
         if (name.empty()) {
@@ -528,6 +587,10 @@ Roster readRoster(const Table& table, const RosterOptions& options) {
             roster.stopped = true;
             break;
         }
+        if (std::string why = noValueAt(r, c.number); !why.empty()) {
+            roster.error = why;
+            return;
+        }
         std::string number = roster.numbered ? cell(r, c.number) : std::string();
         if (!number.empty()) {
             auto [at, fresh] = numberLines.emplace(number, r.line);
@@ -536,23 +599,34 @@ Roster readRoster(const Table& table, const RosterOptions& options) {
                     r.line, fill(_("the student number {1} is that of line {2} too"),
                                  {quotedPart(number, 30), std::to_string(at->second)})));
         }
-        if (parts.surnameFirst)
-            roster.notes.push_back(lineNote(
-                r.line, fill(_("the name \"{1}\" has the surname first: written as \"{2}\""),
-                             {quotedPart(cell(r, c.named.empty() ? c.fullName : c.named[0])),
-                              quotedPart(name)})));
-        if (table.encoding == "Windows-1252" && name.find('?') != std::string::npos)
-            roster.notes.push_back(lineNote(
-                r.line, fill(_("the name \"{1}\" has a '?', which a spreadsheet writes for a "
-                               "letter that Windows-1252 lacks: save the roster as CSV (UTF-8) "
-                               "to keep that letter"),
-                             {quotedPart(name)})));
-        else if (name.find("\xEF\xBF\xBD") != std::string::npos)
-            roster.notes.push_back(lineNote(
-                r.line, fill(_("the name \"{1}\" has a character that could not be read"),
-                             {quotedPart(name)})));
+        nameNotes(table, r, c, parts, name, roster);
         roster.students.push_back({number, name, r.line, parts});
     }
+}
+
+} // namespace
+
+Roster readRoster(const Table& table, const RosterOptions& options) {
+    Roster roster;
+    roster.encoding = table.encoding;
+    roster.separator = table.separator;
+    roster.notes = table.notes;
+    roster.error = refusal(table);
+    if (!roster.error.empty())
+        return roster;
+    StudentColumns c = findStudentColumns(table, options.columns);
+    if (!c.error.empty()) {
+        roster.error = c.error;
+        return roster;
+    }
+    roster.header = c.headerRow != none;
+    roster.numbered = c.number != none;
+    roster.classColumn = c.klass != none;
+    headNotes(table, options, c, roster);
+    std::string wanted = classKey(options.classCode);
+    takeStudents(table, options, c, wanted, roster);
+    if (!roster.error.empty())
+        return roster;
     if (roster.rows == 0) {
         roster.error = _("the roster holds no student");
     } else if (roster.students.empty()) {

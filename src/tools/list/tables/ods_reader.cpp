@@ -16,6 +16,8 @@ constexpr std::string_view tableNs = "urn:oasis:names:tc:opendocument:xmlns:tabl
 constexpr std::string_view officeNs = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 constexpr std::string_view textNs = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
 constexpr std::string_view styleNs = "urn:oasis:names:tc:opendocument:xmlns:style:1.0";
+// LibreOffice's own namespace, where it tells an error value from a text.
+constexpr std::string_view calcNs = "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
 
 // A name in its namespace: "urn:...:table:1.0|table-cell" is (table, "table-cell").
 bool is(const XML_Char* name, std::string_view ns, std::string_view local) {
@@ -93,11 +95,12 @@ struct ContentState {
     unsigned long long rowNumber = 0; // the sheet's row number of the last row
     unsigned long long rowRepeat = 1, cellRepeat = 1;
     unsigned long long column = 0;
-    XlsxRow row;
+    TableRow row;
+    std::vector<unsigned char> rowKinds; // by column: 0, or 1 + the CellKind of a cell of no value
     bool inRow = false, inCell = false;
     int inParagraph = 0, inAnnotation = 0;
     int paragraphs = 0; // of the cell so far
-    std::string valueType, value, text;
+    std::string valueType, calcType, formula, value, text;
     std::size_t cells = 0; // held in the rows so far
     std::size_t bytes = 0; // of the texts held, repeated ones each time
     std::size_t maxBytes = 0;
@@ -128,17 +131,41 @@ void appendText(ContentState& s, std::string_view t) {
     s.text.append(t);
 }
 
-// The cell's text as a workbook's reader gives it.
-std::string cellValue(const ContentState& s) {
+// The cell's text as a workbook's reader gives it, and whether it holds no
+// value to take (kind), as a workbook's cell may (table_file.h): an error
+// value, a truth value, or a formula that the program that saved it did not
+// compute (no value type).
+std::string cellValue(const ContentState& s, bool& odd, CellKind& kind) {
+    odd = false;
+    if (s.calcType == "error") {
+        odd = !s.text.empty();
+        kind = CellKind::error;
+        return s.text;
+    }
+    if (s.valueType == "boolean") {
+        odd = true;
+        kind = CellKind::truth;
+        return s.value.empty() ? s.text : s.value;
+    }
+    if (s.valueType.empty() && !s.formula.empty()) {
+        std::string_view f(s.formula);
+        if (f.substr(0, 3) == "of:")
+            f.remove_prefix(3);
+        odd = true;
+        kind = CellKind::formula;
+        return std::string(f.substr(0, 200));
+    }
     if (s.valueType == "float" || s.valueType == "percentage" || s.valueType == "currency")
         return s.value.empty() ? s.text : numberText(s.value);
-    if (s.valueType == "date" || s.valueType == "boolean")
+    if (s.valueType == "date")
         return s.value.empty() ? s.text : s.value;
     return s.text;
 }
 
 void storeCell(ContentState& s) {
-    std::string text = cellValue(s);
+    bool odd = false;
+    CellKind kind = CellKind::formula;
+    std::string text = cellValue(s, odd, kind);
     if (text.empty()) {
         s.column += s.cellRepeat; // empty cells are only counted
         return;
@@ -164,6 +191,9 @@ void storeCell(ContentState& s) {
         if (!holdBytes(s, text.size()))
             return;
         s.row.cells[at] = text;
+        if (s.rowKinds.size() <= at)
+            s.rowKinds.resize(at + 1);
+        s.rowKinds[at] = odd ? static_cast<unsigned char>(1 + static_cast<unsigned char>(kind)) : 0;
     }
 }
 
@@ -196,8 +226,11 @@ void endRow(ContentState& s) {
                 return;
             }
         }
-        XlsxRow r{s.row.cells, static_cast<std::size_t>(s.rowNumber)};
-        s.out->rows.push_back(std::move(r));
+        auto line = static_cast<std::size_t>(s.rowNumber);
+        s.out->rows.push_back({s.row.cells, line});
+        for (std::size_t i = 0; i < s.rowKinds.size(); ++i)
+            if (s.rowKinds[i] != 0)
+                s.out->odd.push_back({line, i, static_cast<CellKind>(s.rowKinds[i] - 1)});
     }
 }
 
@@ -230,7 +263,8 @@ void contentStart(void* data, const XML_Char* name, const XML_Char** atts) {
     } else if (is(name, tableNs, "table-row")) {
         s.inRow = true;
         s.rowRepeat = repeats(atts, "number-rows-repeated");
-        s.row = XlsxRow{};
+        s.row = TableRow{};
+        s.rowKinds.clear();
         s.column = 0;
     } else if (s.inRow &&
                (is(name, tableNs, "table-cell") || is(name, tableNs, "covered-table-cell"))) {
@@ -238,6 +272,10 @@ void contentStart(void* data, const XML_Char* name, const XML_Char** atts) {
         s.cellRepeat = repeats(atts, "number-columns-repeated");
         const XML_Char* type = attribute(atts, officeNs, "value-type");
         s.valueType = type != nullptr ? type : "";
+        const XML_Char* calcType = attribute(atts, calcNs, "value-type");
+        s.calcType = calcType != nullptr ? calcType : "";
+        const XML_Char* formula = attribute(atts, tableNs, "formula");
+        s.formula = formula != nullptr ? formula : "";
         const XML_Char* v = s.valueType == "date"      ? attribute(atts, officeNs, "date-value")
                             : s.valueType == "boolean" ? attribute(atts, officeNs, "boolean-value")
                                                        : attribute(atts, officeNs, "value");
@@ -415,6 +453,7 @@ XlsxSheet readOds(std::string_view bytes, const std::string& sheet, std::size_t 
     zip_fclose(file);
     if (!why.empty()) {
         out.rows.clear();
+        out.odd.clear();
         out.error = why;
         return out;
     }
@@ -433,6 +472,7 @@ XlsxSheet readOds(std::string_view bytes, const std::string& sheet, std::size_t 
                 fill(_("the workbook has no sheet \"{1}\" (its sheets: {2})"), {sheet, names});
         }
         out.rows.clear();
+        out.odd.clear();
     }
     return out;
 }

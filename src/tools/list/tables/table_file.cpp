@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -56,7 +57,7 @@ bool isMarkup(std::string_view text) {
         ++i;
     std::string head;
     for (char c : text.substr(i, 14))
-        head += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        head += charset::lowerAscii(c);
     for (std::string_view start : {"<?xml", "<html", "<!doctype", "<table", "<body", "<head"})
         if (head.compare(0, start.size(), start) == 0)
             return true;
@@ -87,18 +88,28 @@ std::string decode(std::string_view bytes, std::string& encoding, std::vector<st
         }
         return text;
     }
+    // The byte order from the mark, which is then passed: iconv's "UTF-16"
+    // would read it too, but forgets it where a unit that is no character
+    // makes the conversion start again.
     const char* utf16 = nullptr;
-    if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")
-        utf16 = "UTF-16"; // iconv reads the mark
-    else if (bytes.size() >= 4 && bytes[0] != 0 && bytes[1] == 0 && bytes[2] != 0 && bytes[3] == 0)
-        utf16 = "UTF-16LE"; // "Unicode text" without its mark
-    else if (bytes.size() >= 4 && bytes[0] == 0 && bytes[1] != 0 && bytes[2] == 0 && bytes[3] != 0)
+    if (bytes.substr(0, 2) == "\xFF\xFE") {
+        utf16 = "UTF-16LE";
+        bytes.remove_prefix(2);
+    } else if (bytes.substr(0, 2) == "\xFE\xFF") {
         utf16 = "UTF-16BE";
+        bytes.remove_prefix(2);
+    } else if (bytes.size() >= 4 && bytes[0] != 0 && bytes[1] == 0 && bytes[2] != 0 &&
+               bytes[3] == 0) {
+        utf16 = "UTF-16LE"; // "Unicode text" without its mark
+    } else if (bytes.size() >= 4 && bytes[0] == 0 && bytes[1] != 0 && bytes[2] == 0 &&
+               bytes[3] != 0) {
+        utf16 = "UTF-16BE";
+    }
     if (utf16 != nullptr) {
         encoding = "UTF-16";
-        Converted c = convertText(bytes, utf16, "UTF-8");
+        Converted c = convertUtf16(bytes, utf16);
         if (!c.exact)
-            notes.push_back(_("UTF-16 that holds no character in places: each became '?'"));
+            notes.push_back(_("UTF-16 that holds no character in places: each became �"));
         return c.text;
     }
     if (charset::isUtf8(bytes)) {
@@ -144,6 +155,10 @@ struct Parsed {
 // stray CR inside a name cannot split the row. The quotes at the offsets of
 // `literal` are taken as characters: they were found to open a field that
 // no quote closes.
+//
+// One pass over the bytes, as one loop: the states it moves between (in a
+// quoted field or not, at a field's start or not, where the line began)
+// read best side by side, and the loop is what every text table is read by.
 Parsed parse(std::string_view text, char separator, std::size_t maxRecords,
              const std::vector<std::size_t>& literal) {
     Parsed out;
@@ -302,7 +317,10 @@ Parsed parseText(std::string_view text, char separator, std::size_t maxRecords) 
 }
 
 // Every cell cleaned (see cleanCell); blank rows left out; at most maxRows.
+// The rows are taken where they are, so that a workbook's are never held
+// twice.
 void takeRows(std::vector<TableRow>& rows, Table& table, std::size_t maxRows) {
+    std::size_t kept = 0;
     for (TableRow& r : rows) {
         for (std::string& cell : r.cells) {
             bool removed = false;
@@ -316,12 +334,19 @@ void takeRows(std::vector<TableRow>& rows, Table& table, std::size_t maxRows) {
         }
         if (blankRow(r))
             continue;
-        if (maxRows != 0 && table.rows.size() == maxRows) {
+        if (maxRows != 0 && table.rows.size() + kept == maxRows) {
             table.stopped = true;
             break;
         }
-        table.rows.push_back(std::move(r));
+        if (&rows[kept] != &r)
+            rows[kept] = std::move(r);
+        ++kept;
     }
+    rows.resize(kept);
+    if (table.rows.empty())
+        table.rows = std::move(rows);
+    else
+        std::move(rows.begin(), rows.end(), std::back_inserter(table.rows));
 }
 
 } // namespace
@@ -343,6 +368,38 @@ bool isZipFile(const std::string& path) {
                looksLikeZip(std::string_view(head, 4));
     ::close(fd);
     return zip;
+}
+
+std::string noValue(const Table& table, const TableRow& row, std::size_t column) {
+    auto at = std::lower_bound(table.odd.begin(), table.odd.end(), OddCell{row.line, column},
+                               [](const OddCell& a, const OddCell& b) {
+                                   return a.line != b.line ? a.line < b.line
+                                                           : a.column < b.column;
+                               });
+    if (at != table.odd.end() && at->line == row.line && at->column == column) {
+        const OddCell& odd = *at;
+        std::string cell = spreadsheetColumnName(column) + std::to_string(row.line);
+        std::string held = quotedPart(column < row.cells.size() ? row.cells[column] : "", 30);
+        switch (odd.kind) {
+        case CellKind::formula:
+            return fill(_("sheet \"{1}\", cell {2} holds a formula without its value ({3}): "
+                          "open the workbook in a spreadsheet and save it there, which stores "
+                          "the values"),
+                        {table.sheet, cell, held});
+        case CellKind::truth:
+            return fill(_("sheet \"{1}\", cell {2} holds the truth value {3}, which is no "
+                          "grade, name or number"),
+                        {table.sheet, cell, held});
+        case CellKind::error:
+            return fill(_("sheet \"{1}\", cell {2} holds the error value {3} instead of a "
+                          "value"),
+                        {table.sheet, cell, held});
+        case CellKind::notANumber:
+            return fill(_("sheet \"{1}\", cell {2} holds {3}, which is no number"),
+                        {table.sheet, cell, held});
+        }
+    }
+    return "";
 }
 
 std::string quotedPart(std::string_view utf8, std::size_t most) {
@@ -377,6 +434,77 @@ std::string cleanCell(std::string_view utf8, bool& removed) {
     return trimmed(out);
 }
 
+namespace {
+
+// The records of a text as the table's rows, its kind and separator known.
+// With a limit, only the records up to one past it are parsed (a roster of
+// thousands for a class of 40); should blank rows among them leave too few
+// to tell that there are more, the whole text is parsed after all.
+Table textTable(const std::string& text, const Table& table, const TableOptions& options,
+                bool head) {
+    auto rowsOf = [&](std::size_t maxRecords, bool& cut) {
+        Table taken = table;
+        Parsed p = parseText(text, taken.separator, maxRecords);
+        cut = p.cut;
+        // A quote that the head never closes may be closed in the rest.
+        if (head && (!p.cut || p.literalQuotes > 0 || !p.error.empty()))
+            taken.unsettled = true;
+        taken.notes.insert(taken.notes.end(), p.notes.begin(), p.notes.end());
+        if (!p.error.empty())
+            taken.error = p.error;
+        else
+            takeRows(p.rows, taken, options.maxRows);
+        return taken;
+    };
+    bool cut = false;
+    if (options.maxRows != 0) {
+        Table taken = rowsOf(options.maxRows + 1, cut);
+        if (head && !taken.stopped)
+            taken.unsettled = true;
+        if (!cut || taken.stopped || !taken.error.empty() || taken.unsettled)
+            return taken;
+    }
+    return rowsOf(static_cast<std::size_t>(-1), cut);
+}
+
+// A workbook's sheet as the table.
+Table workbookTable(std::string_view view, const std::string& name, const TableOptions& options) {
+    Table table;
+    table.kind = "XLSX";
+    table.encoding = "XLSX";
+    // The small kwanto-list hands a workbook named on the command line
+    // to the full one before it reads it; one on standard input is gone
+    // once read.
+    if (!xlsxReaderLinked() && name == "-") {
+        table.error = _("a workbook cannot be read from standard input: give the name of its file");
+        return table;
+    }
+    XlsxSheet sheet =
+        readXlsx(view, options.sheet, options.maxRows, 8 * maxTableBytes, maxLineBytes);
+    if (sheet.noWorkbook) {
+        // An OpenDocument spreadsheet is read as a workbook is.
+        XlsxSheet ods =
+            readOds(view, options.sheet, options.maxRows, 8 * maxTableBytes, maxLineBytes);
+        if (!ods.noWorkbook) {
+            sheet = std::move(ods);
+            table.kind = "ODS";
+            table.encoding = "ODS";
+        }
+    }
+    if (!sheet.error.empty()) {
+        table.error = sheet.noWorkbook ? fill(_(saveAsCsv), {sheet.error}) : sheet.error;
+        return table;
+    }
+    table.sheet = sheet.name;
+    table.odd = std::move(sheet.odd);
+    std::vector<TableRow> rows = std::move(sheet.rows);
+    takeRows(rows, table, options.maxRows);
+    table.stopped = table.stopped || sheet.stopped;
+    return table;
+}
+
+} // namespace
+
 Table readTableBytes(const std::string& bytes, const std::string& name,
                      const TableOptions& options) {
     Table table;
@@ -397,42 +525,11 @@ Table readTableBytes(const std::string& bytes, const std::string& name,
         table.unsettled = true;
         return table;
     }
-    if (looksLikeZip(view)) {
-        table.kind = "XLSX";
-        table.encoding = "XLSX";
-        // The small kwanto-list hands a workbook named on the command line
-        // to the full one before it reads it; one on standard input is gone
-        // once read.
-        if (!xlsxReaderLinked() && name == "-") {
-            table.error = _("a workbook cannot be read from standard input: give the name of its file");
-            return table;
-        }
-        XlsxSheet sheet = readXlsx(view, options.sheet, options.maxRows, 8 * maxTableBytes,
-                                   maxLineBytes);
-        if (sheet.noWorkbook) {
-            // An OpenDocument spreadsheet is read as a workbook is.
-            XlsxSheet ods =
-                readOds(view, options.sheet, options.maxRows, 8 * maxTableBytes, maxLineBytes);
-            if (!ods.noWorkbook) {
-                sheet = std::move(ods);
-                table.kind = "ODS";
-                table.encoding = "ODS";
-            }
-        }
-        if (!sheet.error.empty()) {
-            table.error = sheet.noWorkbook ? fill(_(saveAsCsv), {sheet.error}) : sheet.error;
-            return table;
-        }
-        std::vector<TableRow> rows;
-        for (XlsxRow& r : sheet.rows)
-            rows.push_back({std::move(r.cells), r.row});
-        takeRows(rows, table, options.maxRows);
-        table.stopped = table.stopped || sheet.stopped;
-        return table;
-    }
+    if (looksLikeZip(view))
+        return workbookTable(view, name, options);
     std::string lower;
     for (char c : name)
-        lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+        lower += charset::lowerAscii(c);
     if (lower.size() >= 5 && lower.compare(lower.size() - 5, 5, ".xlsx") == 0 && !bytes.empty()) {
         table.error = fill(_(saveAsCsv), {_("a file named .xlsx that is no workbook")});
         return table;
@@ -468,32 +565,7 @@ Table readTableBytes(const std::string& bytes, const std::string& name,
         return table;
     }
     table.kind = table.separator == 0 ? "text" : table.separator == '\t' ? "TSV" : "CSV";
-    // With a limit, only the records up to one past it are parsed (a roster
-    // of thousands for a class of 40); should blank rows among them leave
-    // too few to tell that there are more, the whole text is parsed after all.
-    auto rowsOf = [&](std::size_t maxRecords, bool& cut) {
-        Table taken = table;
-        Parsed p = parseText(text, taken.separator, maxRecords);
-        cut = p.cut;
-        // A quote that the head never closes may be closed in the rest.
-        if (head && (!p.cut || p.literalQuotes > 0 || !p.error.empty()))
-            taken.unsettled = true;
-        taken.notes.insert(taken.notes.end(), p.notes.begin(), p.notes.end());
-        if (!p.error.empty())
-            taken.error = p.error;
-        else
-            takeRows(p.rows, taken, options.maxRows);
-        return taken;
-    };
-    bool cut = false;
-    if (options.maxRows != 0) {
-        Table taken = rowsOf(options.maxRows + 1, cut);
-        if (head && !taken.stopped)
-            taken.unsettled = true;
-        if (!cut || taken.stopped || !taken.error.empty() || taken.unsettled)
-            return taken;
-    }
-    return rowsOf(static_cast<std::size_t>(-1), cut);
+    return textTable(text, table, options, head);
 }
 
 Table readTableFile(const std::string& path, const TableOptions& options) {
@@ -570,4 +642,26 @@ Table readTableFile(const std::string& path, const TableOptions& options) {
 const std::string& cellOf(const TableRow& row, std::size_t column) {
     static const std::string none;
     return column < row.cells.size() ? row.cells[column] : none;
+}
+
+std::string spreadsheetColumnName(std::size_t column) {
+    std::string name;
+    for (std::size_t n = column + 1; n > 0; n = (n - 1) / 26)
+        name.insert(name.begin(), static_cast<char>('A' + (n - 1) % 26));
+    return name;
+}
+
+long spreadsheetColumnOf(std::string_view reference) {
+    long col = 0;
+    bool any = false;
+    for (char c : reference) {
+        char ch = charset::upperAscii(c);
+        if (ch < 'A' || ch > 'Z')
+            break;
+        col = col * 26 + (ch - 'A' + 1);
+        any = true;
+        if (col > 16384)
+            return 16384;
+    }
+    return any ? col - 1 : -1;
 }

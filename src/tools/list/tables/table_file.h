@@ -2,19 +2,19 @@
 // A file of rows and columns as a school or a spreadsheet gives it, read into
 // rows of UTF-8 texts: CSV or TSV (the separator found from the text, quotes
 // as RFC 4180 has them, UTF-8 with or without BOM, UTF-16 with its mark,
-// Windows-1252), plain text of one field a line, or the first sheet of an
-// .xlsx workbook or an .ods spreadsheet (or the sheet named). The roster of 'new' and 'add' and the
-// file of 'import' are both read through here; what the columns mean is
-// decided above it.
+// Windows-1252), plain text of one field a line, or the first visible sheet
+// of an .xlsx workbook or an .ods spreadsheet (or the sheet named). The roster
+// of 'new' and 'add' and the file of 'import' are both read through here;
+// what the columns mean is decided above it.
 //
 // Every cell comes out trimmed of blanks at either end, with tabs and line
 // ends inside it as blanks, and without the characters that could act on a
 // terminal or turn text around: C0 and C1 control characters and the bidi
 // controls U+202A-U+202E and U+2066-U+2069 (each taken out is a note). A file
 // that is no table (an .xls, a PDF, a ZIP that holds no workbook or
-// spreadsheet, a file with NUL bytes) is an error that says to save it as CSV (UTF-8); a file
-// larger than maxTableBytes, or a line longer than maxLineBytes, is refused
-// before its rows are taken.
+// spreadsheet, a file with NUL bytes) is an error that says to save it as CSV
+// (UTF-8); a file larger than maxTableBytes, or a line longer than
+// maxLineBytes, is refused before its rows are taken.
 
 #include <cstddef>
 #include <string>
@@ -26,6 +26,18 @@
 inline constexpr std::size_t maxTableBytes = 4u << 20;
 inline constexpr std::size_t maxLineBytes = 8u << 10;
 
+// A workbook's cell that holds no value to take: a formula that was saved
+// without the value it computes, a truth value, an error value (#REF!), or
+// a number that is none (NaN, an infinity). The cell's text is what it
+// holds ("=1+2", "TRUE", "#REF!", "nan"), so that the row is no blank one;
+// whoever takes the cell as a grade, name, number or class refuses it
+// (noValue). A CSV file's cells are all texts.
+enum class CellKind : unsigned char { formula, truth, error, notANumber };
+struct OddCell {
+    std::size_t line = 0, column = 0; // the row's line (TableRow::line), the column from 0
+    CellKind kind = CellKind::formula;
+};
+
 struct TableRow {
     std::vector<std::string> cells; // UTF-8; a workbook's number as its shortest text ("123", "7.5")
     std::size_t line = 0;           // the file's line (a workbook's row) where the row starts
@@ -34,8 +46,15 @@ struct TableRow {
 // The row's cell in a column counted from 0; an empty text past its end.
 const std::string& cellOf(const TableRow& row, std::size_t column);
 
+// A spreadsheet's name of a column counted from 0: "A", ..., "Z", "AA", ...
+std::string spreadsheetColumnName(std::size_t column);
+// The column, counted from 0, that the letters at the start of a cell
+// reference name, in either case ("C7" 2, "ab1" 27); -1 without letters,
+// 16384 (one past a workbook's last column) for any column beyond it.
+long spreadsheetColumnOf(std::string_view reference);
+
 struct TableOptions {
-    std::string sheet;               // a workbook's sheet by name; empty: the first
+    std::string sheet;               // a workbook's sheet by name; empty: the first visible
     std::size_t maxRows = 0;         // stop after so many rows (0: no limit)
     // With maxRows: read no more than so many bytes of a longer file (0: the
     // whole), for a reader that needs only to know that there are more rows
@@ -63,7 +82,13 @@ struct Table {
     bool unsettled = false;
     std::vector<std::string> notes; // what was mended on the way, each with its line
     std::string error;            // why the file cannot be read as a table ("" when it can)
+    std::string sheet;            // a workbook's sheet that was read
+    std::vector<OddCell> odd;     // its cells that hold no value, ordered by line and column
 };
+
+// "" when the cell of `row` at `column` holds a value to take (or none);
+// else why it is refused, naming the sheet, the cell and what it holds.
+std::string noValue(const Table& table, const TableRow& row, std::size_t column);
 
 // Reads the file at `path` ("-": standard input).
 Table readTableFile(const std::string& path, const TableOptions& options);

@@ -1,12 +1,18 @@
 #include "tools/list/text/text_encoding.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <iconv.h>
 
 #include "files/charset.h"
 
-Converted convertText(std::string_view text, const char* from, const char* to) {
+namespace {
+
+// Converts as convertText says, passing `unit` bytes of the source where
+// iconv finds no character and writing `bad` for them.
+Converted convert(std::string_view text, const char* from, const char* to, std::size_t unit,
+                  std::string_view bad) {
     // iconv's transliteration follows the thread's locale: C.UTF-8, so that a
     // name comes out the same whatever locale the user runs in.
     charset::InTransliterationLocale inC;
@@ -33,10 +39,11 @@ Converted convertText(std::string_view text, const char* from, const char* to) {
                 continue;
             // EILSEQ: a byte the source does not have, or a character with no
             // form at all in the target; EINVAL: a sequence cut at the end.
-            result.text += '?';
+            result.text += bad;
             result.exact = false;
-            ++in;
-            --inLeft;
+            std::size_t skip = std::min(unit, inLeft);
+            in += skip;
+            inLeft -= skip;
             iconv(cd, nullptr, nullptr, nullptr, nullptr);
         } else if (r > 0) {
             result.exact = false; // irreversible conversions: nearest forms
@@ -48,6 +55,16 @@ Converted convertText(std::string_view text, const char* from, const char* to) {
     result.text.append(buffer, static_cast<std::size_t>(out - buffer));
     iconv_close(cd);
     return result;
+}
+
+} // namespace
+
+Converted convertText(std::string_view text, const char* from, const char* to) {
+    return convert(text, from, to, 1, "?");
+}
+
+Converted convertUtf16(std::string_view text, const char* from) {
+    return convert(text, from, "UTF-8", 2, "\xEF\xBF\xBD");
 }
 
 std::string_view utf8Prefix(std::string_view text, std::size_t n) {

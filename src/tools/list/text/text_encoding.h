@@ -18,5 +18,11 @@ struct Converted {
 // every locale) or '?'; a byte that is not valid in the source becomes '?'.
 Converted convertText(std::string_view text, const char* from, const char* to);
 
+// UTF-16 ("UTF-16LE" or "UTF-16BE", without its mark) in UTF-8. A unit that
+// is no character (a surrogate without its other half) becomes U+FFFD, and
+// the two bytes of that unit are passed, so that the text after it is read
+// in step; an odd byte at the end becomes U+FFFD too.
+Converted convertUtf16(std::string_view text, const char* from);
+
 // The first n characters of a valid UTF-8 text.
 std::string_view utf8Prefix(std::string_view text, std::size_t n);

@@ -12,7 +12,7 @@
 #include "files/save/held_list.h"
 #include "support/temp_dir.h"
 #include "tools/list/command_line.h"
-#include "tools/list/list_commands.h"
+#include "tools/list/commands/list_commands.h"
 
 namespace {
 

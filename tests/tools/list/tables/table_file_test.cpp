@@ -113,6 +113,42 @@ TEST(TableFile, TellsKindAndEncoding) {
     EXPECT_EQ("1:a|b", rowsOf(read(std::string("\xFE\xFF\0a\0;\0b", 8))));
 }
 
+TEST(TableFile, AUtf16UnitThatIsNoCharacterBecomesTheReplacementCharacter) {
+    // A surrogate without its other half is one unit of two bytes: the
+    // letters after it are read as they were written.
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* rows;
+    } cases[] = {
+        {"a high surrogate alone, little-endian with the mark",
+         std::string("\xFF\xFE" "E\0v\0\x00\xD8" "a\0 \0S\0m\0i\0t\0", 20), "1:Ev\xEF\xBF\xBD" "a Smit"},
+        {"a high surrogate alone, big-endian with the mark",
+         std::string("\xFE\xFF\0E\0v\xD8\x00\0a\0 \0S\0m\0i\0t", 20), "1:Ev\xEF\xBF\xBD" "a Smit"},
+        {"a low surrogate alone, without the mark",
+         std::string("E\0v\0\x00\xDC" "a\0 \0S\0m\0i\0t\0", 18), "1:Ev\xEF\xBF\xBD" "a Smit"},
+        {"a high surrogate at the end", std::string("\xFF\xFE" "E\0v\0a\0\x3D\xD8", 10),
+         "1:Eva\xEF\xBF\xBD"},
+        {"an odd byte at the end", std::string("\xFF\xFE" "E\0v\0a\0b", 9), "1:Eva\xEF\xBF\xBD"},
+        {"the mark, then a surrogate alone, then the rest in its order",
+         std::string("\xFF\xFE" "\x00\xDC" "J\0a\0n\0\n\0\x00\xD8" "E\0v\0a\0", 20),
+         "1:\xEF\xBF\xBD" "Jan; 2:\xEF\xBF\xBD" "Eva"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Table t = read(c.bytes);
+        EXPECT_EQ("", t.error);
+        EXPECT_EQ("UTF-16", t.encoding);
+        EXPECT_EQ(c.rows, rowsOf(t));
+        EXPECT_EQ("UTF-16 that holds no character in places: each became \xEF\xBF\xBD\n",
+                  notesOf(t));
+    }
+    // Both halves together are the one character they make.
+    Table pair = read(std::string("\xFF\xFE" "E\0\x3D\xD8\x00\xDE" "a\0", 10));
+    EXPECT_EQ("1:E\xF0\x9F\x98\x80" "a", rowsOf(pair));
+    EXPECT_EQ("", notesOf(pair));
+}
+
 TEST(TableFile, RefusesFilesThatAreNoTable) {
     const struct {
         std::string bytes;
@@ -322,6 +358,78 @@ TEST_F(TableFileOnDisk, ReadsInlineStringsAndRichText) {
     Table t = readTableFile("hand.xlsx", TableOptions{});
     ASSERT_EQ("", t.error);
     EXPECT_EQ("1:Nummer|Naam; 2:1500|Jan Bos; 3:7|Eva", rowsOf(t));
+}
+
+TEST_F(TableFileOnDisk, KeepsWhatACellWithoutAValueHoldsAndOfWhatKind) {
+    // Cells as libraries and spreadsheets store them, written by hand where
+    // openpyxl writes none such: a formula without any value, one with an
+    // empty value (as openpyxl saves "=1+2"), a text formula that computed
+    // an empty text, one with its value; truth and error values; numbers
+    // that are none; whole numbers of more digits than a double holds.
+    make("cellen.xlsx", R"({"inline": [
+        ["<c r=\"@\"><f>1+2</f></c>", "<c r=\"@\"><f>1+2</f><v></v></c>",
+         "<c r=\"@\" t=\"str\"><f>\"\"</f><v></v></c>", "<c r=\"@\"><f>1+2</f><v>3</v></c>"],
+        ["<c r=\"@\" t=\"b\"><v>1</v></c>", "<c r=\"@\" t=\"b\"><v>0</v></c>",
+         "<c r=\"@\" t=\"e\"><v>#REF!</v></c>", "<c r=\"@\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>"],
+        ["#nan", "#inf", "#-INF", "#1e999", "nan", "#7,5"],
+        ["#1234567890123456789", "#12345.0", "#1.2345E4", "#6.7999999999999998", "#-0.0",
+         "#1.5E-3", "#00123", "#123456789012345678901234567890123456789012345"]]})");
+    Table t = readTableFile("cellen.xlsx", TableOptions{});
+    ASSERT_EQ("", t.error);
+    EXPECT_EQ("1:=1+2|=1+2||3; 2:TRUE|FALSE|#REF!|#DIV/0!; 3:nan|inf|-INF|1e999|nan|7,5; "
+              "4:1234567890123456789|12345|12345|6.8|0|0.0015|123|1.23456789012346e+44",
+              rowsOf(t));
+    const struct {
+        std::size_t row, column;
+        const char* why; // "" for a value
+    } cells[] = {
+        {0, 0, "sheet \"Lijst\", cell A1 holds a formula without its value (=1+2): open the "
+               "workbook in a spreadsheet and save it there, which stores the values"},
+        {0, 1, "sheet \"Lijst\", cell B1 holds a formula without its value (=1+2)"},
+        {0, 2, ""},
+        {0, 3, ""},
+        {1, 0, "sheet \"Lijst\", cell A2 holds the truth value TRUE, which is no grade, name or "
+               "number"},
+        {1, 1, "cell B2 holds the truth value FALSE"},
+        {1, 2, "sheet \"Lijst\", cell C2 holds the error value #REF! instead of a value"},
+        {1, 3, "cell D2 holds the error value #DIV/0!"},
+        {2, 0, "sheet \"Lijst\", cell A3 holds nan, which is no number"},
+        {2, 1, "cell B3 holds inf, which is no number"},
+        {2, 2, "cell C3 holds -INF, which is no number"},
+        {2, 3, "cell D3 holds 1e999, which is no number"},
+        {2, 4, ""}, // the text "nan" is a text as any other
+        {2, 5, ""}, // and so is a number's <v> that holds no number: it is read as its text
+        {3, 0, ""},
+        {3, 7, ""},
+        {3, 9, ""}, // beyond the row's end
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+        std::string why = noValue(t, t.rows[c.row], c.column);
+        if (*c.why == 0)
+            EXPECT_EQ("", why);
+        else
+            EXPECT_NE(std::string::npos, why.find(c.why)) << why;
+    }
+    // A CSV file's cells are texts, whatever they say.
+    Table csv = read("Naam;Cijfer\nTRUE;#REF!\n=1+2;nan\n");
+    for (const TableRow& r : csv.rows)
+        for (std::size_t i = 0; i < 2; ++i)
+            EXPECT_EQ("", noValue(csv, r, i));
+}
+
+TEST_F(TableFileOnDisk, RefusesAWorkbookWhoseCellNamesATextItDoesNotHave) {
+    for (const char* index : {"1", "4294967296", "x", "-1"}) {
+        SCOPED_TRACE(index);
+        make("kapot.xlsx", std::string(R"({"strings": ["Naam"], "inline": [
+            ["<c r=\"@\" t=\"s\"><v>0</v></c>"], ["Jan", "<c r=\"@\" t=\"s\"><v>)") + index +
+                               R"(</v></c>"]]})");
+        Table t = readTableFile("kapot.xlsx", TableOptions{});
+        EXPECT_TRUE(t.rows.empty());
+        EXPECT_EQ(std::string("sheet \"Lijst\", cell B2 refers to text ") + index +
+                      " of the workbook, which has 1: the workbook is broken",
+                  t.error);
+    }
 }
 
 TEST_F(TableFileOnDisk, RefusesACellFarToTheRight) {

@@ -4,11 +4,12 @@
 #include "tools/list/command_table.h"
 
 #include <string>
-
-#include "i18n/messages.h"
 #include <string_view>
 
-#include "tools/list/list_commands.h"
+#include "files/charset.h"
+#include "i18n/messages.h"
+
+#include "tools/list/commands/list_commands.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ std::string checkExport(ListCommand& c) {
         return "";
     std::string lower;
     for (char ch : c.output)
-        lower += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+        lower += charset::lowerAscii(ch);
     auto endsWith = [&](std::string_view end) {
         return lower.size() >= end.size() &&
                std::string_view(lower).substr(lower.size() - end.size()) == end;

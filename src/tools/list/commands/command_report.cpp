@@ -8,7 +8,7 @@
 #include "i18n/messages.h"
 #include <algorithm>
 
-#include "tools/list/report_command.h"
+#include "tools/list/commands/report_command.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ std::string checkReport(ListCommand& c) {
 }
 
 // The report is drawn with cairo and pango.
-bool reportNeedsFull(const ListCommand&) {
+bool reportNeedsPdf(const ListCommand&) {
     return true;
 }
 
@@ -82,5 +82,5 @@ extern constinit const CommandRow reportCommand = {
     .options = reportOptions,
     .check = checkReport,
     .run = runReport,
-    .needsFull = reportNeedsFull,
+    .needsPdf = reportNeedsPdf,
 };

@@ -1,4 +1,4 @@
-#include "tools/list/report_command.h"
+#include "tools/list/commands/report_command.h"
 
 #include <cerrno>
 #include <cstdlib>

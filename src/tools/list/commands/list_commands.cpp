@@ -1,4 +1,4 @@
-#include "tools/list/list_commands.h"
+#include "tools/list/commands/list_commands.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -19,6 +19,7 @@
 #include "files/text/text_reading.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/list_file.h"
+#include "gradelist/list_name.h"
 #include "gradelist/sdf_file.h"
 #include "gradelist/text.h"
 #include "tools/list/class/class_sheet.h"
@@ -173,7 +174,7 @@ NewListName newListName(const ListCommand& c) {
     n.classCode = std::string(fileNamePart(c.args[1]).view());
     n.subject.resize(2, '_');
     n.classCode.resize(3, '_');
-    n.name = "KL" + n.subject + n.classCode + ".SDF";
+    n.name = std::string(listFileName(n.subject, n.classCode).view());
     n.shown = joinPath(c.dir, n.name);
     return n;
 }

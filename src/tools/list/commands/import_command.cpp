@@ -14,7 +14,7 @@
 #include "tools/list/import/import_plan.h"
 #include "tools/list/import/import_values.h"
 #include "tools/list/lists/list_access.h"
-#include "tools/list/list_commands.h"
+#include "tools/list/commands/list_commands.h"
 #include "tools/list/text/messages.h"
 #include "tools/list/tables/table_file.h"
 

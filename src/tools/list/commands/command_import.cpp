@@ -8,7 +8,7 @@
 
 #include "i18n/messages.h"
 #include "tools/list/import/import_values.h"
-#include "tools/list/list_commands.h"
+#include "tools/list/commands/list_commands.h"
 #include "tools/list/tables/table_file.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "i18n/messages.h"
-#include "tools/list/list_commands.h"
+#include "tools/list/commands/list_commands.h"
 
 namespace {
 
