@@ -578,3 +578,51 @@ TEST_F(TableFileOnDisk, RefusesAnOdsWhoseRepeatsWouldNotFit) {
         EXPECT_EQ(c.error, t.error);
     }
 }
+
+// The cells of an .ods that hold no value are marked as a workbook's are:
+// an error value (as LibreOffice saves it, a text beside its own mark), a
+// truth value, a formula that the program that saved the file did not
+// compute; a computed formula is its value, repeated cells each their own.
+TEST_F(TableFileOnDisk, MarksTheOdsCellsThatHoldNoValue) {
+    const std::string calc = "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
+    const std::string body = q(
+        R"(<table:table table:name="Lijst"><table:table-row>)"
+        R"(<table:table-cell table:formula="of:=1/0" office:value-type="string" )"
+        R"(office:string-value="" calcext:value-type="error"><text:p>#DIV/0!</text:p>)"
+        R"(</table:table-cell>)"
+        R"(<table:table-cell office:value-type="boolean" office:boolean-value="false">)"
+        R"(<text:p>ONWAAR</text:p></table:table-cell>)"
+        R"(<table:table-cell table:formula="of:=[.A1]+1"/>)"
+        R"(<table:table-cell table:formula="of:=2+3" office:value-type="float" office:value="5">)"
+        R"(<text:p>5</text:p></table:table-cell>)"
+        R"(<table:table-cell office:value-type="string"><text:p>#REF!</text:p></table:table-cell>)"
+        R"(</table:table-row><table:table-row table:number-rows-repeated="2">)"
+        R"(<table:table-cell table:number-columns-repeated="2" office:value-type="boolean" )"
+        R"(office:boolean-value="true"/></table:table-row></table:table>)");
+    std::string json = odsJson("", body);
+    json.replace(json.find("xmlns:style"), 0, "xmlns:calcext=\\\"" + calc + "\\\" ");
+    make("cellen.ods", json);
+    Table t = readTableFile("cellen.ods", TableOptions{});
+    ASSERT_EQ("", t.error);
+    EXPECT_EQ("1:#DIV/0!|FALSE|=[.A1]+1|5|#REF!; 2:TRUE|TRUE; 3:TRUE|TRUE", rowsOf(t));
+    const struct {
+        std::size_t row, column;
+        const char* why; // "" for a value
+    } cells[] = {
+        {0, 0, "sheet \"Lijst\", cell A1 holds the error value #DIV/0! instead of a value"},
+        {0, 1, "sheet \"Lijst\", cell B1 holds the truth value FALSE"},
+        {0, 2, "sheet \"Lijst\", cell C1 holds a formula without its value (=[.A1]+1)"},
+        {0, 3, ""},
+        {0, 4, ""}, // a text that reads as an error value is a text
+        {1, 0, "cell A2 holds the truth value TRUE"},
+        {2, 1, "cell B3 holds the truth value TRUE"},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+        std::string why = noValue(t, t.rows[c.row], c.column);
+        if (*c.why == 0)
+            EXPECT_EQ("", why);
+        else
+            EXPECT_NE(std::string::npos, why.find(c.why)) << why;
+    }
+}
