@@ -46,12 +46,16 @@ add KLNE3B_.SDF
 add KLNE3B_.SDF Daan --roster roster.csv
 add KLNE3B_.SDF Daan --force=yes
 add KLNE3B_.SDF --cp437 Daan
+add KLNE3B_.SDF Daan Eva --number 20232
+add KLNE3B_.SDF Daan --number ''
 export
 export KLNE3B_.SDF KLNE3C_.SDF
 export KLNE3B_.SDF --format pdf
 export KLNE3B_.SDF -o lijst.txt
 export KLNE3B_.SDF -o
 export KLNE3B_.SDF --roster roster.csv
+export KLNE3B_.SDF --format results
+export KLNE3B_.SDF --work A
 show
 show KLNE3B_.SDF KLNE3C_.SDF
 show KLNE3B_.SDF --force
@@ -68,6 +72,10 @@ import KLNE3B_.SDF a.csv --work T --n-term 2
 import KLNE3B_.SDF a.csv --work T --points 40 --n-term 11
 import KLNE3B_.SDF a.csv --dry-run=yes
 import KLNE3B_.SDF a.csv --paper a4
+import KLNE3B_.SDF a.csv --work T --cesuur 22
+import KLNE3B_.SDF a.csv --points 40 --cesuur 22 --n-term 1
+import KLNE3B_.SDF a.csv --points 40 --cesuur 45
+import KLNE3B_.SDF a.xlsx --force --keep-list
 report
 report KLNE3B_.SDF
 report KLNE3B_.SDF -o r.pdf --paper a5

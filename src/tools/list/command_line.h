@@ -23,11 +23,14 @@ struct ListCommand {
     std::string nameColumn, numberColumn, classColumn; // --name-column ... (text or number)
     // add
     std::string roster; // --roster FILE
+    std::string number; // --number N: the label of the one student NAME
     bool force = false; // --force: write even what loses part of the list; import: also
                         // take what conflicts with a change made in the list since
     // export
     std::string output; // -o FILE, "" for standard output
-    std::string format; // "csv", "csv-nl", "xlsx"; "" until known
+    std::string format; // "csv", "csv-nl", "xlsx", "results"; "" until known
+                        // (results: of the one work results.work, as CSV or,
+                        // to a FILE.xlsx, a workbook)
     // report (with -o as export's)
     std::string paper = "a4"; // --paper: "a4" or "letter"
     bool print = false;       // --print [QUEUE]
@@ -42,6 +45,7 @@ struct ListCommand {
     std::vector<unsigned> periodWeights;                 // --period-weights 1,1,2
     std::string normMaxShortfall, normMinAverage;        // --norm-max-shortfall, --norm-min-average
     std::string normCore, normCoreMaxShortfall;          // --norm-core, --norm-core-max-shortfall
+    bool keepList = false;  // --keep-list: a conflict keeps the list's value
     // A wrong command line: the one line to print (exit status 2).
     std::string error;
 };

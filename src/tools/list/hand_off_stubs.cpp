@@ -9,8 +9,10 @@
 #include <cstdlib>
 
 #include "tools/list/export/export_xlsx.h"
+#include "tools/list/export/results_xlsx.h"
 #include "tools/list/hand_off.h"
 #include "tools/list/overview/overview_xlsx.h"
+#include "tools/list/tables/ods_reader.h"
 #include "tools/list/tables/xlsx_reader.h"
 
 namespace {
@@ -27,6 +29,14 @@ std::string writeXlsx(const ClassSheet&, const std::string&) {
 }
 
 XlsxSheet readXlsx(std::string_view, const std::string&, std::size_t, std::size_t, std::size_t) {
+    workbookCommandOnly();
+}
+
+std::string writeResultsXlsx(const std::vector<ResultsRow>&, const std::string&) {
+    workbookCommandOnly();
+}
+
+XlsxSheet readOds(std::string_view, const std::string&, std::size_t, std::size_t, std::size_t) {
     workbookCommandOnly();
 }
 

@@ -15,21 +15,26 @@ namespace {
 
 constexpr const char* importHelp = N_(
     "Usage: kwanto-list import [OPTION]... LIST FILE\n"
-    "Bring grades back into LIST from FILE (- is standard input): CSV, TSV or an\n"
-    ".xlsx workbook, as 'new' reads a roster. Every change is shown, one line\n"
-    "per grade ('Daan de Boer  B  6.8 → 7.2'), and then made; nothing is\n"
-    "changed when anything is refused. Students are never added or removed.\n"
+    "Bring grades back into LIST from FILE (- is standard input): CSV, TSV, an\n"
+    ".xlsx workbook or an .ods spreadsheet, as 'new' reads a roster. Every\n"
+    "change is shown, one line per grade ('Daan de Boer  B  6.8 → 7.2'), and\n"
+    "then made; nothing is changed when anything is refused. Students are never\n"
+    "added or removed.\n"
     "\n"
     "FILE is either:\n"
-    "  - an export of LIST (csv, csv-nl or xlsx) edited in a spreadsheet: every\n"
-    "    grade that differs from the list is taken, and changed titles, weights\n"
-    "    and dates (the rows Werk, Weging, Datum); a column added with a title\n"
-    "    in the row Werk (and its weight and date below it, else 1 and today)\n"
-    "    and no letter of a work in the row Nummer is a new work; the averages\n"
-    "    are left aside, formulas or not. An xlsx export records the list as it\n"
+    "  - an export of LIST (csv, csv-nl or xlsx, also saved as .ods) edited in a\n"
+    "    spreadsheet: every grade that differs from the list is taken, and\n"
+    "    changed titles, weights and dates (the rows Werk, Weging, Datum); a\n"
+    "    column added with a title in the row Werk (and its weight and date\n"
+    "    below it, else 1 and today) and no letter of a work in the row Nummer\n"
+    "    is a new work; the averages are left aside, formulas or not. An xlsx\n"
+    "    export (and an .ods that kept its hidden sheet) records the list as it\n"
     "    was exported: a value changed in the spreadsheet that was changed in\n"
     "    kwanto too since then is a conflict, and nothing is changed without\n"
-    "    --force. A CSV export keeps no such record, which the output says.\n"
+    "    --force or --keep-list. A CSV export keeps no such record, which the\n"
+    "    output says. With --points MAX the columns of new works hold points\n"
+    "    (the works of the export stay grades). A column of text only (notes)\n"
+    "    is skipped, and told.\n"
     "  - a results file (a digital test's, a colleague's) with --work: a column\n"
     "    that names the student (Stamnummer, Leerlingnummer, Nummer, Naam,\n"
     "    Roepnaam, Tussenvoegsel, Achternaam, student number, name, first and\n"
@@ -41,8 +46,8 @@ constexpr const char* importHelp = N_(
     "'Achternaam, Roepnaam tussenvoegsel'. A row that matches no student or\n"
     "several is refused with its line, never guessed.\n"
     "Grades are written 7,5  7.5  7  10  10,0; ? is the open grade and an empty\n"
-    "cell no grade. A value that is no grade (11, -1, ab) is refused with its\n"
-    "line.\n"
+    "cell no grade (in a results file an open grade stays open). A value that\n"
+    "is no grade (11, -1, ab) is refused with its line.\n"
     "\n"
     "  --work TITLE         the work of a results file: an existing work by its\n"
     "                       title or letter, else a new work of that title\n"
@@ -55,15 +60,22 @@ constexpr const char* importHelp = N_(
     "                       1 + 9 x S/L x 2 and 10 - 9 x (L-S)/L x 0.5 (N > 1),\n"
     "                       or 1 + 9 x S/L x 0.5 and 10 - 9 x (L-S)/L x 2\n"
     "                       (N < 1), and within 1.0 to 10.0\n"
+    "  --cesuur C           instead of --n-term: C points give 5.5; the grade is\n"
+    "                       1 + 4.5 x S/C up to C, 5.5 + 4.5 x (S-C)/(L-C) above\n"
+    "                       it, rounded to tenths\n"
     "  --grade-column COL   the column of the grades or points: its header or\n"
     "                       its number, counted from 1\n"
     "  --name-column COL    the column of the names\n"
     "  --number-column COL  the column of the student numbers\n"
     "  --class-column COL   the column of the classes\n"
     "  --sheet NAME         the sheet of a workbook (default: the first)\n"
-    "  --dry-run            only show what would change\n"
+    "  --dry-run            only show what would change, against the list as\n"
+    "                       last saved, also while it is open in kwanto\n"
     "  --force              take the spreadsheet's value also where the list was\n"
     "                       changed since the export\n"
+    "  --keep-list          keep the list's value where both the list and the\n"
+    "                       spreadsheet changed it since the export; take the\n"
+    "                       spreadsheet's elsewhere\n"
     "  --help               show this help and exit\n"
     "\n"
     "The list is held while it changes, and saved the safe way, with the old\n"
@@ -110,6 +122,15 @@ std::string setNTerm(ListCommand& c, const std::string& v) {
     if (!parseHundredths(v, n) || n < -1000 || n > 1000)
         return fill(_("--n-term must be a number from -10 to 10, not {1}"), {v});
     c.results.nTerm = n;
+    c.results.nTermGiven = true;
+    return "";
+}
+
+std::string setCesuur(ListCommand& c, const std::string& v) {
+    long n = 0;
+    if (!parseHundredths(v, n) || n <= 0)
+        return fill(_("--cesuur must be the points that give 5.5, above 0, not {1}"), {v});
+    c.results.cesuur = n;
     return "";
 }
 
@@ -124,6 +145,7 @@ constexpr OptionRow importOptions[] = {
     {.name = "--date", .set = setDate},
     {.name = "--points", .set = setPoints},
     {.name = "--n-term", .set = setNTerm},
+    {.name = "--cesuur", .set = setCesuur},
     {.name = "--grade-column", .set = setGradeColumn},
     sharedOption::nameColumn,
     sharedOption::numberColumn,
@@ -131,19 +153,28 @@ constexpr OptionRow importOptions[] = {
     sharedOption::sheet,
     {.name = "--dry-run", .flag = &ListCommand::dryRun},
     sharedOption::force,
+    {.name = "--keep-list", .flag = &ListCommand::keepList},
 };
 
 std::string checkImport(ListCommand& c) {
     const ResultsOptions& r = c.results;
     if (c.args.size() != 2)
         return _("import needs a LIST and a FILE (try 'kwanto-list import --help')");
-    if (r.work.empty() && (r.weight >= 0 || !r.date.empty() || r.maxPoints > 0 ||
-                           r.nTerm != 100 || !r.gradeColumn.empty() || !c.nameColumn.empty() ||
-                           !c.numberColumn.empty() || !c.classColumn.empty()))
-        return _("--weight, --date, --points, --n-term and the column options are for a "
-                 "results file, with --work TITLE");
-    if (r.nTerm != 100 && r.maxPoints == 0)
+    if (r.work.empty() && (r.weight >= 0 || !r.date.empty() || !r.gradeColumn.empty() ||
+                           !c.nameColumn.empty() || !c.numberColumn.empty() ||
+                           !c.classColumn.empty()))
+        return _("--weight, --date and the column options are for a results file, with "
+                 "--work TITLE");
+    if (r.nTermGiven && r.maxPoints == 0)
         return _("--n-term needs --points MAX");
+    if (r.cesuur > 0 && r.maxPoints == 0)
+        return _("--cesuur needs --points MAX");
+    if (r.cesuur > 0 && r.nTermGiven)
+        return _("--cesuur and --n-term exclude each other: give one");
+    if (r.cesuur > 0 && r.cesuur >= r.maxPoints)
+        return _("--cesuur must lie below --points MAX");
+    if (c.force && c.keepList)
+        return _("--force and --keep-list exclude each other: give one");
     return "";
 }
 

@@ -6,6 +6,7 @@
 #include <ctime>
 #include <iostream>
 
+#include "files/dos_errors.h"
 #include "files/save/held_list.h"
 #include "gradelist/gradelist.h"
 #include "i18n/messages.h"
@@ -28,7 +29,7 @@ std::string todayInList() {
 
 // Tells the plan's problems, or its conflicts when they are not forced, and
 // shows its changes; then changes the list and saves it, unless only shown.
-int carryOut(const ListCommand& c, const ImportPlan& plan, const std::string& path,
+int carryOut(const ListCommand& c, ImportPlan& plan, const std::string& path,
              const std::string& shownFile) {
     for (const std::string& note : plan.notes)
         std::cout << clean(shownFile + ": " + note) << "\n";
@@ -38,6 +39,9 @@ int carryOut(const ListCommand& c, const ImportPlan& plan, const std::string& pa
         tell(fill(_("{1}: nothing is changed"), {path}));
         return 1;
     }
+    if (c.keepList)
+        for (const std::string& line : keepListValues(plan))
+            std::cout << clean(line) << "\n";
     for (const std::string& line : planLines(plan))
         std::cout << clean(line) << "\n";
     std::size_t conflicts = plan.conflicts();
@@ -45,7 +49,8 @@ int carryOut(const ListCommand& c, const ImportPlan& plan, const std::string& pa
         std::cout.flush();
         tell(
             fill(_("{1}: {2} changed in the spreadsheet and in the list since the export; "
-                   "nothing is changed (--force takes the spreadsheet's)"),
+                   "nothing is changed (--force takes the spreadsheet's, --keep-list the "
+                   "list's)"),
                  {path, conflicts == 1 ? std::string(_("1 value was"))
                                        : fill(_("{1} values were"), {std::to_string(conflicts)})}));
         return 1;
@@ -70,6 +75,23 @@ int carryOut(const ListCommand& c, const ImportPlan& plan, const std::string& pa
                            : fill(_("{1}: {2} changes made"), {path, std::to_string(changes)}))
               << "\n";
     return 0;
+}
+
+// Who holds the list that a dry run reads as last saved.
+void tellHolder(const std::string& path, const HolderNote* holder) {
+    if (holder == nullptr) {
+        std::cout << clean(fill(_("{1}: the list is open in kwanto or another kwanto-list; the "
+                                  "dry run shows the changes against the list as last saved"),
+                                {path}))
+                  << "\n";
+        return;
+    }
+    char since[32];
+    holderSince(*holder, since, sizeof since);
+    std::cout << clean(fill(_("{1}: the list is open by {2} since {3} on {4}; the dry run shows "
+                              "the changes against the list as last saved"),
+                            {path, holder->user, since, holder->host}))
+              << "\n";
 }
 
 } // namespace
@@ -101,8 +123,8 @@ int runImport(const ListCommand& c) {
         tell(shownFile + ": " + note);
     bool own = isOwnExport(table);
     if (own && !c.results.work.empty()) {
-        tell(fill(_("{1} is an export of kwanto-list, which brings its own works: --work, "
-                    "--points and the column options are for a results file"),
+        tell(fill(_("{1} is an export of kwanto-list, which brings its own works: --work and "
+                    "the column options are for a results file"),
                   {shownFile}));
         return 2;
     }
@@ -113,26 +135,39 @@ int runImport(const ListCommand& c) {
         return 2;
     }
     ExportRecord record;
-    if (own && table.kind == "XLSX") {
+    if (own && (table.kind == "XLSX" || table.kind == "ODS")) {
         TableOptions recordOptions;
         recordOptions.sheet = recordSheetName;
         Table recordSheet = readTableBytes(bytes, file, recordOptions);
         if (recordSheet.error.empty())
             readExportRecord(recordSheet, record);
+        // A spreadsheet that saved the export as .ods may have dropped its
+        // hidden sheet, and with it what tells the two sides' changes apart.
+        if (!record.present && table.kind == "ODS")
+            tell(fill(_("{1}: the .ods file lost the hidden sheet \"{2}\" that records the "
+                        "list as exported: conflicts cannot be told"),
+                      {shownFile, recordSheetName}));
     }
 
     InFolder in(place.dir);
     if (!enteredOrTold(in, place.dir))
         return 2;
-    if (int status = loadListHere(place.name, path, true))
+    // A dry run changes nothing: it shows the changes against the list as
+    // last saved, also while the program or another command holds it.
+    bool hold = !c.dryRun;
+    if (c.dryRun && holdListFile(place.name) == dosError::sharingViolation)
+        tellHolder(path, refusedListHolder());
+    if (c.dryRun)
+        forgetListFile();
+    if (int status = loadListHere(place.name, path, hold))
         return status;
     std::string today = todayInList();
     ResultsOptions results = c.results;
     results.nameColumn = c.nameColumn;
     results.numberColumn = c.numberColumn;
     results.classColumn = c.classColumn;
-    ImportPlan plan =
-        own ? planOwnExport(table, &record, today) : planResults(table, results, today);
+    ImportPlan plan = own ? planOwnExport(table, &record, today, results)
+                          : planResults(table, results, today);
     int status = carryOut(c, plan, path, shownFile);
     forgetListFile();
     return status;

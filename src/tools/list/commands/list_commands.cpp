@@ -27,6 +27,10 @@
 #include "tools/list/lists/command_files.h"
 #include "tools/list/export/export_csv.h"
 #include "tools/list/export/export_xlsx.h"
+#include "tools/list/export/results_xlsx.h"
+#include "tools/list/import/import_steps.h"
+#include "tools/list/import/import_values.h"
+#include "tools/list/text/list_texts.h"
 #include "tools/list/tables/incoming_text.h"
 #include "i18n/messages.h"
 #include "tools/list/lists/list_access.h"
@@ -37,6 +41,13 @@
 #include "tools/list/roster/roster.h"
 
 namespace {
+
+bool endsWithXlsxName(const std::string& name) {
+    std::string lower;
+    for (char ch : name)
+        lower += static_cast<char>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+    return lower.size() >= 5 && lower.compare(lower.size() - 5, 5, ".xlsx") == 0;
+}
 
 // "1 student", "3 students", in the language of the messages.
 std::string studentsText(std::size_t n) {
@@ -89,9 +100,20 @@ int addStudents(const ListCommand& c, const Table& rosterTable, const std::strin
             return 1;
         students = rosterStudents(roster, c.roster, first);
     } else {
+        if (!c.number.empty()) {
+            for (std::uint8_t k = 1; k <= studentCount(); ++k)
+                if (labelKey(fromListText(student(k).label, student(k).labelSource)) ==
+                    labelKey(c.number)) {
+                    tell(fill(_("{1}: the label {2} is that of {3} already: nothing is changed"),
+                              {path, quotedPart(c.number, 30),
+                               quotedPart(fromListText(student(k).name, student(k).nameSource))}));
+                    return 1;
+                }
+        }
         for (std::size_t i = 1; i < c.args.size(); ++i) {
             std::string where = fill(_("name {1}"), {std::to_string(i)});
-            students.push_back({listLabel(std::to_string(first + i - 1), where),
+            std::string label = c.number.empty() ? std::to_string(first + i - 1) : c.number;
+            students.push_back({listLabel(label, where),
                                 listText(fittedName(splitName(listText(c.args[i], c.args[i].size(),
                                                                        where, _("the name"))),
                                                     where),
@@ -121,6 +143,11 @@ int addStudents(const ListCommand& c, const Table& rosterTable, const std::strin
                                      "{1}: {2} added to the {3} there were", before),
                             {path, studentsText(students.size()), std::to_string(unsigned{before})}))
               << "\n";
+    // A NAME's label is made here: the teacher learns which it is.
+    if (c.roster.empty())
+        for (const NewStudent& n : students)
+            std::cout << clean(fill(_("{1}: {2} has the label {3}"), {path, n.name, n.label}))
+                      << "\n";
     return 0;
 }
 
@@ -303,6 +330,62 @@ int runAdd(const ListCommand& c) {
 
 // ---- export -----------------------------------------------------------------
 
+namespace {
+
+// The bytes of the results workbook, made as workbookBytes makes the
+// class's: a hidden file beside the output, read back and removed.
+std::string resultsWorkbookBytes(const std::vector<ResultsRow>& rows, const std::string& output,
+                                 std::string& bytes, bool& tempFailed) {
+    std::string near = output;
+    if (near.empty()) {
+        const char* tmpdir = std::getenv("TMPDIR");
+        near = std::string(tmpdir != nullptr && *tmpdir ? tmpdir : "/tmp") + "/kwanto-list.xlsx";
+    }
+    OutputTemp temp(near);
+    tempFailed = !temp.made();
+    if (!temp.made())
+        return std::strerror(temp.error());
+    std::string why = writeResultsXlsx(rows, temp.path());
+    if (why.empty())
+        readWhole(temp.path(), bytes, why);
+    return why;
+}
+
+// The bytes of --format results for the work the command names, the
+// students left out told; 0, or the exit status after the reason was told.
+int resultsBytes(const ListCommand& c, const ClassSheet& sheet, bool toStdout,
+                 std::string& bytes) {
+    std::string problem;
+    std::uint8_t w = workNamed(c.results.work, problem);
+    if (w == 0) {
+        tell(fill(_("{1}: {2}"),
+                  {c.args[0], problem.empty()
+                                  ? fill(_("the list has no work {1}"), {quotedPart(c.results.work)})
+                                  : problem}));
+        return 1;
+    }
+    std::vector<std::string> leftOut;
+    std::vector<ResultsRow> rows = resultsRows(sheet, static_cast<std::size_t>(w - 1), leftOut);
+    for (const std::string& name : leftOut)
+        tell(fill(_("{1}: {2} is left out: a label that starts with x has no grade for the "
+                    "school"),
+                  {c.args[0], name}));
+    if (toStdout || !endsWithXlsxName(c.output)) {
+        bytes = resultsCsvText(rows);
+        return 0;
+    }
+    bool tempFailed = false;
+    std::string why = resultsWorkbookBytes(rows, c.output, bytes, tempFailed);
+    if (!why.empty()) {
+        tell(fill(_("{1}: {2}"),
+                  {tempFailed ? std::string(_("a temporary file")) : c.output, why}));
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
 int runExport(const ListCommand& c) {
     bool toStdout = c.output.empty() || c.output == "-";
     if (!toStdout) {
@@ -318,7 +401,10 @@ int runExport(const ListCommand& c) {
         return status;
     ClassSheet sheet = classSheet();
     std::string bytes;
-    if (c.format != "xlsx") {
+    if (c.format == "results") {
+        if (int status = resultsBytes(c, sheet, toStdout, bytes))
+            return status;
+    } else if (c.format != "xlsx") {
         bytes = csvText(sheet, c.format == "csv-nl" ? CsvStyle::dutch : CsvStyle::rfc4180);
     } else {
         if (toStdout && ::isatty(1)) {

@@ -107,3 +107,36 @@ std::string csvText(const ClassSheet& sheet, CsvStyle style) {
     w.endRow();
     return w.out;
 }
+
+std::vector<ResultsRow> resultsRows(const ClassSheet& sheet, std::size_t work,
+                                    std::vector<std::string>& leftOut) {
+    std::vector<ResultsRow> rows;
+    for (const SheetStudent& s : sheet.students) {
+        if (!s.averaged) {
+            leftOut.push_back(s.name);
+            continue;
+        }
+        rows.push_back({s.label, s.name, work < s.grades.size() ? s.grades[work] : SheetGrade{}});
+    }
+    return rows;
+}
+
+std::string resultsCsvText(const std::vector<ResultsRow>& rows) {
+    Writer w{';', ',', "\xEF\xBB\xBF"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        if (k > 0)
+            w.next();
+        w.text(resultsHeads[k]);
+    }
+    w.endRow();
+    for (const ResultsRow& r : rows) {
+        w.text(r.number);
+        w.next();
+        w.text(r.name);
+        w.next();
+        if (r.grade.kind == SheetGrade::Kind::grade)
+            w.raw(tenthsText(r.grade.tenths, ','));
+        w.endRow();
+    }
+    return w.out;
+}

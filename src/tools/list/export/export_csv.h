@@ -5,6 +5,7 @@
 // average of each work below them.
 
 #include <string>
+#include <vector>
 
 #include "tools/list/class/class_sheet.h"
 
@@ -16,3 +17,22 @@ enum class CsvStyle {
 
 // The whole file, CR LF line ends.
 std::string csvText(const ClassSheet& sheet, CsvStyle style);
+
+// The grades of one work for the school's administration: a row per student
+// with the label as the student number, the name and the grade; a student
+// whose label starts with a lowercase 'x' (one without an average) is left
+// out, and named in `leftOut`.
+struct ResultsRow {
+    std::string number, name;
+    SheetGrade grade;
+};
+std::vector<ResultsRow> resultsRows(const ClassSheet& sheet, std::size_t work,
+                                    std::vector<std::string>& leftOut);
+
+// The heads of the results file's columns.
+inline constexpr const char* resultsHeads[3] = {"Leerlingnummer", "Naam", "Cijfer"};
+
+// Those rows as the file the school's system takes in: the heads, then a row
+// per student, separated by semicolons, the grade with a decimal comma, an
+// open grade or none empty; UTF-8 with BOM, CR LF line ends.
+std::string resultsCsvText(const std::vector<ResultsRow>& rows);

@@ -57,7 +57,32 @@ struct SheetColumn {
     std::size_t column = 0;
     std::uint8_t work = 0; // the list's work; 0 for a new one
     std::size_t fresh = 0; // with work 0: the index in plan.newWorks
+    bool points = false;   // its cells are points (--points), not grades
 };
+
+// Whether a value is one a column of grades or points holds: a number or
+// the open grade.
+bool isValueText(const std::string& text) {
+    long n = 0;
+    return text == "?" || text == "???" || parseHundredths(text, n);
+}
+
+// A column of notes: the students' rows hold text in it, and nothing of
+// it is a number or the open grade.
+bool isNotesColumn(const std::vector<TableRow>& rows, std::size_t c) {
+    bool text = false;
+    for (std::size_t r = exportSheet::firstStudentRow; r < rows.size(); ++r) {
+        if (cellText(cellOf(rows[r], exportSheet::labelColumn)) == exportSheet::classAverageHead)
+            continue;
+        std::string t = cellText(cellOf(rows[r], c));
+        if (t.empty())
+            continue;
+        if (isValueText(t))
+            return false;
+        text = true;
+    }
+    return text;
+}
 
 } // namespace
 
@@ -190,6 +215,16 @@ WorkColumns lettered(const Table& table, std::size_t exportedWorks, ImportPlan& 
             found.works.push_back({c, static_cast<std::uint8_t>(letter), 0});
             continue;
         }
+        if (isNotesColumn(rows, c)) {
+            std::string shown = cellText(cellOf(rows[exportSheet::headRow], c));
+            if (shown.empty())
+                shown = cellText(cellOf(rows[exportSheet::titleRow], c));
+            plan.notes.push_back(
+                shown.empty() ? fill(_("column {1} skipped: no grades"), {spreadsheetColumnName(c)})
+                              : fill(_("column {1} ({2}) skipped: no grades"),
+                                     {spreadsheetColumnName(c), quotedPart(shown, 30)}));
+            continue;
+        }
         found.pending.push_back(c);
     }
     return found;
@@ -198,9 +233,10 @@ WorkColumns lettered(const Table& table, std::size_t exportedWorks, ImportPlan& 
 // A column without a work's letter is a new work, unless the list has a
 // work of its title that no column stands for: one that an earlier import of
 // this sheet made, or the program since. That one it is, so that the same
-// sheet brought in twice makes no second work.
+// sheet brought in twice makes no second work. With `points` (--points) the
+// cells of these columns are points.
 void newWorks(const std::vector<TableRow>& rows, std::size_t exportedWorks,
-              const std::string& today, WorkColumns& found, ImportPlan& plan) {
+              const std::string& today, bool points, WorkColumns& found, ImportPlan& plan) {
     for (std::size_t c : found.pending) {
         std::string where = columnText(c);
         std::string title = cellText(cellOf(rows[exportSheet::titleRow], c));
@@ -218,7 +254,7 @@ void newWorks(const std::vector<TableRow>& rows, std::size_t exportedWorks,
         if (same.size() == 1) {
             if (same[0] <= exportedWorks)
                 found.columnOfWork[same[0]] = c;
-            found.works.push_back({c, same[0], 0});
+            found.works.push_back({c, same[0], 0, points});
             continue;
         }
         // A new work: its title, weight and date in the head rows.
@@ -246,7 +282,7 @@ void newWorks(const std::vector<TableRow>& rows, std::size_t exportedWorks,
         n.dateText = date.empty() ? today : listDateText(d);
         n.title = listText(n.title, 20, where, "title");
         plan.newWorks.push_back(n);
-        found.works.push_back({c, 0, plan.newWorks.size()});
+        found.works.push_back({c, 0, plan.newWorks.size(), points});
     }
 }
 
@@ -303,9 +339,9 @@ void headChanges(const std::vector<TableRow>& rows, const SheetColumn& col,
 }
 
 // The grades of the students' rows, up to the class averages, in the work
-// columns.
+// columns; the points of a column of points turned into grades by `scale`.
 void grades(const Table& table, const ExportRecord* record, const std::vector<SheetColumn>& works,
-            ImportPlan& plan) {
+            const ResultsOptions& scale, ImportPlan& plan) {
     const auto& rows = table.rows;
     StudentMatcher matcher;
     std::vector<std::string> labels;
@@ -333,7 +369,9 @@ void grades(const Table& table, const ExportRecord* record, const std::vector<Sh
             const std::string& text = cellOf(row, col.column);
             if (noValueAt(table, row, col.column, plan))
                 continue;
-            if (!parseGradeText(cellText(text), g, why)) {
+            bool read = col.points ? pointsCellGrade(cellText(text), scale, g, why)
+                                   : parseGradeText(cellText(text), g, why);
+            if (!read) {
                 plan.problems.push_back(fill(_("{1}, column {2}: {3} {4}"),
                                              {lineOf(row.line), spreadsheetColumnName(col.column),
                                               quotedPart(cellText(text)), why}));
@@ -355,7 +393,8 @@ void grades(const Table& table, const ExportRecord* record, const std::vector<Sh
 
 } // namespace
 
-ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const std::string& today) {
+ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const std::string& today,
+                         const ResultsOptions& scale) {
     ImportPlan plan;
     plan.ownExport = true;
     if (record != nullptr && !record->present)
@@ -375,8 +414,14 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const s
     const std::size_t exportedWorks = record != nullptr ? record->works.size() : workCount();
 
     WorkColumns found = lettered(table, exportedWorks, plan);
-    newWorks(rows, exportedWorks, today, found, plan);
+    // With --points, the columns that are no work of the export hold points.
+    const bool points = scale.maxPoints > 0;
+    newWorks(rows, exportedWorks, today, points, found, plan);
     tooManyWorks(plan);
+    if (points && std::none_of(found.works.begin(), found.works.end(),
+                               [](const SheetColumn& col) { return col.points; }))
+        plan.notes.push_back(_("--points: the sheet has no column of a new work, so every column "
+                               "holds grades"));
     for (const SheetColumn& col : found.works)
         if (col.work != 0)
             headChanges(rows, col,
@@ -384,7 +429,7 @@ ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const s
                             ? &record->works[col.work - 1]
                             : nullptr,
                         plan);
-    grades(table, record, found.works, plan);
+    grades(table, record, found.works, scale, plan);
     return plan;
 }
 
@@ -476,5 +521,40 @@ std::vector<std::string> planLines(const ImportPlan& plan) {
             lines.push_back(fill(_("{1}  {2}  {3} → {4}"),
                                  {name, letter, gradeShown(c.from), gradeShown(c.to)}));
     }
+    return lines;
+}
+
+std::vector<std::string> keepListValues(ImportPlan& plan) {
+    std::vector<std::string> lines;
+    auto trimmedDate = [](std::string d) {
+        d.erase(std::remove(d.begin(), d.end(), ' '), d.end());
+        return d;
+    };
+    for (const WorkChange& w : plan.works) {
+        if (!w.conflict)
+            continue;
+        const char* field = w.field == WorkChange::Field::title    ? N_("title")
+                            : w.field == WorkChange::Field::weight ? N_("weight")
+                                                                   : N_("date");
+        bool date = w.field == WorkChange::Field::date;
+        lines.push_back(
+            fill(_("kept the list's: {1}  {2}: {3} (the spreadsheet's {4})"),
+                 {std::string(1, workLetter(w.work)), _(field), date ? trimmedDate(w.from) : w.from,
+                  date ? trimmedDate(w.to) : w.to}));
+    }
+    std::vector<CellChange> kept;
+    for (const CellChange& c : plan.cells)
+        if (c.conflict)
+            kept.push_back(c);
+    std::stable_sort(kept.begin(), kept.end(), [](const CellChange& a, const CellChange& b) {
+        return a.student != b.student ? a.student < b.student : a.work < b.work;
+    });
+    for (const CellChange& c : kept)
+        lines.push_back(
+            fill(_("kept the list's: {1}  {2}  {3} (the spreadsheet's {4})"),
+                 {fromListText(student(c.student).name, student(c.student).nameSource),
+                  std::string(1, workLetter(c.work)), gradeShown(c.from), gradeShown(c.to)}));
+    std::erase_if(plan.works, [](const WorkChange& w) { return w.conflict; });
+    std::erase_if(plan.cells, [](const CellChange& c) { return c.conflict; });
     return lines;
 }

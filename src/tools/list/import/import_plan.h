@@ -28,6 +28,8 @@ struct ResultsOptions {
     std::string date;         // --date, as the list holds it ("" : today)
     long maxPoints = 0;       // --points, in hundredths (0: the column holds grades)
     long nTerm = 100;         // --n-term, in hundredths
+    bool nTermGiven = false;  // --n-term was given (also as 1)
+    long cesuur = 0;          // --cesuur, in hundredths (0: the n-term decides)
     std::string gradeColumn;  // --grade-column: header text or 1-based number
     std::string nameColumn;   // --name-column (as a roster's: roster.h)
     std::string numberColumn; // --number-column
@@ -68,9 +70,19 @@ struct ImportPlan {
 
 // The plan for the list in memory. `record` serves the own export of a
 // workbook (nullptr or not present for a CSV); `today` is the list's date
-// text for a new work without a date.
-ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const std::string& today);
+// text for a new work without a date. With `scale.maxPoints` the columns of
+// the own export that have no work's letter hold points, turned into grades
+// by the n-term or the cesuur of `scale`; the works of the export stay
+// grades. A column whose filled cells are all text (a column of notes) is no
+// work: it is left out, and a note tells so.
+ImportPlan planOwnExport(const Table& table, const ExportRecord* record, const std::string& today,
+                         const ResultsOptions& scale = {});
 ImportPlan planResults(const Table& table, const ResultsOptions& options, const std::string& today);
+
+// Takes the list's value where the list and the spreadsheet both changed it
+// since the export: the plan's conflicts are taken out of it, and a line for
+// each (as planLines shows them) is returned.
+std::vector<std::string> keepListValues(ImportPlan& plan);
 
 // Changes the list in memory as planned (new works first, then the works'
 // changes, then the grades). `where` names the file in what the change of a

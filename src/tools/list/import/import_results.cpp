@@ -36,16 +36,6 @@ bool isGradeHeader(const std::string& header) {
     return std::any_of(std::begin(known), std::end(known), [&](const char* k) { return key == k; });
 }
 
-// Points as a teacher writes them: 40, 27,5.
-std::string pointsText(long hundredths) {
-    std::string text = hundredthsText(static_cast<int>(hundredths), ',');
-    while (text.back() == '0')
-        text.pop_back();
-    if (text.back() == ',')
-        text.pop_back();
-    return text;
-}
-
 // The columns of a results file: those of the student as a roster's are
 // found (roster.h), and that of the grades or points. False with the
 // reason in plan.problems.
@@ -127,30 +117,16 @@ bool resultsColumns(const Table& table, const ResultsOptions& options, StudentCo
 // The work the results go to: by letter or title, else a new one (0 in
 // target, with the new work in the plan). False where --work names none.
 bool findTarget(const std::string& wanted, std::uint8_t& target, ImportPlan& plan) {
-    target = 0;
-    std::uint8_t byLetter = wanted.size() == 1 ? workOfLetter(charset::upperAscii(wanted[0])) : 0;
-    if (byLetter != 0) {
-        if (byLetter > workCount()) {
-            plan.problems.push_back(fill(
-                _("the list has no work {1}: give the title of a new work with --work"), {wanted}));
-            return false;
-        }
-        target = byLetter;
+    std::string problem;
+    target = workNamed(wanted, problem);
+    if (problem.empty())
         return true;
-    }
-    std::vector<std::uint8_t> found;
-    for (std::uint8_t w = 1; w <= workCount(); ++w)
-        if (nameKey(listTitle(w)) == nameKey(wanted) && !nameKey(wanted).empty())
-            found.push_back(w);
-    if (found.size() > 1) {
-        plan.problems.push_back(fill(_("{1} is the title of more than one work: name it by its "
-                                       "letter"),
-                                     {quotedPart(wanted)}));
-        return false;
-    }
-    if (found.size() == 1)
-        target = found[0];
-    return true;
+    // A letter names a work of the list; a new work is given by its title.
+    plan.problems.push_back(
+        wanted.size() == 1
+            ? fill(_("the list has no work {1}: give the title of a new work with --work"), {wanted})
+            : problem);
+    return false;
 }
 
 // The weight and date that the command line gives the work that was there.
@@ -177,15 +153,13 @@ void workChanges(std::uint8_t target, const ResultsOptions& options, ImportPlan&
 bool rowGrade(const TableRow& row, const std::string& text, const ResultsOptions& options,
               GradeCell& g, ImportPlan& plan) {
     std::string why;
-    if (options.maxPoints > 0 && !text.empty() && text != "?") {
-        long points = 0;
-        if (!parseHundredths(text, points) || points < 0 || points > options.maxPoints) {
+    if (options.maxPoints > 0) {
+        if (!pointsCellGrade(text, options, g, why)) {
             plan.problems.push_back(
                 fill(_("{1}: {2} is no number of points from 0 to {3}"),
                      {lineOf(row.line), quotedPart(text), pointsText(options.maxPoints)}));
             return false;
         }
-        g = pointsGrade(points, options.maxPoints, options.nTerm);
     } else if (!parseGradeText(text, g, why)) {
         plan.problems.push_back(lineOf(row.line) + ": " + quotedPart(text) + " " + why);
         return false;
@@ -246,8 +220,13 @@ void rowGrades(const Table& table, const StudentColumns& columns, std::size_t gr
             continue;
         }
         GradeCell g = noGrade;
-        if (rowGrade(row, cellText(cellOf(row, gradeColumn)), options, g, plan))
-            takeGrade(plan, s, target, g, nullptr, row.line);
+        if (!rowGrade(row, cellText(cellOf(row, gradeColumn)), options, g, plan))
+            continue;
+        // An empty cell leaves an open grade open: the school's system and
+        // a results file have no mark for a work still to be made.
+        if (g == noGrade && target <= workCount() && grade(s, target) == openGrade)
+            continue;
+        takeGrade(plan, s, target, g, nullptr, row.line);
     }
     if (otherClass > 0)
         plan.notes.push_back(

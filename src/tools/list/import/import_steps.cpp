@@ -1,7 +1,9 @@
 #include "tools/list/import/import_steps.h"
 
+#include "files/charset.h"
 #include "i18n/messages.h"
 #include "tools/list/class/class_sheet.h"
+#include "tools/list/import/import_values.h"
 #include "tools/list/text/list_texts.h"
 
 // The spreadsheet's name of a column counted from 0: "A", "B", ... "AA".
@@ -73,4 +75,49 @@ void chooseNumbers(StudentMatcher& matcher, const std::vector<std::string>& labe
     if (any && !known)
         plan.notes.push_back(_("none of the file's student numbers is a number of the list: the "
                                "rows are matched by name"));
+}
+
+std::string pointsText(long hundredths) {
+    std::string text = hundredthsText(static_cast<int>(hundredths), ',');
+    while (text.back() == '0')
+        text.pop_back();
+    if (text.back() == ',')
+        text.pop_back();
+    return text;
+}
+
+bool pointsCellGrade(std::string_view text, const ResultsOptions& scale, GradeCell& g,
+                     std::string& why) {
+    if (text.empty() || text == "?" || text == "???")
+        return parseGradeText(text, g, why);
+    long points = 0;
+    if (!parseHundredths(text, points) || points < 0 || points > scale.maxPoints) {
+        why = fill(_("is no number of points from 0 to {1}"), {pointsText(scale.maxPoints)});
+        return false;
+    }
+    g = scale.cesuur > 0 ? cesuurGrade(points, scale.maxPoints, scale.cesuur)
+                         : pointsGrade(points, scale.maxPoints, scale.nTerm);
+    return true;
+}
+
+std::uint8_t workNamed(const std::string& wanted, std::string& problem) {
+    problem.clear();
+    std::uint8_t byLetter = wanted.size() == 1 ? workOfLetter(charset::upperAscii(wanted[0])) : 0;
+    if (byLetter != 0) {
+        if (byLetter > workCount()) {
+            problem = fill(_("the list has no work {1}"), {wanted});
+            return 0;
+        }
+        return byLetter;
+    }
+    std::vector<std::uint8_t> found;
+    for (std::uint8_t w = 1; w <= workCount(); ++w)
+        if (nameKey(listTitle(w)) == nameKey(wanted) && !nameKey(wanted).empty())
+            found.push_back(w);
+    if (found.size() > 1) {
+        problem = fill(_("{1} is the title of more than one work: name it by its letter"),
+                       {quotedPart(wanted)});
+        return 0;
+    }
+    return found.empty() ? 0 : found[0];
 }

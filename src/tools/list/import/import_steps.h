@@ -42,6 +42,21 @@ bool threeWay(const T& sheet, const T& now, const T* exported, Same same, bool& 
     return true;
 }
 
+// Points as a teacher writes them: 40, 27,5.
+std::string pointsText(long hundredths);
+
+// A cell of points turned into a grade by the scale's --points MAX and its
+// n-term or cesuur: "" no grade, "?" the open grade. False with the reason
+// in `why` ("is no number of points from 0 to 40").
+bool pointsCellGrade(std::string_view text, const ResultsOptions& scale, GradeCell& g,
+                     std::string& why);
+
+// The work of the list that `wanted` names: its letter (A, b) or its title
+// as names are compared. 0 when no work has that title (and `problem` stays
+// empty), or with the reason in `problem`: a letter beyond the list's works,
+// a title of more than one work.
+std::uint8_t workNamed(const std::string& wanted, std::string& problem);
+
 // A problem when the plan's new works would take the list past its 30.
 void tooManyWorks(ImportPlan& plan);
 

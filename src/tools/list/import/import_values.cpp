@@ -146,6 +146,22 @@ std::uint8_t pointsGrade(long pointsHundredths, long maxHundredths, long nTermHu
     return static_cast<std::uint8_t>((grade + 5 * l) / (10 * l));
 }
 
+std::uint8_t cesuurGrade(long pointsHundredths, long maxHundredths, long cesuurHundredths) {
+    // The grade in tenths is num / den on the line of the score; rounded
+    // once, halves up, in whole numbers.
+    const long long s = pointsHundredths, l = maxHundredths, c = cesuurHundredths;
+    long long num = 0, den = 1;
+    if (s <= c) {
+        num = 10 * c + 45 * s;
+        den = c;
+    } else {
+        num = 55 * (l - c) + 45 * (s - c);
+        den = l - c;
+    }
+    long long tenths = (2 * num + den) / (2 * den);
+    return static_cast<std::uint8_t>(std::clamp(tenths, 10LL, 100LL));
+}
+
 SheetDate parseSheetDate(std::string_view text) {
     text = trimmed(text);
     if (text.empty())

@@ -35,6 +35,12 @@ bool parseGradeText(std::string_view text, GradeCell& cell, std::string& why);
 // result in tenths (10..100). Points must be 0..maxPoints, maxPoints > 0.
 std::uint8_t pointsGrade(long pointsHundredths, long maxHundredths, long nTermHundredths);
 
+// The grade of a score S out of L with the cesuur C (the score that gives
+// 5.5), on two straight lines: 1 + 4.5 * S / C up to C, and 5.5 + 4.5 * (S -
+// C) / (L - C) above it; rounded to tenths, a half going up, within 1.0 ..
+// 10.0. All three in hundredths, 0 < C < L; the result in tenths (10..100).
+std::uint8_t cesuurGrade(long pointsHundredths, long maxHundredths, long cesuurHundredths);
+
 // A date as spreadsheets and teachers write it: 2023-09-12 (with a time
 // after it or not), 12-09-2023, 12/09/2023, 12.09.2023, two-digit years as
 // the list has them (12/ 9/23), or a workbook's day number (45181, the

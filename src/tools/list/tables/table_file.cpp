@@ -11,6 +11,7 @@
 #include "files/charset.h"
 #include "i18n/messages.h"
 #include "tools/list/text/text_encoding.h"
+#include "tools/list/tables/ods_reader.h"
 #include "tools/list/tables/xlsx_reader.h"
 
 namespace {
@@ -480,6 +481,16 @@ Table workbookTable(std::string_view view, const std::string& name, const TableO
     }
     XlsxSheet sheet =
         readXlsx(view, options.sheet, options.maxRows, 8 * maxTableBytes, maxLineBytes);
+    if (sheet.noWorkbook) {
+        // An OpenDocument spreadsheet is read as a workbook is.
+        XlsxSheet ods =
+            readOds(view, options.sheet, options.maxRows, 8 * maxTableBytes, maxLineBytes);
+        if (!ods.noWorkbook) {
+            sheet = std::move(ods);
+            table.kind = "ODS";
+            table.encoding = "ODS";
+        }
+    }
     if (!sheet.error.empty()) {
         table.error = sheet.noWorkbook ? fill(_(saveAsCsv), {sheet.error}) : sheet.error;
         return table;

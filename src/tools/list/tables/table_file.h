@@ -3,18 +3,18 @@
 // rows of UTF-8 texts: CSV or TSV (the separator found from the text, quotes
 // as RFC 4180 has them, UTF-8 with or without BOM, UTF-16 with its mark,
 // Windows-1252), plain text of one field a line, or the first visible sheet
-// of an .xlsx workbook (or the sheet named). The roster of 'new' and 'add'
-// and the file of 'import' are both read through here; what the columns mean
-// is decided above it.
+// of an .xlsx workbook or an .ods spreadsheet (or the sheet named). The roster
+// of 'new' and 'add' and the file of 'import' are both read through here;
+// what the columns mean is decided above it.
 //
 // Every cell comes out trimmed of blanks at either end, with tabs and line
 // ends inside it as blanks, and without the characters that could act on a
 // terminal or turn text around: C0 and C1 control characters and the bidi
 // controls U+202A-U+202E and U+2066-U+2069 (each taken out is a note). A file
-// that is no table (an .xls, an .ods, a PDF, a ZIP that holds no workbook, a
-// file with NUL bytes) is an error that says to save it as CSV (UTF-8); a file
-// larger than maxTableBytes, or a line longer than maxLineBytes, is refused
-// before its rows are taken.
+// that is no table (an .xls, a PDF, a ZIP that holds no workbook or
+// spreadsheet, a file with NUL bytes) is an error that says to save it as CSV
+// (UTF-8); a file larger than maxTableBytes, or a line longer than
+// maxLineBytes, is refused before its rows are taken.
 
 #include <cstddef>
 #include <string>
@@ -67,8 +67,9 @@ struct TableOptions {
 
 struct Table {
     std::vector<TableRow> rows;   // blank rows left out
-    std::string kind;             // "CSV", "TSV", "text", "XLSX"
-    std::string encoding;         // "UTF-8", "UTF-8 with BOM", "UTF-16", "Windows-1252", "XLSX"
+    std::string kind;             // "CSV", "TSV", "text", "XLSX", "ODS"
+    std::string encoding;         // "UTF-8", "UTF-8 with BOM", "UTF-16", "Windows-1252", "XLSX",
+                                  // "ODS"
     char separator = 0;           // ',', ';', '\t', or 0 for plain text and workbooks
     bool stopped = false;         // maxRows was reached before the end
     // Read from a file's head only (TableOptions::headBytes): the rows are

@@ -116,3 +116,33 @@ TEST(ListDate, ReadsTheDatesOfWorks) {
 }
 
 } // namespace
+
+namespace {
+
+// One work for the school's system: the x-student left out, an open grade
+// and a cell that is no grade empty, a name quoted where the separator or a
+// formula's mark would act in a spreadsheet.
+TEST_F(ExampleClass, ResultsOfOneWorkForTheSchoolsSystem) {
+    std::uint8_t s = addSampleStudent("=Jan; Bos", "0021");
+    grade(s, 1) = 100;
+    ClassSheet sheet = classSheet();
+    std::vector<std::string> leftOut;
+    std::vector<ResultsRow> rows = resultsRows(sheet, 0, leftOut);
+    EXPECT_EQ(std::vector<std::string>{"Leerling B"}, leftOut);
+    EXPECT_EQ("\xEF\xBB\xBF"
+              "Leerlingnummer;Naam;Cijfer\r\n"
+              "12;Leerling Aa;7,5\r\n"
+              "13;\"Zo\xC3\xAB \"\"de\"\" Vos\";\r\n"
+              "0021;\"'=Jan; Bos\";10,0\r\n",
+              resultsCsvText(rows));
+    leftOut.clear();
+    rows = resultsRows(sheet, 1, leftOut);
+    EXPECT_EQ("\xEF\xBB\xBF"
+              "Leerlingnummer;Naam;Cijfer\r\n"
+              "12;Leerling Aa;6,0\r\n"
+              "13;\"Zo\xC3\xAB \"\"de\"\" Vos\";\r\n"
+              "0021;\"'=Jan; Bos\";\r\n",
+              resultsCsvText(rows));
+}
+
+} // namespace

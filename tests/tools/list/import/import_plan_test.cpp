@@ -1,5 +1,6 @@
 #include "tools/list/import/import_plan.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "gradelist/gradelist.h"
@@ -302,6 +303,106 @@ TEST_F(ImportPlanTest, ANewWorkNeedsItsTitleAndRoomInTheList) {
               plan.problems[0]);
 }
 
+TEST_F(ImportPlanTest, PointsInTheColumnsOfNewWorksOnly) {
+    Rows rows = exported();
+    for (auto& r : rows)
+        r.insert(r.begin() + 5, "");
+    rows[0][5] = "Toets H3";
+    rows[4][5] = "31";  // 31 of 40, C 22: 7.8
+    rows[5][5] = "11";  // 3.3
+    rows[6][5] = "22";  // 5.5
+    rows[4][4] = "7,2"; // work B stays grades: 7.2
+    ResultsOptions scale;
+    scale.maxPoints = 4000;
+    scale.cesuur = 2200;
+    ImportPlan plan = planOwnExport(tableOf(rows), nullptr, "25/12/26", scale);
+    ASSERT_TRUE(plan.problems.empty()) << plan.problems[0];
+    std::vector<std::string> expected = {"C  new work: Toets H3, weight 1, date 25/12/26",
+                                         "Leerling Aa  B  6.0 → 7.2", "Leerling Aa  C  - → 7.8",
+                                         "Leerling B  C  - → 3.3", "Daan de Boer  C  - → 5.5"};
+    EXPECT_EQ(expected, planLines(plan));
+    // With the n-term: 1 + 9 * 31 / 40 = 7.975: 8.0.
+    scale.cesuur = 0;
+    plan = planOwnExport(tableOf(rows), nullptr, "25/12/26", scale);
+    ASSERT_TRUE(plan.problems.empty()) << plan.problems[0];
+    EXPECT_EQ("Leerling Aa  C  - → 8.0", planLines(plan)[2]);
+    // Points above the most or below 0 are refused with their cell; without
+    // --points 31 is no grade.
+    rows[4][5] = "41";
+    rows[6][5] = "-1";
+    scale.cesuur = 2200;
+    plan = planOwnExport(tableOf(rows), nullptr, "25/12/26", scale);
+    EXPECT_EQ(
+        (std::vector<std::string>{"line 5, column F: 41 is no number of points from 0 to 40",
+                                  "line 7, column F: -1 is no number of points from 0 to 40"}),
+        plan.problems);
+    rows[4][5] = "31";
+    rows[6][5] = "22";
+    plan = planOwnExport(tableOf(rows), nullptr, "25/12/26");
+    EXPECT_EQ((std::vector<std::string>{"line 5, column F: 31 is no grade from 1 to 10",
+                                        "line 6, column F: 11 is no grade from 1 to 10",
+                                        "line 7, column F: 22 is no grade from 1 to 10"}),
+              plan.problems);
+}
+
+TEST_F(ImportPlanTest, AColumnOfNotesIsSkippedAMixedOneRefused) {
+    Rows rows = exported();
+    for (auto& r : rows)
+        r.push_back("");
+    rows[3][7] = "Opmerking"; // headed beside the works' letters, no title in Werk
+    rows[4][7] = "ziek geweest";
+    rows[6][7] = "let op: 7+";
+    rows[4][3] = "8";
+    ImportPlan plan = planOwnExport(tableOf(rows), nullptr, "25/12/26");
+    ASSERT_TRUE(plan.problems.empty()) << plan.problems[0];
+    EXPECT_EQ(std::vector<std::string>{"Leerling Aa  A  7.5 → 8.0"}, planLines(plan));
+    EXPECT_NE(plan.notes.end(), std::find(plan.notes.begin(), plan.notes.end(),
+                                          "column H (Opmerking) skipped: no grades"));
+    // Headed in the row Werk instead, or not at all: skipped alike.
+    rows[3][7] = "";
+    rows[0][7] = "Notities";
+    plan = planOwnExport(tableOf(rows), nullptr, "25/12/26");
+    EXPECT_TRUE(plan.problems.empty());
+    EXPECT_NE(plan.notes.end(), std::find(plan.notes.begin(), plan.notes.end(),
+                                          "column H (Notities) skipped: no grades"));
+    rows[0][7] = "";
+    plan = planOwnExport(tableOf(rows), nullptr, "25/12/26");
+    EXPECT_NE(plan.notes.end(),
+              std::find(plan.notes.begin(), plan.notes.end(), "column H skipped: no grades"));
+    // A grade among the notes: the column is a work's, and its text refused.
+    rows[0][7] = "Notities";
+    rows[5][7] = "6,5";
+    plan = planOwnExport(tableOf(rows), nullptr, "25/12/26");
+    EXPECT_EQ((std::vector<std::string>{"line 5, column H: ziek geweest is no grade",
+                                        "line 7, column H: let op: 7+ is no grade"}),
+              plan.problems);
+}
+
+TEST_F(ImportPlanTest, KeepListTakesTheListsValueWhereBothChanged) {
+    ExportRecord r = record();
+    Rows rows = exported();
+    rows[4][3] = "8.1";     // Leerling Aa A 7.5 -> 8.1 in the sheet...
+    grade(1, 1) = 90;       // ... and 7.5 -> 9.0 in the list: a conflict
+    rows[6][4] = "7";       // Daan B 6.8 -> 7.0 in the sheet only
+    rows[0][4] = "Toets 2"; // the title in the sheet ...
+    std::string t = "Toets twee";
+    work(2).title = paddedWith<20>(t, ' '); // ... and in the list
+    ImportPlan plan = planOwnExport(tableOf(rows, "XLSX"), &r, "25/12/26");
+    ASSERT_TRUE(plan.problems.empty()) << plan.problems[0];
+    EXPECT_EQ(2u, plan.conflicts());
+    std::vector<std::string> kept = keepListValues(plan);
+    EXPECT_EQ((std::vector<std::string>{
+                  "kept the list's: B  title: Toets twee (the spreadsheet's Toets 2)",
+                  "kept the list's: Leerling Aa  A  9.0 (the spreadsheet's 8.1)"}),
+              kept);
+    EXPECT_EQ(0u, plan.conflicts());
+    EXPECT_EQ(std::vector<std::string>{"Daan de Boer  B  6.8 → 7.0"}, planLines(plan));
+    applyPlan(plan, "cijfers.xlsx");
+    EXPECT_EQ(90, grade(1, 1));
+    EXPECT_EQ(70, grade(3, 2));
+    EXPECT_EQ("Toets twee          ", std::string(work(2).title.view()));
+}
+
 // ---- results files ----
 
 TEST_F(ImportPlanTest, ResultsWithPointsFillANewWork) {
@@ -434,6 +535,23 @@ TEST_F(ImportPlanTest, TheRecordIsReadBack) {
     t.rows[5].cells[4] = "x";
     EXPECT_FALSE(readExportRecord(t, r));
     EXPECT_FALSE(r.present);
+}
+
+} // namespace
+
+namespace {
+
+// What the results export writes comes back as it went: an open grade
+// went out empty, and an empty cell leaves it open; a grade it clears.
+TEST_F(ImportPlanTest, AnEmptyResultLeavesAnOpenGradeOpen) {
+    Table t = tableOf({{"Leerlingnummer", "Naam", "Cijfer"},
+                       {"12", "Leerling Aa", ""},
+                       {"14", "Daan de Boer", ""}});
+    ResultsOptions o;
+    o.work = "A";
+    ImportPlan plan = planResults(t, o, "25/12/26");
+    ASSERT_TRUE(plan.problems.empty()) << plan.problems[0];
+    EXPECT_EQ(std::vector<std::string>{"Leerling Aa  A  7.5 → -"}, planLines(plan));
 }
 
 } // namespace

@@ -65,6 +65,33 @@ TEST(ImportValues, PointsBecomeGrades) {
     }
 }
 
+// The cesuur C: 1 + 4.5 * S / C up to C, 5.5 + 4.5 * (S - C) / (L - C)
+// above it, halves up. Worked out by hand for 40 points and C = 22.
+const struct {
+    long points, max, cesuur;
+    std::uint8_t tenths;
+} cesuurCases[] = {
+    {2200, 4000, 2200, 55},  // the cesuur itself: 5.5
+    {4000, 4000, 2200, 100}, // all right: 10.0
+    {1100, 4000, 2200, 33},  // 1 + 2.25 = 3.25: 3.3 (a half goes up)
+    {3100, 4000, 2200, 78},  // 5.5 + 4.5 * 9 / 18 = 7.75: 7.8
+    {0, 4000, 2200, 10},     // nothing right: 1.0
+    {2100, 4000, 2200, 53},  // 1 + 4.5 * 21 / 22 = 5.295: 5.3
+    {2300, 4000, 2200, 58},  // 5.5 + 4.5 / 18 = 5.75: 5.8
+    {2250, 4000, 2200, 56},  // 22.5 points: 5.5 + 0.125 = 5.625: 5.6
+    {1, 4000, 2200, 10},     // 0.01 points: 1.002: 1.0
+    {3000, 3000, 1500, 100}, // 30 of 30, C 15
+    {750, 3000, 1500, 33},   // 1 + 2.25: 3.3
+};
+
+TEST(ImportValues, ACesuurGivesFiveAndAHalfAtItsScore) {
+    for (const auto& c : cesuurCases) {
+        SCOPED_TRACE(std::to_string(c.points) + " of " + std::to_string(c.max) + " C " +
+                     std::to_string(c.cesuur));
+        EXPECT_EQ(c.tenths, cesuurGrade(c.points, c.max, c.cesuur));
+    }
+}
+
 const struct {
     const char* text;
     int year, month, day;

@@ -453,14 +453,176 @@ TEST_F(TableFileOnDisk, RefusesArchivesThatAreNoWorkbook) {
                                  "content.xml": "<x/>"}})");
     make("namen.zip", R"({"zip": {"namen.csv": "Jan;Bos\n"}})");
     const struct {
-        const char *file, *what;
-    } cases[] = {{"klas.ods", "an OpenDocument spreadsheet (.ods)"},
-                 {"namen.zip", "a ZIP archive that holds no workbook"}};
+        const char *file, *error;
+    } cases[] = {{"klas.ods", "the spreadsheet has no sheet"},
+                 {"namen.zip", "a ZIP archive that holds no workbook: save it as CSV (UTF-8) and "
+                               "give that file"}};
     for (const auto& c : cases) {
         Table t = readTableFile(c.file, TableOptions{});
         EXPECT_TRUE(t.rows.empty());
-        EXPECT_EQ(std::string(c.what) + ": save it as CSV (UTF-8) and give that file", t.error);
+        EXPECT_EQ(c.error, t.error);
     }
 }
 
 } // namespace
+
+namespace {
+
+// An OpenDocument spreadsheet whose content.xml holds `styles` and the
+// tables `body`, written as write_table.py writes a ZIP (mimetype first).
+std::string odsJson(const std::string& styles, const std::string& body) {
+    std::string xml = "<?xml version=\\\"1.0\\\"?><office:document-content "
+                      "xmlns:office=\\\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\\\" "
+                      "xmlns:table=\\\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\\\" "
+                      "xmlns:text=\\\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\\\" "
+                      "xmlns:style=\\\"urn:oasis:names:tc:opendocument:xmlns:style:1.0\\\">"
+                      "<office:automatic-styles>" +
+                      styles + "</office:automatic-styles><office:body><office:spreadsheet>" +
+                      body + "</office:spreadsheet></office:body></office:document-content>";
+    return "{\"zip\": {\"mimetype\": \"application/vnd.oasis.opendocument.spreadsheet\", "
+           "\"content.xml\": \"" +
+           xml + "\"}}";
+}
+
+// Attributes in the XML of a test, with the quotes JSON needs.
+std::string q(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        out += c == '"' ? std::string("\\\"") : std::string(1, c);
+    return out;
+}
+
+} // namespace
+
+TEST_F(TableFileOnDisk, ReadsAnOdsSheetAsAWorkbooksWithItsRepeatsCounted) {
+    const std::string hidden =
+        q(R"(<style:style style:name="ta2" style:family="table">)"
+          R"(<style:table-properties table:display="false"/></style:style>)");
+    const std::string sheets = q(
+        // A hidden sheet before the visible one is passed over.
+        R"(<table:table table:name="verborgen" table:style-name="ta2"><table:table-row>)"
+        R"(<table:table-cell office:value-type="string"><text:p>geheim</text:p></table:table-cell>)"
+        R"(</table:table-row></table:table>)"
+        R"(<table:table table:name="Klas"><table:table-row>)"
+        R"(<table:table-cell office:value-type="string"><text:p>Naam</text:p></table:table-cell>)"
+        R"(<table:table-cell table:number-columns-repeated="2"/>)"
+        R"(<table:table-cell office:value-type="string"><text:p>Punten</text:p></table:table-cell>)"
+        R"(</table:table-row>)"
+        // Empty rows, as many as a sheet has, only counted.
+        R"(<table:table-row table:number-rows-repeated="3"><table:table-cell/></table:table-row>)"
+        R"(<table:table-row><table:table-cell office:value-type="string"><text:p>Jan</text:p>)"
+        R"(<text:p>de<text:s text:c="2"/>Bos</text:p>)"
+        R"(<office:annotation><text:p>een opmerking</text:p></office:annotation>)"
+        R"(</table:table-cell><table:table-cell office:value-type="float" office:value="27.50">)"
+        R"(<text:p>27,5</text:p></table:table-cell>)"
+        R"(<table:table-cell office:value-type="date" office:date-value="2023-09-12">)"
+        R"(<text:p>12-09-23</text:p></table:table-cell>)"
+        R"(<table:table-cell office:value-type="boolean" office:boolean-value="true">)"
+        R"(<text:p>WAAR</text:p></table:table-cell></table:table-row>)"
+        // A filled row twice, a filled cell twice.
+        R"(<table:table-row table:number-rows-repeated="2"><table:table-cell )"
+        R"(table:number-columns-repeated="2" office:value-type="float" office:value="7">)"
+        R"(<text:p>7</text:p></table:table-cell></table:table-row>)"
+        R"(<table:table-row table:number-rows-repeated="1048570">)"
+        R"(<table:table-cell table:number-columns-repeated="16384"/></table:table-row>)"
+        R"(</table:table>)");
+    make("klas.ods", odsJson(hidden, sheets));
+    Table t = readTableFile("klas.ods", TableOptions{});
+    ASSERT_EQ("", t.error);
+    EXPECT_EQ("ODS", t.kind);
+    EXPECT_EQ("1:Naam|||Punten; 5:Jan de  Bos|27.5|2023-09-12|TRUE; 6:7|7; 7:7|7", rowsOf(t));
+    TableOptions named;
+    named.sheet = "VERBORGEN";
+    EXPECT_EQ("1:geheim", rowsOf(readTableFile("klas.ods", named)));
+    named.sheet = "Blad3";
+    EXPECT_EQ("the workbook has no sheet \"Blad3\" (its sheets: \"verborgen\", \"Klas\")",
+              readTableFile("klas.ods", named).error);
+    TableOptions two;
+    two.maxRows = 2;
+    EXPECT_EQ("1:Naam|||Punten; 5:Jan de  Bos|27.5|2023-09-12|TRUE",
+              rowsOf(readTableFile("klas.ods", two)));
+}
+
+// What a small file could make huge by its repeats is refused, quickly.
+TEST_F(TableFileOnDisk, RefusesAnOdsWhoseRepeatsWouldNotFit) {
+    const struct {
+        const char *file, *body, *error;
+    } cases[] = {
+        {"wide.ods",
+         R"(<table:table table:name="A"><table:table-row><table:table-cell )"
+         R"(table:number-columns-repeated="2000" office:value-type="float" office:value="1"/>)"
+         R"(</table:table-row></table:table>)",
+         "row 1 of the sheet has a cell beyond column 1024: this is no roster or results file"},
+        {"long.ods",
+         R"(<table:table table:name="A"><table:table-row table:number-rows-repeated="1000000000">)"
+         R"(<table:table-cell table:number-columns-repeated="1000" office:value-type="float" )"
+         R"(office:value="1"/></table:table-row></table:table>)",
+         "the sheet holds more than 4194304 cells: this is no roster or results file"},
+        {"doctype.ods", R"(<table:table table:name="A"/>)", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        if (c.error == nullptr) {
+            // A document type, as the start of an entity bomb, is never read.
+            make(
+                c.file,
+                R"({"zip": {"mimetype": "application/vnd.oasis.opendocument.spreadsheet", )"
+                R"("content.xml": "<?xml version=\"1.0\"?><!DOCTYPE x [<!ENTITY a \"b\">]><x/>"}})");
+            EXPECT_EQ("the spreadsheet's part content.xml declares a document type",
+                      readTableFile(c.file, TableOptions{}).error);
+            continue;
+        }
+        make(c.file, odsJson("", q(c.body)));
+        Table t = readTableFile(c.file, TableOptions{});
+        EXPECT_TRUE(t.rows.empty());
+        EXPECT_EQ(c.error, t.error);
+    }
+}
+
+// The cells of an .ods that hold no value are marked as a workbook's are:
+// an error value (as LibreOffice saves it, a text beside its own mark), a
+// truth value, a formula that the program that saved the file did not
+// compute; a computed formula is its value, repeated cells each their own.
+TEST_F(TableFileOnDisk, MarksTheOdsCellsThatHoldNoValue) {
+    const std::string calc = "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
+    const std::string body = q(
+        R"(<table:table table:name="Lijst"><table:table-row>)"
+        R"(<table:table-cell table:formula="of:=1/0" office:value-type="string" )"
+        R"(office:string-value="" calcext:value-type="error"><text:p>#DIV/0!</text:p>)"
+        R"(</table:table-cell>)"
+        R"(<table:table-cell office:value-type="boolean" office:boolean-value="false">)"
+        R"(<text:p>ONWAAR</text:p></table:table-cell>)"
+        R"(<table:table-cell table:formula="of:=[.A1]+1"/>)"
+        R"(<table:table-cell table:formula="of:=2+3" office:value-type="float" office:value="5">)"
+        R"(<text:p>5</text:p></table:table-cell>)"
+        R"(<table:table-cell office:value-type="string"><text:p>#REF!</text:p></table:table-cell>)"
+        R"(</table:table-row><table:table-row table:number-rows-repeated="2">)"
+        R"(<table:table-cell table:number-columns-repeated="2" office:value-type="boolean" )"
+        R"(office:boolean-value="true"/></table:table-row></table:table>)");
+    std::string json = odsJson("", body);
+    json.replace(json.find("xmlns:style"), 0, "xmlns:calcext=\\\"" + calc + "\\\" ");
+    make("cellen.ods", json);
+    Table t = readTableFile("cellen.ods", TableOptions{});
+    ASSERT_EQ("", t.error);
+    EXPECT_EQ("1:#DIV/0!|FALSE|=[.A1]+1|5|#REF!; 2:TRUE|TRUE; 3:TRUE|TRUE", rowsOf(t));
+    const struct {
+        std::size_t row, column;
+        const char* why; // "" for a value
+    } cells[] = {
+        {0, 0, "sheet \"Lijst\", cell A1 holds the error value #DIV/0! instead of a value"},
+        {0, 1, "sheet \"Lijst\", cell B1 holds the truth value FALSE"},
+        {0, 2, "sheet \"Lijst\", cell C1 holds a formula without its value (=[.A1]+1)"},
+        {0, 3, ""},
+        {0, 4, ""}, // a text that reads as an error value is a text
+        {1, 0, "cell A2 holds the truth value TRUE"},
+        {2, 1, "cell B3 holds the truth value TRUE"},
+    };
+    for (const auto& c : cells) {
+        SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column));
+        std::string why = noValue(t, t.rows[c.row], c.column);
+        if (*c.why == 0)
+            EXPECT_EQ("", why);
+        else
+            EXPECT_NE(std::string::npos, why.find(c.why)) << why;
+    }
+}
