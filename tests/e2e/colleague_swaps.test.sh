@@ -25,10 +25,12 @@ chmod 2775 "$class"
 home=$(private_folder "$teacher" home)
 
 # The teacher's own files that a link may lead to, and their sums.
+# (The fixture comes through standard input: the source tree may be in a
+# folder that the teacher cannot enter.)
 run_as "$teacher" 022 "$home" sh -c '
     printf "private notes\n" >notes.txt
     head -c 5000 /dev/urandom >thesis.xlsx
-    cp "$0" KLWI4A_.SDF' "$E2E_DIR/fixtures/KLNE3B_.SDF"
+    cat >KLWI4A_.SDF' <"$E2E_DIR/fixtures/KLNE3B_.SDF"
 victims=("$home/notes.txt" "$home/thesis.xlsx" "$home/KLWI4A_.SDF")
 sums_before=$(sha256sum "${victims[@]}")
 
