@@ -357,14 +357,14 @@ std::uint8_t startReplacing(std::string_view name, int& fd) {
 }
 } // namespace
 
-std::uint8_t startRescueSave(std::string_view listName, int& fd) {
+std::uint8_t startRescueSave(std::string_view listName, int& fd, RescuePlace place) {
     letFolderGo();
     fd = -1;
     resetNotes();
     save.mode = Mode::rescue;
     save.temp.clear();
     static RescueName name;
-    if (int err = openRescueFolder(save.dir, listName, name))
+    if (int err = openRescueFolder(save.dir, listName, name, place))
         return dosErrorFromErrno(err, true);
     rememberName(name.view());
     removeStaleTemps(save.dir, savedName());

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <iostream>
 
+#include "files/system_log.h"
 #include "files/platform_settings.h"
 #include "i18n/messages.h"
 #include "tools/printer/command_line.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     // A write past a file-size limit fails (EFBIG) and is reported, instead
     // of ending the tool with a hidden file left behind.
     std::signal(SIGXFSZ, SIG_IGN);
+    openSystemLog("kwanto-printer");
     startMessages();
     SettingsChange change = parseOptions(argc, argv);
     // Drive C: and the printer may come from the configuration files; one

@@ -17,6 +17,8 @@
 #include "files/save/rescue_path.h"
 #include "i18n/messages.h"
 #include "printing/printer_settings.h"
+#include "files/dos_errors.h"
+#include "files/system_log.h"
 #include "tools/printer/failure.h"
 
 namespace fs = std::filesystem;
@@ -52,6 +54,15 @@ void saveSafely(const fs::path& given, const std::string& bytes) {
         fail(fill(_("cannot create the folder {1}: {2}"),
                   {target.parent_path().string(), std::strerror(err)}));
     ReplaceResult r = replaceWholeFile(target.c_str(), bytes, 0644);
+    switch (r.failed) {
+    case ReplaceStep::none:
+        return;
+    default:
+        // The settings file is a save like a list's: a failure is logged.
+        logFailedSave(target.string(), dosErrorFromErrno(r.err != 0 ? r.err : EBUSY, true),
+                      r.err);
+        break;
+    }
     switch (r.failed) {
     case ReplaceStep::none:
         return;
