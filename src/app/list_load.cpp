@@ -10,7 +10,6 @@
 
 #include "console/format.h"
 #include "console/frame.h"
-#include "platform/bios.h"
 #include "console/screen_access.h"
 #include "console/ui_state.h"
 #include "files/dos_errors.h"
@@ -21,6 +20,7 @@
 #include "gradelist/list_file.h"
 #include "host/host.h"
 #include "i18n/messages.h"
+#include "platform/bios.h"
 
 namespace {
 
@@ -115,8 +115,8 @@ void noteHolder() {
         return;
     char since[32];
     holderSince(*holder, since, sizeof since);
-    std::snprintf(endLine, sizeof endLine, _("kwanto: %s is open by %s since %s on %s"),
-                  listName(), holder->user, since, holder->host);
+    std::snprintf(endLine, sizeof endLine, _("kwanto: %s is open by %s since %s on %s"), listName(),
+                  holder->user, since, holder->host);
     hostNoteForEnd(endLine);
 }
 

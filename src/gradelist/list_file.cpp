@@ -20,18 +20,42 @@ const char* differencePlace(const ListDifference& d) {
     static char text[64];
     const char* part = "";
     switch (d.part) {
-    case ListPart::none: part = "no difference"; break;
-    case ListPart::unreadable: part = "the file would not load, error"; break;
-    case ListPart::students: part = "the number of students, read"; break;
-    case ListPart::works: part = "the number of works, read"; break;
-    case ListPart::header: part = "header text"; break;
-    case ListPart::label: part = "the label of student"; break;
-    case ListPart::name: part = "the name of student"; break;
-    case ListPart::extra: part = "the extra of student"; break;
-    case ListPart::title: part = "the title of work"; break;
-    case ListPart::weight: part = "the weight of work"; break;
-    case ListPart::date: part = "the date of work"; break;
-    case ListPart::grade: part = "a grade of student"; break;
+    case ListPart::none:
+        part = "no difference";
+        break;
+    case ListPart::unreadable:
+        part = "the file would not load, error";
+        break;
+    case ListPart::students:
+        part = "the number of students, read";
+        break;
+    case ListPart::works:
+        part = "the number of works, read";
+        break;
+    case ListPart::header:
+        part = "header text";
+        break;
+    case ListPart::label:
+        part = "the label of student";
+        break;
+    case ListPart::name:
+        part = "the name of student";
+        break;
+    case ListPart::extra:
+        part = "the extra of student";
+        break;
+    case ListPart::title:
+        part = "the title of work";
+        break;
+    case ListPart::weight:
+        part = "the weight of work";
+        break;
+    case ListPart::date:
+        part = "the date of work";
+        break;
+    case ListPart::grade:
+        part = "a grade of student";
+        break;
     }
     std::snprintf(text, sizeof text, "%s %u", part, unsigned{d.index});
     return text;
@@ -132,8 +156,7 @@ struct FileForm {
 };
 
 template <std::size_t N>
-void formOf(const FixedString<N>& text, const SourceText<N>& source, Charset set,
-            FileForm& form) {
+void formOf(const FixedString<N>& text, const SourceText<N>& source, Charset set, FileForm& form) {
     form.size = 0;
     std::string_view rest = text.view();
     if (set == Charset::utf8 && standsFor(sourceView(source), text.view())) {
@@ -244,7 +267,6 @@ std::uint8_t writeRendered() {
     writeOutBytes({rendered, renderedSize});
     return closeTextWrite();
 }
-
 
 } // namespace
 

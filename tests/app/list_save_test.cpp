@@ -14,8 +14,8 @@
 #include "console/format.h"
 #include "console/ui_state.h"
 #include "files/dos_errors.h"
-#include "files/save/held_list.h"
 #include "files/host_calls.h"
+#include "files/save/held_list.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/list_file.h"
 #include "support/fault_errors.h"
@@ -217,7 +217,8 @@ TEST_F(Save, AFullDiskKeepsTheOldFileAndTheChanges) {
     ASSERT_EQ(1u, script::endNotes().size());
     EXPECT_EQ("kwanto: the changes to KLNE3B_.SDF could not be kept anywhere: the save failed "
               "(FOUTMELDING 39: File too large), and so did a rescue copy in " +
-                  rescueDir() + " (FOUTMELDING 39: File too large)",
+                  rescueDir() + ", beside the list and in /var/tmp/kwanto-" +
+                  std::to_string(::geteuid()) + " (FOUTMELDING 39: File too large)",
               script::endNotes()[0]);
 }
 
@@ -238,13 +239,15 @@ TEST_F(Save, AListThatWouldNotLoadAsItIsIsNotWritten) {
     EXPECT_TRUE(readFile("KLNE3B_.SDF") == old);
     EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir)); // no .BAK
     ASSERT_EQ(1u, dirEntries(rescueDir()).size());
-    EXPECT_NE(std::string::npos,
-              readFile(rescueDir() + "/" + dirEntries(rescueDir())[0]).find("\r\n---,Leerling Twee"));
+    EXPECT_NE(
+        std::string::npos,
+        readFile(rescueDir() + "/" + dirEntries(rescueDir())[0]).find("\r\n---,Leerling Twee"));
     ASSERT_EQ(1u, script::endNotes().size());
     EXPECT_EQ(0u, script::endNotes()[0].find(
                       "kwanto: KLNE3B_.SDF could not be saved (FOUTMELDING 107: the file written "
                       "would not load as the list is: it would load with 1 students, not 2); the "
-                      "changes are kept in " + rescueDir() + "/"));
+                      "changes are kept in " +
+                      rescueDir() + "/"));
     // Mended, it is saved.
     student(2).label = "2";
     EXPECT_EQ("returned", save(""));
@@ -253,8 +256,8 @@ TEST_F(Save, AListThatWouldNotLoadAsItIsIsNotWritten) {
 }
 
 // The rescue folder of XDG_STATE_HOME cannot be used: the one in the home
-// folder takes the rescue; when that one is open to others, a .rescue file
-// beside the list does, readable by the user only.
+// folder takes the rescue; when that one is open to others, a hidden .rescue
+// file beside the list does, readable by the user only.
 TEST_F(Save, ARescueFallsBackToTheHomeFolderThenBesideTheList) {
     struct Env {
         const char* name;
@@ -293,7 +296,7 @@ TEST_F(Save, ARescueFallsBackToTheHomeFolderThenBesideTheList) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::system(("rm -rf '" + home + "' " + dir + "/*.rescue").c_str());
+        std::system(("rm -rf '" + home + "' " + dir + "/.*.rescue").c_str());
         if (c.homeMode != 0) {
             ASSERT_EQ(0, std::system(("mkdir -p '" + homeRescue + "'").c_str()));
             ASSERT_EQ(0, ::chmod(homeRescue.c_str(), c.homeMode));
@@ -305,8 +308,10 @@ TEST_F(Save, ARescueFallsBackToTheHomeFolderThenBesideTheList) {
         EXPECT_EQ("returned", save("{Enter}"));
         EXPECT_EQ(listError::notAsMeant, ui.errorCode);
         std::string rescued;
+        // Beside the list the name is hidden, never taken for a list.
+        const std::string start = c.ending == ".rescue" ? ".KLNE3B_-" : "KLNE3B_-";
         for (const std::string& name : dirEntries(c.folder))
-            if (name.find("KLNE3B_-") == 0)
+            if (name.find(start) == 0)
                 rescued = name;
         ASSERT_NE("", rescued) << (script::endNotes().empty() ? "" : script::endNotes().back());
         EXPECT_EQ(c.ending, rescued.substr(rescued.rfind('.')));
@@ -418,7 +423,8 @@ TEST_F(Save, EveryFailingHostCallOfASaveIsShownAndLosesNothing) {
             const std::string rescue = rescueDir() + "/" + rescues[0];
             EXPECT_TRUE(readFile(rescue) == fresh) << "the rescue file is not the list";
             ASSERT_EQ(1u, script::endNotes().size());
-            EXPECT_NE(std::string::npos, script::endNotes()[0].find("the changes are kept in " + rescue))
+            EXPECT_NE(std::string::npos,
+                      script::endNotes()[0].find("the changes are kept in " + rescue))
                 << script::endNotes()[0];
             unlink(rescue.c_str());
             ++rescuedSaves;

@@ -1,5 +1,5 @@
-#include "files/system_log.h"
 #include "files/save/held_list.h"
+#include "files/system_log.h"
 
 #include <cerrno>
 

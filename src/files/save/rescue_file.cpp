@@ -9,9 +9,9 @@
 
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
+#include "files/host_calls.h"
 #include "files/save/file_copy.h"
 #include "files/save/hidden_file.h"
-#include "files/host_calls.h"
 #include "files/save/rescue_path.h"
 
 bool RescueName::assign(std::string_view a, std::string_view b) {
@@ -83,9 +83,12 @@ int openTempFolder(HostPath& folder, std::string_view listName, RescueName& name
 int openRescueFolder(HostPath& folder, std::string_view listName, RescueName& name,
                      RescuePlace place) {
     switch (place) {
-    case RescuePlace::stateFolder: return openStateFolder(folder, listName, name);
-    case RescuePlace::besideList: return openListFolder(folder, listName, name);
-    case RescuePlace::sharedTemp: return openTempFolder(folder, listName, name);
+    case RescuePlace::stateFolder:
+        return openStateFolder(folder, listName, name);
+    case RescuePlace::besideList:
+        return openListFolder(folder, listName, name);
+    case RescuePlace::sharedTemp:
+        return openTempFolder(folder, listName, name);
     }
     return ENOENT;
 }

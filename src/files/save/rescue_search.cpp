@@ -46,13 +46,13 @@ void searchFolder(const char* dir, const Search& search, bool hidden) {
             continue;
         static FoundRescue rescue;
         rescue.path.clear();
-        HostPath folder;
+        static HostPath folder;
+        folder.clear();
         folder.append(dir);
         if (!joinHostPath(folder, entry->d_name, rescue.path))
             continue;
         struct stat st;
-        if (::lstat(rescue.path.text, &st) != 0 || !S_ISREG(st.st_mode) ||
-            st.st_uid != ::geteuid())
+        if (::lstat(rescue.path.text, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
             continue;
         rescue.made = st.st_mtim;
         rescue.device = st.st_dev;
@@ -91,7 +91,8 @@ bool isRescueName(std::string_view name, std::string_view listBase, bool hidden)
         if (!name.empty() && name[0] == '.')
             name.remove_prefix(1);
     }
-    if (stem.empty() || name.size() <= stem.size() || !sameLetters(name.substr(0, stem.size()), stem))
+    if (stem.empty() || name.size() <= stem.size() ||
+        !sameLetters(name.substr(0, stem.size()), stem))
         return false;
     name.remove_prefix(stem.size());
     std::size_t n = stampLength(name);

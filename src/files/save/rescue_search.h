@@ -19,8 +19,8 @@
 #include "files/dos_paths.h"
 
 struct FoundRescue {
-    HostPath path;          // the rescue file, by its whole path
-    struct timespec made{}; // its last change: when the rescue was made
+    HostPath path;           // the rescue file, by its whole path
+    struct timespec made {}; // its last change: when the rescue was made
     dev_t device = 0;
     ino_t inode = 0;
 };

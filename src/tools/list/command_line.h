@@ -7,13 +7,13 @@
 
 #include "tools/list/import/import_plan.h"
 
-enum class Subcommand { none, newList, add, exportList, show, check, importList, report };
+enum class Subcommand { none, newList, add, exportList, show, check, importList, report, rescue };
 
 struct ListCommand {
     Subcommand command = Subcommand::none;
-    bool help = false;    // --help: of the subcommand, or the overview without one
-    bool version = false; // --version
-    std::vector<std::string> args; // the subcommand's operands
+    bool help = false;              // --help: of the subcommand, or the overview without one
+    bool version = false;           // --version
+    std::vector<std::string> args;  // the subcommand's operands
     std::vector<std::string> words; // every word after the subcommand, as typed
     // new
     std::string headerTexts[3]; // --school, --course, --teacher
@@ -25,6 +25,8 @@ struct ListCommand {
     std::string roster; // --roster FILE
     bool force = false; // --force: write even what loses part of the list; import: also
                         // take what conflicts with a change made in the list since
+    // rescue
+    std::string restore; // --restore FILE: the rescue file to take back
     // export
     std::string output; // -o FILE, "" for standard output
     std::string format; // "csv", "csv-nl", "xlsx"; "" until known

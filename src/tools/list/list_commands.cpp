@@ -22,19 +22,19 @@
 #include "gradelist/list_name.h"
 #include "gradelist/sdf_file.h"
 #include "gradelist/text.h"
+#include "i18n/messages.h"
 #include "tools/list/class/class_sheet.h"
 #include "tools/list/class/class_table.h"
-#include "tools/list/lists/command_files.h"
 #include "tools/list/export/export_csv.h"
 #include "tools/list/export/export_xlsx.h"
-#include "tools/list/tables/incoming_text.h"
-#include "i18n/messages.h"
+#include "tools/list/lists/command_files.h"
 #include "tools/list/lists/list_access.h"
 #include "tools/list/lists/list_check.h"
-#include "tools/list/text/messages.h"
-#include "tools/list/roster/new_students.h"
 #include "tools/list/lists/output_file.h"
+#include "tools/list/roster/new_students.h"
 #include "tools/list/roster/roster.h"
+#include "tools/list/tables/incoming_text.h"
+#include "tools/list/text/messages.h"
 
 namespace {
 
@@ -117,9 +117,10 @@ int addStudents(const ListCommand& c, const Table& rosterTable, const std::strin
     choice.force = c.force;
     if (int status = saveList(path, choice))
         return status;
-    std::cout << clean(fill(ngettext("{1}: {2} added to the {3} there were",
-                                     "{1}: {2} added to the {3} there were", before),
-                            {path, studentsText(students.size()), std::to_string(unsigned{before})}))
+    std::cout << clean(
+                     fill(ngettext("{1}: {2} added to the {3} there were",
+                                   "{1}: {2} added to the {3} there were", before),
+                          {path, studentsText(students.size()), std::to_string(unsigned{before})}))
               << "\n";
     return 0;
 }
@@ -374,7 +375,7 @@ int runShow(const ListCommand& c) {
     const char* noColour = std::getenv("NO_COLOR");
     style.colour = ::isatty(1) && term != nullptr && std::strcmp(term, "dumb") != 0 &&
                    (noColour == nullptr || *noColour == '\0');
-    struct winsize ws{};
+    struct winsize ws {};
     if (::isatty(1) && ::ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) {
         style.width = ws.ws_col;
     } else if (const char* columns = std::getenv("COLUMNS")) {
@@ -409,6 +410,7 @@ int runCheck(const ListCommand& c) {
                 ListRead load = readGradeListFile(place.name);
                 if (load.error == listError::incomplete || load.error == listError::tooLarge)
                     refusal = load.error;
+                tellNewerRescue(place.name, path);
             }
         } else {
             read = readWhole(path, bytes, why);

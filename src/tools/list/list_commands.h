@@ -13,3 +13,4 @@ int runExport(const ListCommand& c);
 int runShow(const ListCommand& c);
 int runCheck(const ListCommand& c);
 int runImport(const ListCommand& c);
+int runRescue(const ListCommand& c);

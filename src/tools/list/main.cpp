@@ -10,8 +10,8 @@
 #include <iostream>
 #include <string>
 
-#include "files/system_log.h"
 #include "files/platform_settings.h"
+#include "files/system_log.h"
 #include "i18n/messages.h"
 #include "tools/list/command_line.h"
 #include "tools/list/command_table.h"

@@ -10,8 +10,8 @@
 #include <csignal>
 #include <iostream>
 
-#include "files/system_log.h"
 #include "files/platform_settings.h"
+#include "files/system_log.h"
 #include "i18n/messages.h"
 #include "tools/printer/command_line.h"
 #include "tools/printer/settings_file.h"

@@ -11,14 +11,14 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/dos_errors.h"
 #include "files/dos_paths.h"
 #include "files/output_guard.h"
 #include "files/save/file_replacement.h"
 #include "files/save/rescue_path.h"
+#include "files/system_log.h"
 #include "i18n/messages.h"
 #include "printing/printer_settings.h"
-#include "files/dos_errors.h"
-#include "files/system_log.h"
 #include "tools/printer/failure.h"
 
 namespace fs = std::filesystem;
@@ -59,8 +59,7 @@ void saveSafely(const fs::path& given, const std::string& bytes) {
         return;
     default:
         // The settings file is a save like a list's: a failure is logged.
-        logFailedSave(target.string(), dosErrorFromErrno(r.err != 0 ? r.err : EBUSY, true),
-                      r.err);
+        logFailedSave(target.string(), dosErrorFromErrno(r.err != 0 ? r.err : EBUSY, true), r.err);
         break;
     }
     switch (r.failed) {

@@ -74,6 +74,16 @@ void followListMode(const std::string& name) {
 // Whether a load tells a rescue newer than the list (tellRescuesAtLoad).
 bool rescuesTold = true;
 
+} // namespace
+
+std::string madeAt(const struct timespec& when) {
+    std::tm local{};
+    ::localtime_r(&when.tv_sec, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
 // Changes that went to a rescue file after the list was last written, told
 // with the command that shows them and the one that takes them back.
 void tellNewerRescue(const std::string& name, const std::string& path) {
@@ -84,16 +94,6 @@ void tellNewerRescue(const std::string& name, const std::string& path) {
                 "'kwanto-list rescue {1}' shows what differs, and 'kwanto-list rescue {1} "
                 "--restore {3}' takes it back"),
               {path, madeAt(rescue.made), std::string(rescue.path.view())}));
-}
-
-} // namespace
-
-std::string madeAt(const struct timespec& when) {
-    std::tm local{};
-    ::localtime_r(&when.tv_sec, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
 }
 
 int loadListHere(const std::string& name, const std::string& path, bool hold, bool allowEmpty) {
@@ -208,7 +208,8 @@ std::string quotedText(const FixedString<N>& text, const SourceText<N>& source) 
 std::string differenceText(const ListDifference& d) {
     std::string n = std::to_string(d.index);
     switch (d.part) {
-    case ListPart::none: break;
+    case ListPart::none:
+        break;
     case ListPart::unreadable:
         return fill(_("kwanto would refuse the file (FOUT NUMMER {1})"), {n});
     case ListPart::students:
@@ -217,8 +218,9 @@ std::string differenceText(const ListDifference& d) {
     case ListPart::works:
         return fill(_("kwanto would read {1} works, not {2}"), {n, std::to_string(workCount())});
     case ListPart::header:
-        return fill(_("the {1} text {2} would read otherwise"),
-                    {headerTag(d.index).view(), quotedText(headerText(d.index), headerSource(d.index))});
+        return fill(
+            _("the {1} text {2} would read otherwise"),
+            {headerTag(d.index).view(), quotedText(headerText(d.index), headerSource(d.index))});
     case ListPart::label:
         return fill(_("the label {1} of student {2} would read otherwise"),
                     {quotedText(student(d.index).label, student(d.index).labelSource), n});
@@ -278,7 +280,8 @@ int saveList(const std::string& shownPath, SaveChoice choice) {
     }
     // What the list holds now and the save would lose: refused unless forced.
     std::string now, why;
-    bool exists = !choice.newFile && readListBytes(std::string(gradeList.fileName.view()), now, why);
+    bool exists =
+        !choice.newFile && readListBytes(std::string(gradeList.fileName.view()), now, why);
     std::vector<CheckFinding> losses = exists ? lossesOf(now) : std::vector<CheckFinding>{};
     if (!losses.empty() && !choice.force) {
         tell(fill(_("{1}: writing the list would lose what it holds now, so nothing is changed "
@@ -294,10 +297,9 @@ int saveList(const std::string& shownPath, SaveChoice choice) {
     // by a write that loses nothing.
     char backup[256];
     std::string old;
-    bool keepOldBackup =
-        exists && losses.empty() &&
-        backupNameOf(gradeList.fileName.view(), backup, sizeof backup) &&
-        readListBytes(backup, old, why) && old != now && !lossesOf(old).empty();
+    bool keepOldBackup = exists && losses.empty() &&
+                         backupNameOf(gradeList.fileName.view(), backup, sizeof backup) &&
+                         readListBytes(backup, old, why) && old != now && !lossesOf(old).empty();
     if (keepOldBackup)
         leaveBackupAtNextSave();
     if (choice.newFile)

@@ -28,6 +28,11 @@ int loadListHere(const std::string& name, const std::string& path, bool hold = f
 // told otherwise: the rescue command shows them itself.
 void tellRescuesAtLoad(bool told);
 
+// Tells on standard error a rescue file of the list `name` (in the current
+// folder; `path` as the user named it) that is newer than the list, with the
+// commands that show it and take it back.
+void tellNewerRescue(const std::string& name, const std::string& path);
+
 // A file's time of change as the commands show it, "2027-01-05 04:30:12".
 std::string madeAt(const struct timespec& when);
 
