@@ -115,8 +115,8 @@ void noteHolder() {
         return;
     char since[32];
     holderSince(*holder, since, sizeof since);
-    std::snprintf(endLine, sizeof endLine, _("kwanto: %s is open by %s since %s on %s"), listName(),
-                  holder->user, since, holder->host);
+    std::snprintf(endLine, sizeof endLine, _("kwanto: %s is open by %s since %s on %s"),
+                  listName(), holder->user, since, holder->host);
     hostNoteForEnd(endLine);
 }
 

@@ -6,6 +6,8 @@
 
 #include "console/format.h"
 #include "console/frame.h"
+#include "platform/bios.h"
+#include "host/host.h"
 #include "console/screen_access.h"
 #include "console/ui_state.h"
 #include "files/dos_errors.h"
@@ -14,9 +16,7 @@
 #include "files/save/safe_save.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/list_file.h"
-#include "host/host.h"
 #include "i18n/messages.h"
-#include "platform/bios.h"
 
 namespace {
 
@@ -45,8 +45,7 @@ const char* partOfList(const ListDifference& d) {
     unsigned n = d.index;
     char work = static_cast<char>(64 + (d.part == ListPart::grade ? d.work : d.index));
     switch (d.part) {
-    case ListPart::none:
-        return "";
+    case ListPart::none: return "";
     case ListPart::unreadable:
         std::snprintf(text, sizeof text, _("the file would not load (error %u)"), n);
         break;
@@ -60,9 +59,7 @@ const char* partOfList(const ListDifference& d) {
         break;
     case ListPart::header:
         std::snprintf(text, sizeof text, _("the %s text would load otherwise"),
-                      n == 1   ? "SCHOOL"
-                      : n == 2 ? "CURSUS"
-                               : "DOCENT");
+                      n == 1 ? "SCHOOL" : n == 2 ? "CURSUS" : "DOCENT");
         break;
     case ListPart::label:
         std::snprintf(text, sizeof text, _("the label of student %u would load otherwise"), n);
@@ -83,7 +80,8 @@ const char* partOfList(const ListDifference& d) {
         std::snprintf(text, sizeof text, _("the date of work %c would load otherwise"), work);
         break;
     case ListPart::grade:
-        std::snprintf(text, sizeof text, _("grade %c of student %u would load otherwise"), work, n);
+        std::snprintf(text, sizeof text, _("grade %c of student %u would load otherwise"), work,
+                      n);
         break;
     }
     return text;

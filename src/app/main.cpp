@@ -24,8 +24,7 @@ int main(int argc, char** argv) {
     startMessages();
     const char* folder = nullptr;
     int done = handleProgramArguments(argc, argv, stdout, stderr, folder);
-    if (done >= 0)
-        return done;
+    if (done >= 0) return done;
     // The lists of the folder given are the current directory's, as if the
     // teacher had gone there first.
     if (folder != nullptr && ::chdir(folder) != 0) {
@@ -43,19 +42,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kwanto: %s\n", why.c_str());
         return usageExitCode;
     }
-    if (!checkTerminal(kwantoCommand, STDIN_FILENO, STDOUT_FILENO, stderr))
-        return usageExitCode;
+    if (!checkTerminal(kwantoCommand, STDIN_FILENO, STDOUT_FILENO, stderr)) return usageExitCode;
     // A terminal type it cannot use is refused before anything is drawn, in
     // one line, as a missing terminal is.
     switch (hostStart()) {
-    case HostTerminalProblem::none:
-        break;
+    case HostTerminalProblem::none: break;
     case HostTerminalProblem::notTerminal: // no longer, since the check above
         checkTerminal(kwantoCommand, STDIN_FILENO, STDOUT_FILENO, stderr);
         return usageExitCode;
     case HostTerminalProblem::unknownType:
-        refuseTerminalType(kwantoCommand, std::getenv("TERM"), TerminalTypeProblem::unknown,
-                           stderr);
+        refuseTerminalType(kwantoCommand, std::getenv("TERM"), TerminalTypeProblem::unknown, stderr);
         return usageExitCode;
     case HostTerminalProblem::tooManyOpenFiles:
         refuseTerminalOpen(kwantoCommand, _("too many open files"), stderr);

@@ -156,7 +156,8 @@ struct FileForm {
 };
 
 template <std::size_t N>
-void formOf(const FixedString<N>& text, const SourceText<N>& source, Charset set, FileForm& form) {
+void formOf(const FixedString<N>& text, const SourceText<N>& source, Charset set,
+            FileForm& form) {
     form.size = 0;
     std::string_view rest = text.view();
     if (set == Charset::utf8 && standsFor(sourceView(source), text.view())) {
@@ -267,6 +268,7 @@ std::uint8_t writeRendered() {
     writeOutBytes({rendered, renderedSize});
     return closeTextWrite();
 }
+
 
 } // namespace
 

@@ -239,15 +239,13 @@ TEST_F(Save, AListThatWouldNotLoadAsItIsIsNotWritten) {
     EXPECT_TRUE(readFile("KLNE3B_.SDF") == old);
     EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir)); // no .BAK
     ASSERT_EQ(1u, dirEntries(rescueDir()).size());
-    EXPECT_NE(
-        std::string::npos,
-        readFile(rescueDir() + "/" + dirEntries(rescueDir())[0]).find("\r\n---,Leerling Twee"));
+    EXPECT_NE(std::string::npos,
+              readFile(rescueDir() + "/" + dirEntries(rescueDir())[0]).find("\r\n---,Leerling Twee"));
     ASSERT_EQ(1u, script::endNotes().size());
     EXPECT_EQ(0u, script::endNotes()[0].find(
                       "kwanto: KLNE3B_.SDF could not be saved (FOUTMELDING 107: the file written "
                       "would not load as the list is: it would load with 1 students, not 2); the "
-                      "changes are kept in " +
-                      rescueDir() + "/"));
+                      "changes are kept in " + rescueDir() + "/"));
     // Mended, it is saved.
     student(2).label = "2";
     EXPECT_EQ("returned", save(""));
@@ -423,8 +421,7 @@ TEST_F(Save, EveryFailingHostCallOfASaveIsShownAndLosesNothing) {
             const std::string rescue = rescueDir() + "/" + rescues[0];
             EXPECT_TRUE(readFile(rescue) == fresh) << "the rescue file is not the list";
             ASSERT_EQ(1u, script::endNotes().size());
-            EXPECT_NE(std::string::npos,
-                      script::endNotes()[0].find("the changes are kept in " + rescue))
+            EXPECT_NE(std::string::npos, script::endNotes()[0].find("the changes are kept in " + rescue))
                 << script::endNotes()[0];
             unlink(rescue.c_str());
             ++rescuedSaves;

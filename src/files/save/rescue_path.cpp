@@ -27,7 +27,7 @@ const char* homeFolder() {
         return home;
     const passwd* user = ::getpwuid(::getuid());
     return user != nullptr && user->pw_dir != nullptr && user->pw_dir[0] == '/' ? user->pw_dir
-                                                                                : nullptr;
+                                                                              : nullptr;
 }
 
 } // namespace
@@ -65,9 +65,8 @@ bool rescueFileName(std::string_view listName, const std::tm& when, unsigned att
     std::string_view stem = dot == std::string_view::npos ? listName : listName.substr(0, dot);
     std::string_view extension = dot == std::string_view::npos ? "" : listName.substr(dot);
     char stamp[48];
-    int n =
-        std::snprintf(stamp, sizeof stamp, "-%04d-%02d-%02d_%02d-%02d-%02d", when.tm_year + 1900,
-                      when.tm_mon + 1, when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
+    int n = std::snprintf(stamp, sizeof stamp, "-%04d-%02d-%02d_%02d-%02d-%02d", when.tm_year + 1900,
+                          when.tm_mon + 1, when.tm_mday, when.tm_hour, when.tm_min, when.tm_sec);
     if (n < 0 || static_cast<std::size_t>(n) >= sizeof stamp)
         return false;
     char tryText[16] = "";

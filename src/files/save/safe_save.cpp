@@ -26,11 +26,11 @@ enum class Mode : unsigned char { replace, inPlace, rescue };
 
 struct SafeSave {
     Mode mode;
-    HostPath temp;    // replace, rescue: the new text until it takes its place
-    HostPath target;  // replace, in place: the file the text goes to
-    HostPath dir;     // the folder of the new text
+    HostPath temp;   // replace, rescue: the new text until it takes its place
+    HostPath target; // replace, in place: the file the text goes to
+    HostPath dir;    // the folder of the new text
     struct stat mine; // replace, rescue: the new file as it was made
-    char name[64];    // the DOS name saved, when it fits
+    char name[64];   // the DOS name saved, when it fits
     std::size_t nameLength;
     // replace: the folder as the look-up of the name read it, open to be
     // synced after the rename; -1 when it is to be opened for that.
@@ -80,8 +80,9 @@ int openOldFile(std::string_view name, const char* path, bool& own) {
     own = held < 0;
     if (held >= 0)
         return held;
-    return retried(
-        [&] { return hostCalls::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK); });
+    return retried([&] {
+        return hostCalls::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    });
 }
 
 void letFolderGo() {
@@ -277,7 +278,8 @@ OldFile openAndKeepBackup(std::string_view name, const struct stat& old, std::st
 // The folder takes no new file, but the file may be written: in place, once
 // the old text is safe in the rescue folder. An old file that cannot be read
 // cannot be kept there: no write in place.
-std::uint8_t startInPlace(std::string_view name, const struct stat& old, OldFile& source, int& fd) {
+std::uint8_t startInPlace(std::string_view name, const struct stat& old, OldFile& source,
+                          int& fd) {
     std::uint8_t e = source.fd >= 0 ? rescueCopy(source.fd, dosBaseName(name), notes.oldCopy)
                                     : dosErrorFromErrno(source.error, false);
     source.close();

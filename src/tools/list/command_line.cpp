@@ -8,33 +8,33 @@
 namespace {
 
 // The overview: kwanto-list --help. Each subcommand's own help is its row's.
-constexpr const char* overview =
-    N_("Usage: kwanto-list COMMAND [ARGUMENT]...\n"
-       "Make, fill, export, show and check the grade lists of kwanto.\n"
-       "\n"
-       "Commands:\n"
-       "  new SUBJECT CLASS [ROSTER]  write a new list for a class, with the students\n"
-       "                              of a roster (CSV, XLSX or one name a line)\n"
-       "  add LIST NAME...            add students to a list (or --roster FILE)\n"
-       "  export LIST                 the grades and averages as CSV or XLSX\n"
-       "  show LIST                   the whole class as one table\n"
-       "  check LIST...               what kwanto will do with a list made by hand\n"
-       "  import LIST FILE            grades back from an edited export or a results\n"
-       "                              file\n"
-       "  report LIST                 the grade report as a PDF, to a file or a printer\n"
-       "  rescue LIST                 the rescue files of a list, and one taken back\n"
-       "\n"
-       "  --help     show this help, or a command's help after the command\n"
-       "  --version  show the name and version and exit\n"
-       "\n"
-       "A LIST is a grade list file such as KLNE3B_.SDF, named as kwanto's list\n"
-       "choice names it: KL, the subject, the class and .SDF. The lists and\n"
-       "everything in them are Dutch, as kwanto writes them.\n"
-       "\n"
-       "Exit status: 0 when the command did its work, 1 when it refused (the list\n"
-       "exists, is open in kwanto, would become too large, or would lose\n"
-       "something), 2 for a wrong command line or a file that cannot be read.\n"
-       "See kwanto-list(1).\n");
+constexpr const char* overview = N_(
+    "Usage: kwanto-list COMMAND [ARGUMENT]...\n"
+    "Make, fill, export, show and check the grade lists of kwanto.\n"
+    "\n"
+    "Commands:\n"
+    "  new SUBJECT CLASS [ROSTER]  write a new list for a class, with the students\n"
+    "                              of a roster (CSV, XLSX or one name a line)\n"
+    "  add LIST NAME...            add students to a list (or --roster FILE)\n"
+    "  export LIST                 the grades and averages as CSV or XLSX\n"
+    "  show LIST                   the whole class as one table\n"
+    "  check LIST...               what kwanto will do with a list made by hand\n"
+    "  import LIST FILE            grades back from an edited export or a results\n"
+    "                              file\n"
+    "  report LIST                 the grade report as a PDF, to a file or a printer\n"
+    "  rescue LIST                 the rescue files of a list, and one taken back\n"
+    "\n"
+    "  --help     show this help, or a command's help after the command\n"
+    "  --version  show the name and version and exit\n"
+    "\n"
+    "A LIST is a grade list file such as KLNE3B_.SDF, named as kwanto's list\n"
+    "choice names it: KL, the subject, the class and .SDF. The lists and\n"
+    "everything in them are Dutch, as kwanto writes them.\n"
+    "\n"
+    "Exit status: 0 when the command did its work, 1 when it refused (the list\n"
+    "exists, is open in kwanto, would become too large, or would lose\n"
+    "something), 2 for a wrong command line or a file that cannot be read.\n"
+    "See kwanto-list(1).\n");
 
 // The option of the command by the name typed, or nullptr.
 const OptionRow* findOption(const CommandRow& command, std::string_view key) {
@@ -75,9 +75,8 @@ const CommandRow* subcommandOf(int argc, char** argv, ListCommand& c) {
         return nullptr;
     }
     if (argc <= 1) {
-        fail(c,
-             _("a command is needed: new, add, export, show, check, import, report or rescue (try "
-               "'kwanto-list --help')"));
+        fail(c, _("a command is needed: new, add, export, show, check, import, report or rescue "
+                  "(try 'kwanto-list --help')"));
         return nullptr;
     }
     const CommandRow* row = findCommand(argv[1]);
@@ -150,7 +149,7 @@ ListCommand parseListCommand(int argc, char** argv) {
 
     bool operandsOnly = false;
     // An option whose value may be left out that took the next word as it.
-    std::string ListCommand::*borrowed = nullptr;
+    std::string ListCommand::* borrowed = nullptr;
     for (int i = 2; i < argc; ++i) {
         std::string_view a = argv[i];
         if (operandsOnly || a == "-" || a.empty() || a[0] != '-')

@@ -11,9 +11,9 @@ enum class Subcommand { none, newList, add, exportList, show, check, importList,
 
 struct ListCommand {
     Subcommand command = Subcommand::none;
-    bool help = false;              // --help: of the subcommand, or the overview without one
-    bool version = false;           // --version
-    std::vector<std::string> args;  // the subcommand's operands
+    bool help = false;    // --help: of the subcommand, or the overview without one
+    bool version = false; // --version
+    std::vector<std::string> args; // the subcommand's operands
     std::vector<std::string> words; // every word after the subcommand, as typed
     // new
     std::string headerTexts[3]; // --school, --course, --teacher

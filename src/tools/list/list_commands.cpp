@@ -117,10 +117,9 @@ int addStudents(const ListCommand& c, const Table& rosterTable, const std::strin
     choice.force = c.force;
     if (int status = saveList(path, choice))
         return status;
-    std::cout << clean(
-                     fill(ngettext("{1}: {2} added to the {3} there were",
-                                   "{1}: {2} added to the {3} there were", before),
-                          {path, studentsText(students.size()), std::to_string(unsigned{before})}))
+    std::cout << clean(fill(ngettext("{1}: {2} added to the {3} there were",
+                                     "{1}: {2} added to the {3} there were", before),
+                            {path, studentsText(students.size()), std::to_string(unsigned{before})}))
               << "\n";
     return 0;
 }
@@ -375,7 +374,7 @@ int runShow(const ListCommand& c) {
     const char* noColour = std::getenv("NO_COLOR");
     style.colour = ::isatty(1) && term != nullptr && std::strcmp(term, "dumb") != 0 &&
                    (noColour == nullptr || *noColour == '\0');
-    struct winsize ws {};
+    struct winsize ws{};
     if (::isatty(1) && ::ioctl(1, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0) {
         style.width = ws.ws_col;
     } else if (const char* columns = std::getenv("COLUMNS")) {

@@ -19,13 +19,11 @@ const struct {
     std::vector<std::string> args;
     const char* error; // "" when the command line is good
 } errorCases[] = {
-    {{},
-     "a command is needed: new, add, export, show, check, import, report or rescue (try "
-     "'kwanto-list --help')"},
+    {{}, "a command is needed: new, add, export, show, check, import, report or rescue (try "
+         "'kwanto-list --help')"},
     {{"remove"}, "unknown command 'remove' (try 'kwanto-list --help')"},
     {{"--frobnicate"}, "unknown option '--frobnicate' (try 'kwanto-list --help')"},
-    {{"new", "NE"},
-     "new needs SUBJECT and CLASS and at most a ROSTER (try 'kwanto-list new --help')"},
+    {{"new", "NE"}, "new needs SUBJECT and CLASS and at most a ROSTER (try 'kwanto-list new --help')"},
     {{"new", "NEW", "3B"},
      "the subject 'NEW' must be 1 or 2 letters or digits, as typed in kwanto's list choice"},
     {{"new", "NE", "3/B"},
@@ -36,10 +34,8 @@ const struct {
      "unknown option '--output' for 'new' (try 'kwanto-list new --help')"},
     {{"new", "NE", "3B", "r.csv", "--cp437=yes"}, "--cp437 takes no value"},
     {{"add", "KLNE3B_.SDF"}, "add needs NAMEs or --roster FILE (try 'kwanto-list add --help')"},
-    {{"add", "KLNE3B_.SDF", "Jan", "--roster", "r.csv"},
-     "add takes NAMEs or --roster FILE, not both"},
-    {{"export", "KLNE3B_.SDF", "--format", "ods"},
-     "--format must be csv, csv-nl or xlsx, not 'ods'"},
+    {{"add", "KLNE3B_.SDF", "Jan", "--roster", "r.csv"}, "add takes NAMEs or --roster FILE, not both"},
+    {{"export", "KLNE3B_.SDF", "--format", "ods"}, "--format must be csv, csv-nl or xlsx, not 'ods'"},
     {{"export", "KLNE3B_.SDF", "-o", "grades.ods"},
      "the format of 'grades.ods' is not known from its name: give --format csv, csv-nl or xlsx"},
     {{"export", "A", "B"}, "export needs one LIST (try 'kwanto-list export --help')"},
@@ -66,11 +62,9 @@ const struct {
     {{"import", "L", "a.csv", "--work", "T3", "--points", "40", "--n-term", "-0.5",
       "--grade-column", "3", "--date", "1-12-2023", "--weight", "2", "--force", "--dry-run"},
      ""},
-    {{"report", "L"},
-     "report needs -o FILE.pdf or --print [QUEUE] (try 'kwanto-list report --help')"},
+    {{"report", "L"}, "report needs -o FILE.pdf or --print [QUEUE] (try 'kwanto-list report --help')"},
     {{"report", "-o", "x.pdf"}, "report needs one LIST (try 'kwanto-list report --help')"},
-    {{"report", "L", "M", "-o", "x.pdf"},
-     "report needs one LIST (try 'kwanto-list report --help')"},
+    {{"report", "L", "M", "-o", "x.pdf"}, "report needs one LIST (try 'kwanto-list report --help')"},
     {{"report", "L", "-o", "x.pdf", "--paper", "a5"}, "--paper must be a4 or letter, not 'a5'"},
     {{"report", "L", "--print="}, "--print=QUEUE needs the queue's name"},
     {{"report", "L", "-o", "x.pdf", "--name", "KLNE3B_.SDF"},
@@ -115,8 +109,8 @@ TEST(ListCommandLine, OptionsAndOperands) {
 }
 
 TEST(ListCommandLine, ImportOptions) {
-    ListCommand c = parse({"import", "KLNE3B_.SDF", "toets.csv", "--work=Toets 3", "--points", "40",
-                           "--n-term", "-0,5", "--date", "1-12-2023", "--weight", "2",
+    ListCommand c = parse({"import", "KLNE3B_.SDF", "toets.csv", "--work=Toets 3", "--points",
+                           "40", "--n-term", "-0,5", "--date", "1-12-2023", "--weight", "2",
                            "--name-column", "Leerling", "--sheet", "Blad2", "--dry-run"});
     EXPECT_EQ(Subcommand::importList, c.command);
     EXPECT_EQ("", c.error);
@@ -154,8 +148,8 @@ TEST(ListCommandLine, ReportPrintQueue) {
         EXPECT_EQ(std::vector<std::string>{c.list}, r.args);
         EXPECT_EQ(c.queue, r.queue);
     }
-    ListCommand r =
-        parse({"report", "-", "--name", "KLNE3B_.SDF", "-o", "out.pdf", "--paper", "letter"});
+    ListCommand r = parse({"report", "-", "--name", "KLNE3B_.SDF", "-o", "out.pdf", "--paper",
+                           "letter"});
     EXPECT_FALSE(r.print);
     EXPECT_EQ("out.pdf", r.output);
     EXPECT_EQ("letter", r.paper);
@@ -178,9 +172,9 @@ TEST(ListCommandLine, HelpAndVersion) {
     EXPECT_TRUE(h.help);
     EXPECT_EQ("", h.error);
     EXPECT_EQ(Subcommand::exportList, h.command);
-    for (Subcommand s :
-         {Subcommand::none, Subcommand::newList, Subcommand::add, Subcommand::exportList,
-          Subcommand::show, Subcommand::check, Subcommand::report}) {
+    for (Subcommand s : {Subcommand::none, Subcommand::newList, Subcommand::add,
+                         Subcommand::exportList, Subcommand::show, Subcommand::check,
+                         Subcommand::report}) {
         std::string text = helpText(s);
         EXPECT_EQ(0u, text.find("Usage: kwanto-list ")) << text;
         for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;

@@ -208,8 +208,7 @@ std::string quotedText(const FixedString<N>& text, const SourceText<N>& source) 
 std::string differenceText(const ListDifference& d) {
     std::string n = std::to_string(d.index);
     switch (d.part) {
-    case ListPart::none:
-        break;
+    case ListPart::none: break;
     case ListPart::unreadable:
         return fill(_("kwanto would refuse the file (FOUT NUMMER {1})"), {n});
     case ListPart::students:
@@ -218,9 +217,8 @@ std::string differenceText(const ListDifference& d) {
     case ListPart::works:
         return fill(_("kwanto would read {1} works, not {2}"), {n, std::to_string(workCount())});
     case ListPart::header:
-        return fill(
-            _("the {1} text {2} would read otherwise"),
-            {headerTag(d.index).view(), quotedText(headerText(d.index), headerSource(d.index))});
+        return fill(_("the {1} text {2} would read otherwise"),
+                    {headerTag(d.index).view(), quotedText(headerText(d.index), headerSource(d.index))});
     case ListPart::label:
         return fill(_("the label {1} of student {2} would read otherwise"),
                     {quotedText(student(d.index).label, student(d.index).labelSource), n});
@@ -280,8 +278,7 @@ int saveList(const std::string& shownPath, SaveChoice choice) {
     }
     // What the list holds now and the save would lose: refused unless forced.
     std::string now, why;
-    bool exists =
-        !choice.newFile && readListBytes(std::string(gradeList.fileName.view()), now, why);
+    bool exists = !choice.newFile && readListBytes(std::string(gradeList.fileName.view()), now, why);
     std::vector<CheckFinding> losses = exists ? lossesOf(now) : std::vector<CheckFinding>{};
     if (!losses.empty() && !choice.force) {
         tell(fill(_("{1}: writing the list would lose what it holds now, so nothing is changed "
@@ -297,9 +294,10 @@ int saveList(const std::string& shownPath, SaveChoice choice) {
     // by a write that loses nothing.
     char backup[256];
     std::string old;
-    bool keepOldBackup = exists && losses.empty() &&
-                         backupNameOf(gradeList.fileName.view(), backup, sizeof backup) &&
-                         readListBytes(backup, old, why) && old != now && !lossesOf(old).empty();
+    bool keepOldBackup =
+        exists && losses.empty() &&
+        backupNameOf(gradeList.fileName.view(), backup, sizeof backup) &&
+        readListBytes(backup, old, why) && old != now && !lossesOf(old).empty();
     if (keepOldBackup)
         leaveBackupAtNextSave();
     if (choice.newFile)
