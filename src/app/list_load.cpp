@@ -52,9 +52,10 @@ bool noteNewerRescue() {
         std::snprintf(here, sizeof here, ".");
     std::snprintf(endLine, sizeof endLine,
                   _("kwanto: %s has changes in a rescue file of %s that the list may not hold: "
-                    "%s; 'kwanto-list rescue %s/%s' shows what differs, and '... --restore' that "
-                    "file takes it back"),
-                  listName(), made, rescue.path.text, here, listName());
+                    "%s; 'kwanto-list rescue %s/%s' shows what differs, and 'kwanto-list rescue "
+                    "%s/%s --restore %s' takes it back"),
+                  listName(), made, rescue.path.text, here, listName(), here, listName(),
+                  rescue.path.text);
     hostNoteForEnd(endLine);
     return true;
 }

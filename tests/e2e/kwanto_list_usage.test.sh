@@ -27,6 +27,7 @@ show --help
 check --help
 import --help
 report --help
+rescue --help
 new -h
 show --bogus --help
 new
@@ -74,6 +75,12 @@ report KLNE3B_.SDF --print=
 report KLNE3B_.SDF -o r.pdf --name KLNE3B_.SDF
 report - -o r.pdf --name lijst.sdf
 report KLNE3B_.SDF -o r.pdf --force
+rescue
+rescue KLNE3B_.SDF KLNE3C_.SDF
+rescue KLNE3B_.SDF --force
+rescue KLNE3B_.SDF --restore
+rescue KLNE3B_.SDF --bogus
+rescue 'n*'
 CASES
 )
 
