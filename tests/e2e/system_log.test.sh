@@ -111,6 +111,15 @@ send_keys 5
 wait_for "Wilt U stoppen ?"
 confirm_stop 0
 
+# kwanto-printer's failed save of the settings file (a file-size limit).
+tool="$(dirname "$real_bin")/kwanto-printer"
+mkdir -p "$E2E_WORK/C/SYSTEM"
+status=0
+(ulimit -f 0; KWANTO_DRIVE_C=$E2E_WORK/C with_log "$tool" --left 5 >/dev/null 2>&1) || status=$?
+[ "$status" = 2 ] || fail "kwanto-printer under a file-size limit gave $status"
+wait_logged "kwanto-printer["
+wait_logged "save of $E2E_WORK/C/SYSTEM/PERMDATA.DAT by $(id -un) failed (DOS error 39: File too large)"
+
 # No line names a student or holds a grade.
 for text in "Leerling" "Een" "Twee" "Noor" "Vries" ",70" "7.0" "7,0"; do
     ! grep -qF -- "$text" "$log" || fail "the log holds \"$text\": $(grep -F -- "$text" "$log")"
