@@ -220,6 +220,8 @@ TEST_F(Save, AFullDiskKeepsTheOldFileAndTheChanges) {
                   rescueDir() + ", beside the list and in /var/tmp/kwanto-" +
                   std::to_string(::geteuid()) + " (FOUTMELDING 39: File too large)",
               script::endNotes()[0]);
+    // The folder that the last try made under /var/tmp goes, when it is empty.
+    ::rmdir(("/var/tmp/kwanto-" + std::to_string(::geteuid())).c_str());
 }
 
 // A list that would not read back as it is in memory is not written: the
