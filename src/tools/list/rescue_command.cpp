@@ -25,8 +25,13 @@
 
 namespace {
 
+// Each file once, as XDG_STATE_HOME may name the home's own state folder.
 void collect(const FoundRescue& r, void* context) {
-    static_cast<std::vector<FoundRescue>*>(context)->push_back(r);
+    auto& all = *static_cast<std::vector<FoundRescue>*>(context);
+    for (const FoundRescue& seen : all)
+        if (seen.device == r.device && seen.inode == r.inode)
+            return;
+    all.push_back(r);
 }
 
 // The list's rescue files, the oldest first.
