@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/flow.h"
 #include "files/platform_settings.h"
+#include "files/system_log.h"
 #include "host/host.h"
 #include "i18n/messages.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     // save and the report tell as a full disk, instead of killing the
     // program with SIGXFSZ and the teacher's changes with it.
     std::signal(SIGXFSZ, SIG_IGN);
+    openSystemLog("kwanto");
     startMessages();
     const char* folder = nullptr;
     int done = handleProgramArguments(argc, argv, stdout, stderr, folder);

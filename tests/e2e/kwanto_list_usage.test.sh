@@ -28,6 +28,7 @@ check --help
 import --help
 report --help
 overview --help
+rescue --help
 new -h
 show --bogus --help
 new
@@ -91,6 +92,12 @@ overview . -o klas.txt
 overview . --norm-min-average 11
 overview . --norm-core NED
 overview . --roster roster.csv
+rescue
+rescue KLNE3B_.SDF KLNE3C_.SDF
+rescue KLNE3B_.SDF --force
+rescue KLNE3B_.SDF --restore
+rescue KLNE3B_.SDF --bogus
+rescue 'n*'
 CASES
 )
 

@@ -1,4 +1,5 @@
 #include "files/save/held_list.h"
+#include "files/system_log.h"
 
 #include <cerrno>
 
@@ -63,6 +64,10 @@ std::uint8_t holdListFile(std::string_view name) {
         break;
     case LockOutcome::busy:
         refusedByKnown = readHolderNote(path.text, refusedBy);
+        if (refusedByKnown)
+            logRefusedLock(path.view(), refusedBy.user, refusedBy.pid, refusedBy.host);
+        else
+            logRefusedLock(path.view(), "", 0, "");
         return dosError::sharingViolation;
     case LockOutcome::notAFile:
         return dosError::accessDenied;

@@ -9,16 +9,16 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "files/save/backup_file.h"
-#include "files/output_guard.h"
 #include "files/dos_errors.h"
+#include "files/host_calls.h"
+#include "files/output_guard.h"
+#include "files/save/backup_file.h"
 #include "files/save/file_copy.h"
 #include "files/save/held_list.h"
 #include "files/save/hidden_file.h"
-#include "files/host_calls.h"
 #include "files/save/list_lock.h"
-#include "files/save/rescue_file.h"
 #include "files/save/open_folder.h"
+#include "files/save/rescue_file.h"
 
 namespace {
 
@@ -357,14 +357,14 @@ std::uint8_t startReplacing(std::string_view name, int& fd) {
 }
 } // namespace
 
-std::uint8_t startRescueSave(std::string_view listName, int& fd) {
+std::uint8_t startRescueSave(std::string_view listName, int& fd, RescuePlace place) {
     letFolderGo();
     fd = -1;
     resetNotes();
     save.mode = Mode::rescue;
     save.temp.clear();
     static RescueName name;
-    if (int err = openRescueFolder(save.dir, listName, name))
+    if (int err = openRescueFolder(save.dir, listName, name, place))
         return dosErrorFromErrno(err, true);
     rememberName(name.view());
     removeStaleTemps(save.dir, savedName());

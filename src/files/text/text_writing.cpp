@@ -139,10 +139,10 @@ std::uint8_t createTextFile(std::string_view name) {
     return startTextWrite(Output::listFile, fd, Charset::cp437);
 }
 
-std::uint8_t createRescueFile(std::string_view listName) {
+std::uint8_t createRescueFile(std::string_view listName, RescuePlace place) {
     endOpenOutput();
     int fd = -1;
-    if (std::uint8_t e = startRescueSave(listName, fd))
+    if (std::uint8_t e = startRescueSave(listName, fd, place))
         return e;
     return startTextWrite(Output::listFile, fd, Charset::cp437);
 }

@@ -24,6 +24,7 @@ constexpr const char* overview = N_(
     "  report LIST                 the grade report as a PDF, to a file or a printer\n"
     "  overview PATH...            every subject of a class side by side, with the\n"
     "                              shortfalls and the promotion norm\n"
+    "  rescue LIST                 the rescue files of a list, and one taken back\n"
     "\n"
     "  --help     show this help, or a command's help after the command\n"
     "  --version  show the name and version and exit\n"
@@ -76,8 +77,8 @@ const CommandRow* subcommandOf(int argc, char** argv, ListCommand& c) {
         return nullptr;
     }
     if (argc <= 1) {
-        fail(c, _("a command is needed: new, add, export, show, check, import, report or "
-                  "overview (try 'kwanto-list --help')"));
+        fail(c, _("a command is needed: new, add, export, show, check, import, report, overview "
+                  "or rescue (try 'kwanto-list --help')"));
         return nullptr;
     }
     const CommandRow* row = findCommand(argv[1]);

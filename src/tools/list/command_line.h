@@ -7,7 +7,9 @@
 
 #include "tools/list/import/import_plan.h"
 
-enum class Subcommand { none, newList, add, exportList, show, check, importList, report, overview };
+enum class Subcommand {
+    none, newList, add, exportList, show, check, importList, report, overview, rescue
+};
 
 struct ListCommand {
     Subcommand command = Subcommand::none;
@@ -26,6 +28,8 @@ struct ListCommand {
     std::string number; // --number N: the label of the one student NAME
     bool force = false; // --force: write even what loses part of the list; import: also
                         // take what conflicts with a change made in the list since
+    // rescue
+    std::string restore; // --restore FILE: the rescue file to take back
     // export
     std::string output; // -o FILE, "" for standard output
     std::string format; // "csv", "csv-nl", "xlsx", "results"; "" until known

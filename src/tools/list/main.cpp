@@ -11,6 +11,7 @@
 #include <string>
 
 #include "files/platform_settings.h"
+#include "files/system_log.h"
 #include "i18n/messages.h"
 #include "tools/list/command_line.h"
 #include "tools/list/command_table.h"
@@ -32,6 +33,7 @@ std::string absolute(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    openSystemLog("kwanto-list");
     startMessages();
     rememberCommandLine(argc, argv);
     ListCommand c = parseListCommand(argc, argv);

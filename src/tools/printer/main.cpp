@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "files/platform_settings.h"
+#include "files/system_log.h"
 #include "i18n/messages.h"
 #include "tools/printer/command_line.h"
 #include "tools/printer/settings_file.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     // A write past a file-size limit fails (EFBIG) and is reported, instead
     // of ending the tool with a hidden file left behind.
     std::signal(SIGXFSZ, SIG_IGN);
+    openSystemLog("kwanto-printer");
     startMessages();
     SettingsChange change = parseOptions(argc, argv);
     // Drive C: and the printer may come from the configuration files; one

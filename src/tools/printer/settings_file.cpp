@@ -11,10 +11,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/dos_errors.h"
 #include "files/dos_paths.h"
 #include "files/output_guard.h"
 #include "files/save/file_replacement.h"
 #include "files/save/rescue_path.h"
+#include "files/system_log.h"
 #include "i18n/messages.h"
 #include "printing/printer_settings.h"
 #include "tools/printer/failure.h"
@@ -52,6 +54,14 @@ void saveSafely(const fs::path& given, const std::string& bytes) {
         fail(fill(_("cannot create the folder {1}: {2}"),
                   {target.parent_path().string(), std::strerror(err)}));
     ReplaceResult r = replaceWholeFile(target.c_str(), bytes, 0644);
+    switch (r.failed) {
+    case ReplaceStep::none:
+        return;
+    default:
+        // The settings file is a save like a list's: a failure is logged.
+        logFailedSave(target.string(), dosErrorFromErrno(r.err != 0 ? r.err : EBUSY, true), r.err);
+        break;
+    }
     switch (r.failed) {
     case ReplaceStep::none:
         return;

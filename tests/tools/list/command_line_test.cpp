@@ -19,7 +19,7 @@ const struct {
     std::vector<std::string> args;
     const char* error; // "" when the command line is good
 } errorCases[] = {
-    {{}, "a command is needed: new, add, export, show, check, import, report or overview (try "
+    {{}, "a command is needed: new, add, export, show, check, import, report, overview or rescue (try "
          "'kwanto-list --help')"},
     {{"overview"}, "overview needs a LIST or a FOLDER, or --period NAME=FOLDER (try "
                    "'kwanto-list overview --help')"},
@@ -129,6 +129,13 @@ const struct {
     {{"report", "-", "--name", "klne3b_.sdf", "--paper=letter", "-o", "-", "--print"}, ""},
     {{"new", "ne", "3b", "-", "--school=Lyceum Oost", "--dir", "lists", "--cp437"}, ""},
     {{"add", "KLNE3B_.SDF", "--", "-Jan-"}, ""},
+    {{"rescue"}, "rescue needs one LIST (try 'kwanto-list rescue --help')"},
+    {{"rescue", "KLNE3B_.SDF", "KLNE3C_.SDF"},
+     "rescue needs one LIST (try 'kwanto-list rescue --help')"},
+    {{"rescue", "KLNE3B_.SDF", "--force"},
+     "--force is for --restore FILE (try 'kwanto-list rescue --help')"},
+    {{"rescue", "KLNE3B_.SDF", "--restore"}, "--restore needs a value"},
+    {{"rescue", "KLNE3B_.SDF", "--restore", "x.SDF", "--force"}, ""},
 };
 
 TEST(ListCommandLine, OneLineForEveryWrongCommandLine) {

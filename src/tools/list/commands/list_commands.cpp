@@ -22,9 +22,9 @@
 #include "gradelist/list_name.h"
 #include "gradelist/sdf_file.h"
 #include "gradelist/text.h"
+#include "i18n/messages.h"
 #include "tools/list/class/class_sheet.h"
 #include "tools/list/class/class_table.h"
-#include "tools/list/lists/command_files.h"
 #include "tools/list/export/export_csv.h"
 #include "tools/list/export/export_xlsx.h"
 #include "tools/list/export/results_xlsx.h"
@@ -33,12 +33,14 @@
 #include "tools/list/text/list_texts.h"
 #include "tools/list/tables/incoming_text.h"
 #include "i18n/messages.h"
+#include "tools/list/lists/command_files.h"
 #include "tools/list/lists/list_access.h"
 #include "tools/list/lists/list_check.h"
-#include "tools/list/text/messages.h"
-#include "tools/list/roster/new_students.h"
 #include "tools/list/lists/output_file.h"
+#include "tools/list/roster/new_students.h"
 #include "tools/list/roster/roster.h"
+#include "tools/list/tables/incoming_text.h"
+#include "tools/list/text/messages.h"
 
 namespace {
 
@@ -499,6 +501,7 @@ int runCheck(const ListCommand& c) {
                 ListRead load = readGradeListFile(place.name);
                 if (load.error == listError::incomplete || load.error == listError::tooLarge)
                     refusal = load.error;
+                tellNewerRescue(place.name, path);
             }
         } else {
             read = readWhole(path, bytes, why);

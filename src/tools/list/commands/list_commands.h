@@ -19,3 +19,5 @@ int runImport(const ListCommand& c);
 // character set from the locale, the locale's decimal mark, colour on a
 // colour terminal unless NO_COLOR is set, its width (or COLUMNS).
 TableStyle terminalTableStyle();
+
+int runRescue(const ListCommand& c);

@@ -11,6 +11,7 @@
 #include "files/save/backup_file.h"
 #include "files/save/held_list.h"
 #include "files/save/open_folder.h"
+#include "files/save/rescue_search.h"
 #include "files/save/safe_save.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/list_file.h"
@@ -70,7 +71,30 @@ void followListMode(const std::string& name) {
         forgetOutputSource();
 }
 
+// Whether a load tells a rescue newer than the list (tellRescuesAtLoad).
+bool rescuesTold = true;
+
 } // namespace
+
+std::string madeAt(const struct timespec& when) {
+    std::tm local{};
+    ::localtime_r(&when.tv_sec, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return text;
+}
+
+// Changes that went to a rescue file after the list was last written, told
+// with the command that shows them and the one that takes them back.
+void tellNewerRescue(const std::string& name, const std::string& path) {
+    static FoundRescue rescue;
+    if (!newerRescue(name, rescue))
+        return;
+    tell(fill(_("{1}: a rescue file of {2} holds changes that the list may not have: {3}; "
+                "'kwanto-list rescue {1}' shows what differs, and 'kwanto-list rescue {1} "
+                "--restore {3}' takes it back"),
+              {path, madeAt(rescue.made), std::string(rescue.path.view())}));
+}
 
 int loadListHere(const std::string& name, const std::string& path, bool hold, bool allowEmpty) {
     resetGradeList();
@@ -118,7 +142,13 @@ int loadListHere(const std::string& name, const std::string& path, bool hold, bo
     followListMode(name);
     // A folder where others may swap the files being written is told.
     noteOpenFolder(".");
+    if (rescuesTold)
+        tellNewerRescue(name, path);
     return 0;
+}
+
+void tellRescuesAtLoad(bool told) {
+    rescuesTold = told;
 }
 
 int loadListBytes(const std::string& name, std::string_view bytes, const std::string& path) {

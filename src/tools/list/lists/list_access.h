@@ -3,6 +3,7 @@
 // reader (gradelist/list_file.h), and saved back by its writer and the safe
 // save, with every failure told on standard error.
 
+#include <ctime>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,19 @@ int listPlaceOf(const std::string& path, ListPlace& place);
 // it without a roster) is taken too.
 int loadListHere(const std::string& name, const std::string& path, bool hold = false,
                  bool allowEmpty = false);
+
+// Whether loadListHere tells, on standard error, a rescue file of the list
+// that is newer than the list (files/save/rescue_search.h), as it does unless
+// told otherwise: the rescue command shows them itself.
+void tellRescuesAtLoad(bool told);
+
+// Tells on standard error a rescue file of the list `name` (in the current
+// folder; `path` as the user named it) that is newer than the list, with the
+// commands that show it and take it back.
+void tellNewerRescue(const std::string& name, const std::string& path);
+
+// A file's time of change as the commands show it, "2027-01-05 04:30:12".
+std::string madeAt(const struct timespec& when);
 
 // Loads a list's bytes (handed over on a pipe) into gradeList as the list
 // `name` would be loaded from its file; `path` names it in messages. 0, or 1
