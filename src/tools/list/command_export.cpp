@@ -29,6 +29,7 @@ constexpr const char* exportHelp = N_(
     "                     xlsx    a workbook: numbers and dates as such, the head\n"
     "                             and the names frozen, each average a formula\n"
     "                     (default: from the extension of FILE, .csv or .xlsx)\n"
+    "  --check-config     only check the settings (kwanto.conf) and exit\n"
     "  --help             show this help and exit\n"
     "\n"
     "Exit status: 0 when the table is written, 1 when kwanto refuses the list,\n"

@@ -64,6 +64,7 @@ constexpr const char* importHelp = N_(
     "  --dry-run            only show what would change\n"
     "  --force              take the spreadsheet's value also where the list was\n"
     "                       changed since the export\n"
+    "  --check-config       only check the settings (kwanto.conf) and exit\n"
     "  --help               show this help and exit\n"
     "\n"
     "The list is held while it changes, and saved the safe way, with the old\n"
