@@ -184,10 +184,7 @@ void noteFileRead(const char* path) {
     std::memcpy(filesRead + used, path, n + 1);
 }
 
-} // namespace
-
-namespace {
-
+// Reads one file of the layer on top of what was read before.
 bool readLayer(const char* path, Layer layer, std::string& why) {
     std::size_t length = 0;
     bool readable = false;
@@ -201,7 +198,8 @@ bool readLayer(const char* path, Layer layer, std::string& why) {
     bool seen[settingCount] = {};
     std::string_view text(fileBytes, length);
     unsigned number = 0;
-    // What the file says is taken only when all of it is right.
+    // What the file says is taken only when all of it is right (but for the
+    // lines a system's file skips).
     static Value taken[settingCount];
     while (!text.empty()) {
         ++number;
