@@ -42,6 +42,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kwanto: %s\n", why.c_str());
         return usageExitCode;
     }
+    // What was skipped in the system's files is told now, before the screen
+    // is taken, and the teacher works on.
+    tellSettingsNotes("kwanto", stderr);
     if (!checkTerminal(kwantoCommand, STDIN_FILENO, STDOUT_FILENO, stderr)) return usageExitCode;
     // A terminal type it cannot use is refused before anything is drawn, in
     // one line, as a missing terminal is.

@@ -14,11 +14,17 @@
 // unknown key, a key given twice, a line without '=' or without a value, a
 // character set it does not know, a drive C: that is not an absolute path
 // (or ~/...) or a control character is an error that names the file and the
-// line, and the command then does not start.
+// line, and the command then does not start. In the system's files, which
+// one administrator writes for every teacher, an unknown key, a key given
+// twice (the first stays) and a file that cannot be read (mode 0600) are
+// skipped instead and kept as notes (tellSettingsNotes), so that one slip
+// cannot stop the school; a wrong value of a known key still stops.
+// checkPlatformSettings lists every problem of every layer.
 //
 // Nothing is allocated: the values live in fixed buffers.
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -56,8 +62,21 @@ bool validSubjectNames(std::string_view text);
 // in the user's language, in `why`.
 bool loadPlatformSettings(std::string& why);
 
-// Reads one more file on top of what was read (a test's). False with the
-// message in `why`; a file that is not there is no error.
+// Tells what the last loadPlatformSettings skipped in the system's files,
+// one line each on `to` ("PROGRAM: FILE:LINE: what; the line is skipped"),
+// a few at most and then how many more. Told before a screen is taken.
+void tellSettingsNotes(const char* program, std::FILE* to);
+
+// --check-config: reads every layer as loadPlatformSettings does, and writes
+// every problem to `out`, one line each with its file and line ("FILE:LINE:
+// what"; a value of the environment by its variable), or one line that says
+// there is none and which files were read. Gives the exit status: 0 without
+// a problem, else 2. The settings read are kept as a load keeps them.
+int checkPlatformSettings(const char* program, std::FILE* out);
+
+// Reads one more file on top of what was read (a test's), strictly, as the
+// user's own. False with the message in `why`; a file that is not there is
+// no error.
 bool readSettingsFile(const char* path, std::string& why);
 
 // Forgets what the files said.

@@ -60,6 +60,7 @@ export KLNE3B_.SDF --work A
 show
 show KLNE3B_.SDF KLNE3C_.SDF
 show KLNE3B_.SDF --force
+show KLNE3B_.SDF --check-config=yes
 check
 check KLNE3B_.SDF --dir .
 import

@@ -26,8 +26,11 @@ constexpr const char* overview = N_(
     "                              shortfalls and the promotion norm\n"
     "  rescue LIST                 the rescue files of a list, and one taken back\n"
     "\n"
-    "  --help     show this help, or a command's help after the command\n"
-    "  --version  show the name and version and exit\n"
+    "  --check-config  check the settings: every configuration file of kwanto\n"
+    "                  and the environment; each problem is shown with its file\n"
+    "                  and line, the exit status is 0 when there is none, else 2\n"
+    "  --help          show this help, or a command's help after the command\n"
+    "  --version       show the name and version and exit\n"
     "\n"
     "A LIST is a grade list file such as KLNE3B_.SDF, named as kwanto's list\n"
     "choice names it: KL, the subject, the class and .SDF. The lists and\n"
@@ -65,13 +68,15 @@ void fail(ListCommand& c, std::string message) {
 // The words before the subcommand's: its row, or nullptr when they are
 // --help, --version or wrong.
 const CommandRow* subcommandOf(int argc, char** argv, ListCommand& c) {
-    // Options before the command: only --help and --version.
+    // Options before the command: only --help, --version and --check-config.
     if (argc > 1 && argv[1][0] == '-') {
         std::string_view a = argv[1];
         if (a == "--help" || a == "-h")
             c.help = true;
         else if (a == "--version")
             c.version = true;
+        else if (a == "--check-config")
+            c.checkConfig = true;
         else
             fail(c, fill(_("unknown option {1} (try 'kwanto-list --help')"), {quoted(a)}));
         return nullptr;
@@ -167,7 +172,9 @@ ListCommand parseListCommand(int argc, char** argv) {
         c.args.push_back(c.*borrowed);
         (c.*borrowed).clear();
     }
-    if (c.help || !c.error.empty())
+    // A check of the settings does not run the command: its operands need
+    // not be whole.
+    if (c.help || c.checkConfig || !c.error.empty())
         return c;
     if (std::string why = row->check(c); !why.empty())
         fail(c, why);

@@ -15,6 +15,7 @@ struct ListCommand {
     Subcommand command = Subcommand::none;
     bool help = false;    // --help: of the subcommand, or the overview without one
     bool version = false; // --version
+    bool checkConfig = false; // --check-config: check the settings, run nothing else
     std::vector<std::string> args; // the subcommand's operands
     std::vector<std::string> words; // every word after the subcommand, as typed
     // new

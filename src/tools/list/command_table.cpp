@@ -16,8 +16,12 @@ constexpr const CommandRow* commands[] = {
     &importCommand, &reportCommand, &overviewCommand, &rescueCommand,
 };
 
-// None yet; an option here is taken by every subcommand, as --help is.
-constexpr std::span<const OptionRow> forEveryCommand;
+// Taken by every subcommand, as --help is.
+constexpr OptionRow everyCommand[] = {
+    // Checks the settings that the command would read, and runs nothing.
+    {.name = "--check-config", .flag = &ListCommand::checkConfig},
+};
+constexpr std::span<const OptionRow> forEveryCommand = everyCommand;
 
 } // namespace
 

@@ -61,7 +61,7 @@ std::string partPath(CommandPart part) {
 }
 
 CommandPart partNeeded(const ListCommand& c) {
-    if (c.help || c.version || !c.error.empty())
+    if (c.help || c.version || c.checkConfig || !c.error.empty())
         return CommandPart::small;
     const CommandRow* row = commandRow(c.command);
     if (row == nullptr)

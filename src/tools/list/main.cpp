@@ -49,6 +49,10 @@ int main(int argc, char** argv) {
         std::cout << helpText(c.command);
         return 0;
     }
+    if (c.checkConfig) {
+        std::cout.flush();
+        return checkPlatformSettings("kwanto-list", stdout);
+    }
     // Drive C: and the defaults of a new list may come from the configuration
     // files; one that is wrong is told with its file and line.
     if (std::string why; !loadPlatformSettings(why)) {
@@ -59,6 +63,9 @@ int main(int argc, char** argv) {
         handOff();
         return 1;
     }
+    // Told by the executable that does the work, so that a handed-off
+    // command tells it once.
+    tellSettingsNotes("kwanto-list", stderr);
     const CommandRow& row = *commandRow(c.command);
     c.roster = absolute(c.roster);
     c.output = absolute(c.output);

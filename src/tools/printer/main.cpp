@@ -24,6 +24,8 @@ int main(int argc, char** argv) {
     openSystemLog("kwanto-printer");
     startMessages();
     SettingsChange change = parseOptions(argc, argv);
+    if (change.checkConfig)
+        return checkPlatformSettings("kwanto-printer", stdout);
     // Drive C: and the printer may come from the configuration files; one
     // that is wrong is told with its file and line, and nothing is done.
     std::string why;
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
         std::cerr << "kwanto-printer: " << why << "\n";
         return 2;
     }
+    tellSettingsNotes("kwanto-printer", stderr);
     if (argc > 1) {
         applyChange(change);
         std::cout << _("Written.") << "\n";

@@ -218,6 +218,19 @@ TEST(ListCommandLine, ExportFormatFromTheName) {
     EXPECT_EQ("xlsx", parse({"export", "L", "--format", "xlsx"}).format);
 }
 
+// --check-config alone or after any subcommand, whose operands then need
+// not be whole; with a value it is wrong.
+TEST(ListCommandLine, CheckConfigAloneOrAfterAnyCommand) {
+    for (std::vector<std::string> words : std::vector<std::vector<std::string>>{
+             {"--check-config"}, {"new", "--check-config"}, {"show", "L", "--check-config"},
+             {"report", "--check-config"}}) {
+        ListCommand c = parse(words);
+        EXPECT_TRUE(c.checkConfig) << words[0];
+        EXPECT_EQ("", c.error) << words[0];
+    }
+    EXPECT_EQ("--check-config takes no value", parse({"show", "L", "--check-config=1"}).error);
+}
+
 TEST(ListCommandLine, HelpAndVersion) {
     EXPECT_TRUE(parse({"--help"}).help);
     EXPECT_TRUE(parse({"--version"}).version);

@@ -37,6 +37,7 @@ constexpr const char* addHelp = N_(
     "  --name-column, --number-column, --class-column COLUMN, --sheet NAME\n"
     "                 which columns of the roster, as for 'new'\n"
     "  --force        write the list even where it loses what it holds now\n"
+    "  --check-config  only check the settings (kwanto.conf) and exit\n"
     "  --help         show this help and exit\n"
     "\n"
     "Exit status: 0 when the students are added, 1 when nothing was changed: the\n"

@@ -37,6 +37,7 @@ constexpr const char* exportHelp = N_(
     "                             same to -o FILE.xlsx\n"
     "                     (default: from the extension of FILE, .csv or .xlsx)\n"
     "  --work W           the work of --format results: its letter or title\n"
+    "  --check-config     only check the settings (kwanto.conf) and exit\n"
     "  --help             show this help and exit\n"
     "\n"
     "Exit status: 0 when the table is written, 1 when kwanto refuses the list,\n"

@@ -76,6 +76,7 @@ constexpr const char* importHelp = N_(
     "  --keep-list          keep the list's value where both the list and the\n"
     "                       spreadsheet changed it since the export; take the\n"
     "                       spreadsheet's elsewhere\n"
+    "  --check-config       only check the settings (kwanto.conf) and exit\n"
     "  --help               show this help and exit\n"
     "\n"
     "The list is held while it changes, and saved the safe way, with the old\n"

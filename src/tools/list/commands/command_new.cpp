@@ -52,6 +52,7 @@ constexpr const char* newHelp = N_(
     "  --number-column COLUMN  the roster's student numbers\n"
     "  --class-column COLUMN   the roster's classes\n"
     "  --sheet NAME    the sheet of an .xlsx roster (default: the first)\n"
+    "  --check-config  only check the settings (kwanto.conf) and exit\n"
     "  --help          show this help and exit\n"
     "\n"
     "A name longer than 20 characters keeps its surname: the first names become\n"

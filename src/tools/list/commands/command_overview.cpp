@@ -41,6 +41,7 @@ constexpr const char* overviewHelp =
        "  --norm-core 'NE EN WI'       the core subjects' codes\n"
        "  --norm-core-max-shortfall N  the most shortfall points in the core\n"
        "                               subjects\n"
+       "  --check-config        only check the settings (kwanto.conf) and exit\n"
        "  --help                show this help and exit\n"
        "\n"
        "The norm's rules may also come from kwanto.conf (norm_max_shortfall,\n"

@@ -33,6 +33,7 @@ constexpr const char* reportHelp = N_(
     "  --paper SIZE       a4 (the default) or letter\n"
     "  --name NAME        with LIST -: the list's file name (KLNE3B_.SDF), which\n"
     "                     gives the subject and the class\n"
+    "  --check-config     only check the settings (kwanto.conf) and exit\n"
     "  --help             show this help and exit\n"
     "\n"
     "The output is never a grade list, its .BAK or the printer settings file.\n"

@@ -23,6 +23,7 @@ constexpr const char* rescueHelp =
        "  --restore FILE  take the rescue file FILE back into the list\n"
        "  --force         take it back although the list was changed after the\n"
        "                  rescue was made, or would lose what it holds now\n"
+       "  --check-config  only check the settings (kwanto.conf) and exit\n"
        "  --help          show this help and exit\n"
        "\n"
        "Exit status: 0 when the rescues are listed or the file is taken back, 1 when\n"

@@ -21,6 +21,7 @@ constexpr const char* showHelp = N_(
     "terminal is cut into blocks of works, each with the names. Below it: the\n"
     "class average over all students and how many have each whole grade 1-10.\n"
     "\n"
+    "  --check-config  only check the settings (kwanto.conf) and exit\n"
     "  --help  show this help and exit\n"
     "\n"
     "Exit status: 0 when the table is shown, 1 when kwanto refuses the list,\n"
