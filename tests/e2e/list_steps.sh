@@ -150,3 +150,24 @@ change_and_leave() {
     wait_for "Maak een keuze"
     send_keys 5
 }
+
+# holder_since LIST: the time (seconds since the epoch) of the note of who
+# holds LIST: on the list itself (the attribute user.kwanto.holder, "UID PID
+# SINCE PROGRAM HOST") or, where there is none, beside it; nothing when
+# neither is there.
+holder_since() {
+    python3 - "$1" <<'PY'
+import os, sys
+path = sys.argv[1]
+try:
+    print(os.getxattr(path, "user.kwanto.holder").split()[2].decode())
+except OSError:
+    note = os.path.join(os.path.dirname(path), "." + os.path.basename(path) + ".kwanto-holder")
+    try:
+        for line in open(note):
+            if line.startswith("since="):
+                print(line[6:].strip())
+    except OSError:
+        pass
+PY
+}

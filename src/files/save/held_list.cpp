@@ -13,6 +13,7 @@ struct HeldList {
     std::size_t length; // 0: no list is loaded
     bool held;          // the lock is held (the list has not been left)
     bool noted;         // our holder note is beside it
+    bool notedOnList;   // our holder note is on it (through lock.fd)
     FileIdentity note;  // while noted: the note's file as we wrote it
     ListLock lock;      // while held: the open file; always: its identity
     HostPath path;      // the host path it was held by
@@ -25,9 +26,12 @@ HolderNote refusedBy;
 bool refusedByKnown = false;
 
 void dropNote() {
+    if (list.notedOnList && list.lock.fd >= 0)
+        removeHolderNoteOnList(list.lock.fd);
     if (list.noted)
         removeHolderNote(list.path.text, list.note);
     list.noted = false;
+    list.notedOnList = false;
 }
 
 bool isTheList(std::string_view name) {
@@ -75,7 +79,11 @@ std::uint8_t holdListFile(std::string_view name) {
     // What is written from the list's grades is no more open than the list,
     // and colleagues refused the list learn who has it.
     rememberOutputSource(list.lock.status);
-    list.noted = writeHolderNote(path.text, list.lock.status, list.note);
+    // On the list itself where we hold it for writing (one call, and no
+    // change of the folder), else beside it.
+    list.notedOnList =
+        list.lock.locked && list.lock.writable && writeHolderNoteOnList(list.lock.fd);
+    list.noted = !list.notedOnList && writeHolderNote(path.text, list.lock.status, list.note);
     return 0;
 }
 

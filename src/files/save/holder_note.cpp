@@ -1,22 +1,32 @@
 #include "files/save/holder_note.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/statfs.h>
+#include <sys/sysinfo.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
-#include <string_view>
 
 #include "files/dos_paths.h"
 
 namespace {
 
 constexpr std::string_view noteSuffix = ".kwanto-holder";
+
+// The note's temporary file lives for the microseconds of its writing; one
+// older than this was left by a program killed meanwhile, whatever host it
+// was on.
+constexpr std::time_t noteTempAge = 600;
 
 bool notesWritten = true; // writeHolderNotes
 
@@ -33,7 +43,17 @@ bool notePath(const char* listPath, HostPath& dir, HostPath& note, HostPath& bas
     return joinHostPath(dir, base.view(), note);
 }
 
-void takeValue(std::string_view value, char* out, std::size_t size);
+// One value of a note into `out` (cut to its size). A note lies where others
+// may write it: a control character becomes '?', so that a note cannot send
+// escape sequences to the terminal of the colleague it is told to.
+void takeValue(std::string_view value, char* out, std::size_t size) {
+    std::size_t n = value.size() < size - 1 ? value.size() : size - 1;
+    for (std::size_t i = 0; i < n; ++i) {
+        auto byte = static_cast<unsigned char>(value[i]);
+        out[i] = byte < 32 || byte == 127 ? '?' : value[i];
+    }
+    out[n] = '\0';
+}
 
 // The name of the user `uid`, or the number where the accounts do not know
 // it. Looked up only when a note is read (a refusal), never at a load: the
@@ -64,27 +84,20 @@ const char* hostName() {
     return name;
 }
 
-// One "key=value" line's value into `out` (cut to its size). The note lies
-// in a shared folder, where anyone who may write there can put one: a
-// control character becomes '?', so that a note cannot send escape sequences
-// to the terminal of the colleague it is told to.
-void takeValue(std::string_view value, char* out, std::size_t size) {
-    std::size_t n = value.size() < size - 1 ? value.size() : size - 1;
-    for (std::size_t i = 0; i < n; ++i) {
-        auto byte = static_cast<unsigned char>(value[i]);
-        out[i] = byte < 32 || byte == 127 ? '?' : value[i];
-    }
-    out[n] = '\0';
+// A number of a note: false for anything but digits.
+bool takeNumber(std::string_view value, long long& n) {
+    char digits[32];
+    takeValue(value, digits, sizeof digits);
+    char* stop = nullptr;
+    errno = 0;
+    n = std::strtoll(digits, &stop, 10);
+    return errno == 0 && stop != digits && *stop == '\0' && n >= 0;
 }
 
-// The note's text: what it says, or false for a text that is no note.
+// The note beside the list: "key=value" lines.
 bool parseNote(std::string_view text, HolderNote& note) {
     note = HolderNote{};
     bool user = false, host = false, pid = false, since = false;
-    // A note names its user by number ("uid="), resolved here; a note of an
-    // older run names it ("user=").
-    bool uidKnown = false;
-    unsigned long uid = 0;
     while (!text.empty()) {
         std::size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
@@ -102,50 +115,199 @@ bool parseNote(std::string_view text, HolderNote& note) {
         } else if (key == "program") {
             takeValue(value, note.program, sizeof note.program);
         } else if (key == "pid" || key == "since" || key == "uid") {
-            char digits[32];
-            takeValue(value, digits, sizeof digits);
-            char* stop = nullptr;
-            errno = 0;
-            long long n = std::strtoll(digits, &stop, 10);
-            if (errno != 0 || stop == digits || *stop != '\0' || n < 0)
+            long long n = 0;
+            if (!takeNumber(value, n))
                 return false;
             if (key == "pid") {
                 note.pid = static_cast<long>(n);
                 pid = n > 0;
             } else if (key == "uid") {
-                uid = static_cast<unsigned long>(n);
-                uidKnown = true;
+                note.uid = static_cast<unsigned long>(n);
+                note.uidKnown = true;
             } else {
                 note.since = static_cast<std::time_t>(n);
                 since = true;
             }
         }
     }
-    if (!(host && pid && since))
-        return false;
-    if (!user && uidKnown) {
-        userName(uid, note.user, sizeof note.user);
+    // A note names its user by number ("uid="), resolved here; a note of an
+    // older run names it ("user=").
+    if (!user && note.uidKnown) {
+        userName(note.uid, note.user, sizeof note.user);
         user = true;
     }
-    return user;
+    return user && host && pid && since;
+}
+
+// The note on the list: "UID PID SINCE PROGRAM HOST", short enough to be
+// kept in the file's own inode on most file systems (a separate block would
+// cost a load many times the note's few bytes).
+bool parseAttribute(std::string_view text, HolderNote& note) {
+    note = HolderNote{};
+    std::string_view fields[5];
+    std::size_t count = 0;
+    while (!text.empty() && count < std::size(fields)) {
+        std::size_t end = count + 1 < std::size(fields) ? text.find(' ') : std::string_view::npos;
+        fields[count++] = text.substr(0, end);
+        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    }
+    long long uid = 0, pid = 0, since = 0;
+    if (count != std::size(fields) || !takeNumber(fields[0], uid) || !takeNumber(fields[1], pid) ||
+        pid == 0 || !takeNumber(fields[2], since) || fields[4].empty())
+        return false;
+    note.uid = static_cast<unsigned long>(uid);
+    note.uidKnown = true;
+    note.pid = static_cast<long>(pid);
+    note.since = static_cast<std::time_t>(since);
+    takeValue(fields[3], note.program, sizeof note.program);
+    takeValue(fields[4], note.host, sizeof note.host);
+    userName(note.uid, note.user, sizeof note.user);
+    note.onList = true;
+    return true;
 }
 
 bool isThisHost(const HolderNote& note) {
     return std::strcmp(hostName(), note.host) == 0;
 }
 
-// The note's process is gone from this host: a program that was killed.
-bool isStale(const HolderNote& note) {
-    if (!isThisHost(note))
-        return false; // another machine's process cannot be looked at
+// What /proc tells of a note's process on this host, which every account may
+// read: whom it runs as, when it started, what program it is.
+struct ProcessFacts {
+    bool known = false; // /proc shows it (not hidden from us)
+    uid_t runsAs = 0;
+    bool startedAfter = false; // started after the note was taken: a reused number
+    bool kwanto = false;       // a KWANTO program (its name starts so)
+};
+
+// The time the machine started, from /proc/stat ("btime"), asked once.
+std::time_t bootTime() {
+    static std::time_t boot = -1;
+    if (boot >= 0)
+        return boot;
+    boot = 0;
+    if (std::FILE* f = std::fopen("/proc/stat", "re")) {
+        char line[256];
+        long long t = 0;
+        while (std::fgets(line, sizeof line, f) != nullptr)
+            if (std::sscanf(line, "btime %lld", &t) == 1)
+                boot = static_cast<std::time_t>(t);
+        std::fclose(f);
+    }
+    return boot;
+}
+
+ssize_t readSmall(const char* path, char* text, std::size_t size) {
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    ssize_t n = ::read(fd, text, size - 1);
+    ::close(fd);
+    if (n >= 0)
+        text[n] = '\0';
+    return n;
+}
+
+ProcessFacts processFacts(const HolderNote& note) {
+    ProcessFacts facts;
+    char path[64], text[1024];
+    std::snprintf(path, sizeof path, "/proc/%ld", note.pid);
+    struct stat st;
+    if (::stat(path, &st) != 0)
+        return facts;
+    facts.known = true;
+    facts.runsAs = st.st_uid;
+    std::snprintf(path, sizeof path, "/proc/%ld/comm", note.pid);
+    facts.kwanto = readSmall(path, text, sizeof text) > 0 && std::strncmp(text, "kwanto", 6) == 0;
+    // The start, in clock ticks after the boot: the 22nd field, the 20th
+    // after the command's name in parentheses (which may hold anything).
+    std::snprintf(path, sizeof path, "/proc/%ld/stat", note.pid);
+    if (readSmall(path, text, sizeof text) > 0)
+        if (const char* after = std::strrchr(text, ')')) {
+            unsigned long long ticks = 0;
+            if (std::sscanf(after + 1,
+                            " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %*u %*u %*d %*d %*d "
+                            "%*d %*d %*d %llu",
+                            &ticks) == 1) {
+                long hz = ::sysconf(_SC_CLK_TCK);
+                std::time_t started =
+                    bootTime() + static_cast<std::time_t>(
+                                     ticks / static_cast<unsigned long long>(hz > 0 ? hz : 100));
+                // A second of slack for the rounding of both times.
+                facts.startedAfter = bootTime() > 0 && started > note.since + 1;
+            }
+        }
+    return facts;
+}
+
+// Whether the process of `note` has the file `list` open; true where we may
+// not look (another account's process, and we are not root).
+bool holdsTheList(const HolderNote& note, const ProcessFacts& facts, const struct stat& list) {
+    if (::geteuid() != 0 && ::geteuid() != facts.runsAs)
+        return true;
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%ld/fd", note.pid);
+    DIR* d = ::opendir(path);
+    if (d == nullptr)
+        return true;
+    bool holds = false;
+    int dfd = ::dirfd(d);
+    while (dirent* entry = ::readdir(d)) {
+        struct stat st;
+        if (entry->d_name[0] != '.' && ::fstatat(dfd, entry->d_name, &st, 0) == 0 &&
+            st.st_dev == list.st_dev && st.st_ino == list.st_ino) {
+            holds = true;
+            break;
+        }
+    }
+    ::closedir(d);
+    return holds;
+}
+
+bool processGone(const HolderNote& note) {
     return ::kill(static_cast<pid_t>(note.pid), 0) != 0 && errno == ESRCH;
 }
 
-bool readNoteAt(const char* path, HolderNote& note) {
+enum class Verdict : unsigned char { holds, stale, notTheirs };
+
+// The note on the list: only what can be looked at counts.
+Verdict judgeOnList(HolderNote& note, const struct stat& list) {
+    if (!isThisHost(note) || processGone(note))
+        return Verdict::stale;
+    ProcessFacts facts = processFacts(note);
+    if (!facts.known)
+        return Verdict::stale; // a process hidden from us cannot vouch for it
+    if (facts.startedAfter || !facts.kwanto)
+        return Verdict::stale; // its number was taken by another process since
+    if (facts.runsAs != note.uid) {
+        userName(facts.runsAs, note.writer, sizeof note.writer);
+        return Verdict::notTheirs;
+    }
+    return holdsTheList(note, facts, list) ? Verdict::holds : Verdict::stale;
+}
+
+// The note beside the list: its owner wrote it, whoever it names.
+Verdict judgeBeside(HolderNote& note, const struct stat& noteFile) {
+    char owner[64];
+    userName(noteFile.st_uid, owner, sizeof owner);
+    bool theirs = note.uidKnown ? note.uid == noteFile.st_uid : std::strcmp(owner, note.user) == 0;
+    if (!theirs) {
+        std::memcpy(note.writer, owner, sizeof owner);
+        return processGone(note) && isThisHost(note) ? Verdict::stale : Verdict::notTheirs;
+    }
+    if (!isThisHost(note))
+        return Verdict::holds; // another machine's process cannot be looked at
+    if (processGone(note))
+        return Verdict::stale;
+    ProcessFacts facts = processFacts(note);
+    if (facts.known && (facts.startedAfter || facts.runsAs != noteFile.st_uid))
+        return Verdict::stale; // its number was taken by another process since
+    return Verdict::holds;
+}
+
+bool readNoteAt(const char* path, HolderNote& note, struct stat& st) {
     int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
-    struct stat st;
     char text[1024];
     ssize_t n = -1;
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
@@ -177,6 +339,31 @@ void noteIdentity(const struct stat& st, FileIdentity& written) {
     written.modified = st.st_mtim;
 }
 
+// A file system that other hosts share, where a reader on another host could
+// not look at our process: the note goes beside the list there, whose owner
+// every host can see.
+bool sharedWithOtherHosts(int fd) {
+    struct statfs fs;
+    if (::fstatfs(fd, &fs) != 0)
+        return true;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case NFS_SUPER_MAGIC:
+    case SMB_SUPER_MAGIC:
+    case CIFS_SUPER_MAGIC:
+    case SMB2_SUPER_MAGIC:
+    case CEPH_SUPER_MAGIC:
+    case AFS_SUPER_MAGIC:
+    case AFS_FS_MAGIC:
+    case CODA_SUPER_MAGIC:
+    case OCFS2_SUPER_MAGIC:
+    case V9FS_MAGIC:
+    case FUSE_SUPER_MAGIC: // sshfs among them
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 bool writeHolderNote(const char* listPath, const struct stat& list, FileIdentity& written) {
@@ -195,10 +382,9 @@ bool writeHolderNote(const char* listPath, const struct stat& list, FileIdentity
     // The program's name, so that a refusal can tell a command from the
     // program; a reader that does not know the line skips it.
     takeValue(program_invocation_short_name, mine.program, sizeof mine.program);
-    int length = std::snprintf(text, sizeof text,
-                               "uid=%lu\nhost=%s\npid=%ld\nsince=%lld\nprogram=%s\n", uid,
-                               hostName(), mine.pid, static_cast<long long>(mine.since),
-                               mine.program);
+    int length =
+        std::snprintf(text, sizeof text, "uid=%lu\nhost=%s\npid=%ld\nsince=%lld\nprogram=%s\n", uid,
+                      hostName(), mine.pid, static_cast<long long>(mine.since), mine.program);
     if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text)
         return false;
     // The note is no part of the list: its calls are the plain ones, not
@@ -230,7 +416,8 @@ bool writeHolderNote(const char* listPath, const struct stat& list, FileIdentity
     // process's own and renamed into place. Only a file made here and now:
     // whatever lies at that name (left by a killed run, or put there by
     // someone else in a shared folder, a link among them) is never written
-    // through, only its name removed.
+    // through, only its name removed. A killed program's file at such a
+    // name is removed by the next save's clean-up (isHolderNoteTemp).
     char own[64];
     std::snprintf(own, sizeof own, ".%ld", mine.pid);
     temp.clear();
@@ -252,8 +439,33 @@ bool writeHolderNote(const char* listPath, const struct stat& list, FileIdentity
     return true;
 }
 
+bool writeHolderNoteOnList(int fd) {
+    if (!notesWritten || sharedWithOtherHosts(fd))
+        return false;
+    char text[128];
+    int length = std::snprintf(
+        text, sizeof text, "%lu %ld %lld %s %s", static_cast<unsigned long>(::geteuid()),
+        static_cast<long>(::getpid()), static_cast<long long>(std::time(nullptr)),
+        program_invocation_short_name, hostName());
+    // A host name too long for the attribute's room, or a program name with
+    // a blank: the note goes beside the list.
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text ||
+        std::strchr(program_invocation_short_name, ' ') != nullptr)
+        return false;
+    return ::fsetxattr(fd, holderNoteAttribute.data(), text, static_cast<std::size_t>(length), 0) ==
+           0;
+}
+
+void removeHolderNoteOnList(int fd) {
+    ::fremovexattr(fd, holderNoteAttribute.data());
+}
+
 void writeHolderNotes(bool on) {
     notesWritten = on;
+}
+
+bool holderNotesWritten() {
+    return notesWritten;
 }
 
 void removeHolderNote(const char* listPath, const FileIdentity& written) {
@@ -264,18 +476,51 @@ void removeHolderNote(const char* listPath, const FileIdentity& written) {
     // the user it names. A note written in its place, even in the same
     // file, has another time of change.
     struct stat st;
-    if (::lstat(note.text, &st) == 0 && st.st_dev == written.device &&
-        st.st_ino == written.inode && st.st_size == written.size &&
-        st.st_mtim.tv_sec == written.modified.tv_sec &&
+    if (::lstat(note.text, &st) == 0 && st.st_dev == written.device && st.st_ino == written.inode &&
+        st.st_size == written.size && st.st_mtim.tv_sec == written.modified.tv_sec &&
         st.st_mtim.tv_nsec == written.modified.tv_nsec)
         ::unlink(note.text);
 }
 
-bool readHolderNote(const char* listPath, HolderNote& note) {
+bool readHolderNote(const char* listPath, HolderNote& note, bool evenStale) {
     static HostPath dir, path, base;
-    if (!notePath(listPath, dir, path, base))
-        return false;
-    return readNoteAt(path.text, note) && !isStale(note);
+    struct stat list;
+    bool listKnown = ::stat(listPath, &list) == 0;
+    // The note on the list first: it is written by a holder for writing,
+    // beside which a note of a reader before it may still lie.
+    char text[512];
+    ssize_t n = ::getxattr(listPath, holderNoteAttribute.data(), text, sizeof text);
+    HolderNote stale;
+    bool staleKnown = false;
+    if (n > 0 && listKnown && parseAttribute({text, static_cast<std::size_t>(n)}, note)) {
+        Verdict v = judgeOnList(note, list);
+        if (v != Verdict::stale) {
+            note.theirs = v == Verdict::holds;
+            return true;
+        }
+        note.stale = true;
+        stale = note;
+        staleKnown = true;
+    }
+    struct stat st;
+    if (notePath(listPath, dir, path, base) && readNoteAt(path.text, note, st)) {
+        Verdict v = judgeBeside(note, st);
+        note.theirs = v != Verdict::notTheirs;
+        note.stale = v == Verdict::stale;
+        if (!note.stale || evenStale)
+            return true;
+    }
+    if (staleKnown && evenStale) {
+        note = stale;
+        return true;
+    }
+    return false;
+}
+
+HolderProcess holderProcess(const HolderNote& note) {
+    if (!isThisHost(note))
+        return HolderProcess::elsewhere;
+    return processGone(note) ? HolderProcess::gone : HolderProcess::alive;
 }
 
 void holderSince(const HolderNote& note, char* text, std::size_t size) {
@@ -287,4 +532,29 @@ void holderSince(const HolderNote& note, char* text, std::size_t size) {
         std::strftime(text, size, "%H:%M", &when);
     else
         std::strftime(text, size, "%Y-%m-%d %H:%M", &when);
+}
+
+bool isHolderNoteTemp(std::string_view entry, std::string_view base) {
+    // ".<base>.kwanto-holder.<digits>"
+    std::size_t fixed = 1 + base.size() + noteSuffix.size() + 1;
+    if (entry.size() <= fixed || entry[0] != '.' ||
+        !sameIgnoringCase(entry.substr(1, base.size()), base) ||
+        entry.substr(1 + base.size(), noteSuffix.size()) != noteSuffix || entry[fixed - 1] != '.')
+        return false;
+    for (char c : entry.substr(fixed))
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+void removeStaleNoteTemp(const char* path) {
+    struct stat st;
+    if (::lstat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return;
+    const char* digits = std::strrchr(path, '.');
+    HolderNote owner;
+    owner.pid = digits != nullptr ? std::strtol(digits + 1, nullptr, 10) : 0;
+    bool gone = owner.pid > 0 && processGone(owner);
+    if (gone || std::time(nullptr) - st.st_mtime >= noteTempAge)
+        ::unlink(path);
 }

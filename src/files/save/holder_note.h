@@ -1,20 +1,37 @@
 #pragma once
-// Who has a list open: a small note beside the list while a program holds it
-// (".KLNE3B_.SDF.kwanto-holder"), so that a colleague whose program or
-// command is refused the list learns whose it is. The lock
-// (files/save/list_lock.h) decides who may have the list; the note only tells.
+// Who has a list open, so that a colleague whose program or command is
+// refused the list learns whose it is. The lock (files/save/list_lock.h)
+// decides who may have the list; the note only tells.
 //
-// The note is a few lines of text: the user (by number, named by whoever
-// reads the note), the host, the process and the time it was taken. It is written beside the list and renamed into place,
-// so a reader never sees half of one; it is removed when the list is let go.
-// A note whose process is gone from this host (a program that was killed)
-// is stale and ignored. Writing and removing it is housekeeping: a folder
-// that takes no new file simply has no note.
+// The note comes in two forms, read in this order:
+// - on the list itself, as the extended attribute "user.kwanto.holder",
+//   set through the held descriptor by a holder that has the list locked for
+//   writing, in one call (never half there), and removed through it when the
+//   list is let go. Anyone who may write the list may write that attribute,
+//   so it counts only when its process can be looked at: on this host, alive,
+//   started before the note, a KWANTO program, running as the account the
+//   note names, and, where the reader may look into it (the same account, or
+//   root), holding the list open. A note on the list of another host counts
+//   for nothing: the file form is written where other hosts share the folder.
+// - beside the list, the file ".KLNE3B_.SDF.kwanto-holder": written whole
+//   before it gets its name, removed when the list is let go. Anyone who may
+//   read a list may hold it for reading and write this file, so it counts
+//   only when its file's owner is the account it names; a note that names
+//   another is told as not theirs, with its owner. Where the file system
+//   keeps no user attributes, and for a holder that may only read the list,
+//   this is the form.
+//
+// Either says the user (by number, named by whoever reads it), the host, the
+// process, the program and the time it was taken. A note whose process is
+// gone from this host (a program that was killed) is stale and ignored, and
+// the next holder replaces it. Writing and removing it is housekeeping: a
+// list that takes no note simply has none.
 
 #include <sys/stat.h>
 
 #include <cstddef>
 #include <ctime>
+#include <string_view>
 
 #include "files/save/list_lock.h"
 
@@ -26,7 +43,20 @@ struct HolderNote {
     char program[32] = {};
     long pid = 0;
     std::time_t since = 0;
+    unsigned long uid = 0; // the account named, when uidKnown
+    bool uidKnown = false;
+    bool onList = false; // the note on the list (an attribute), not beside it
+    // False for a note that names someone it does not come from: `writer` is
+    // then the account it does come from (the file's owner, or the account
+    // its process runs as).
+    bool theirs = true;
+    char writer[64] = {};
+    bool stale = false; // its process is gone (only read with evenStale)
 };
+
+// The name of the extended attribute that holds the note on the list: never
+// copied to another file (a save's new list, a .BAK, a rescue).
+constexpr std::string_view holderNoteAttribute = "user.kwanto.holder";
 
 // Puts this process's note beside the list at `listPath`, readable by those
 // who may read the list (`list`, the list's status), in the list's group
@@ -34,18 +64,42 @@ struct HolderNote {
 // the note file as it was written, for its removal.
 bool writeHolderNote(const char* listPath, const struct stat& list, FileIdentity& written);
 
+// Puts this process's note on the list open as `fd` (locked for writing):
+// true when it is there. False where the file system keeps no user
+// attributes, we may not set them, or the list lies on a file system that
+// other hosts share (whose readers could not look at our process).
+bool writeHolderNoteOnList(int fd);
+
+// Removes our note from the list open as `fd`: while we hold the list for
+// writing no other program's note can be on it.
+void removeHolderNoteOnList(int fd);
+
 // For measuring what the note costs a load (make bench): while off, no note
 // is written, as in a folder that takes no new file. On from the start.
 void writeHolderNotes(bool on);
+bool holderNotesWritten();
 
 // Removes the note beside `listPath` when it is still the file that this
 // process wrote (`written`): a note that took its place (another program's,
 // on a file system without locks) stays.
 void removeHolderNote(const char* listPath, const FileIdentity& written);
 
-// The note beside `listPath`: true when there is one that is not stale.
-bool readHolderNote(const char* listPath, HolderNote& note);
+// The note of the list at `listPath`, on it or beside it: true when there is
+// one that is not stale (with `evenStale`, a stale one too, marked so).
+bool readHolderNote(const char* listPath, HolderNote& note, bool evenStale = false);
+
+// Whether a note's process lives: on this host it is looked at, another
+// host's cannot be.
+enum class HolderProcess : unsigned char { alive, gone, elsewhere };
+HolderProcess holderProcess(const HolderNote& note);
 
 // When the note was taken, as a message names it: "10:42" today, else
 // "2026-12-24 10:42".
 void holderSince(const HolderNote& note, char* text, std::size_t size);
+
+// The temporary name a note beside the list `base` is written under
+// (".<base>.kwanto-holder.<pid>"), for the clean-up of files left by killed
+// programs; removeStaleNoteTemp removes one whose process is gone from this
+// host or that is older than a note's writing could take.
+bool isHolderNoteTemp(std::string_view entry, std::string_view base);
+void removeStaleNoteTemp(const char* path);
