@@ -27,6 +27,7 @@ show --help
 check --help
 import --help
 report --help
+holders --help
 new -h
 show --bogus --help
 new
@@ -56,6 +57,7 @@ show KLNE3B_.SDF KLNE3C_.SDF
 show KLNE3B_.SDF --force
 check
 check KLNE3B_.SDF --dir .
+holders --force
 import
 import KLNE3B_.SDF
 import KLNE3B_.SDF a.csv --weight 2

@@ -70,8 +70,8 @@ int makeHiddenFile(const HostPath& dir, std::string_view base, HostPath& temp, m
             return -1;
         }
         int f = retried([&] {
-            return hostCalls::open(temp.text, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW,
-                                   mode);
+            return hostCalls::open(temp.text,
+                                   O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         });
         if (f < 0 && errno == EEXIST)
             continue;

@@ -523,6 +523,10 @@ HolderProcess holderProcess(const HolderNote& note) {
     return processGone(note) ? HolderProcess::gone : HolderProcess::alive;
 }
 
+void accountName(unsigned long uid, char* out, std::size_t size) {
+    userName(uid, out, size);
+}
+
 void holderSince(const HolderNote& note, char* text, std::size_t size) {
     std::tm when{}, today{};
     std::time_t now = std::time(nullptr);

@@ -93,6 +93,10 @@ bool readHolderNote(const char* listPath, HolderNote& note, bool evenStale = fal
 enum class HolderProcess : unsigned char { alive, gone, elsewhere };
 HolderProcess holderProcess(const HolderNote& note);
 
+// The name of the account `uid`, or its number where the accounts do not
+// know it (looked up through NSS: never at a load).
+void accountName(unsigned long uid, char* out, std::size_t size);
+
 // When the note was taken, as a message names it: "10:42" today, else
 // "2026-12-24 10:42".
 void holderSince(const HolderNote& note, char* text, std::size_t size);

@@ -229,3 +229,21 @@ bool removeIfAbandoned(const char* path) {
     hostCalls::close(fd);
     return removed;
 }
+
+LockSeen lockOnFile(const char* path, int& err) {
+    err = 0;
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        err = errno;
+        return LockSeen::unknown;
+    }
+    struct flock request {};
+    request.l_type = F_WRLCK; // conflicts with every lock, for reading too
+    request.l_whence = SEEK_SET;
+    int got = ::fcntl(fd, F_OFD_GETLK, &request);
+    err = got == 0 ? 0 : errno;
+    ::close(fd);
+    if (got != 0)
+        return LockSeen::unknown;
+    return request.l_type == F_UNLCK ? LockSeen::free : LockSeen::held;
+}

@@ -79,3 +79,8 @@ bool claimNewFile(int fd, const char* path, struct stat& status);
 // file untouched for `unlockedAge` seconds counts as left behind.
 constexpr std::time_t unlockedAge = 600;
 bool removeIfAbandoned(const char* path);
+
+// Whether another open file holds a lock on the file at `path` (a program or
+// command that has the list): open for reading only to ask, never locked.
+enum class LockSeen : unsigned char { free, held, unknown };
+LockSeen lockOnFile(const char* path, int& err);

@@ -22,6 +22,7 @@ constexpr const char* overview = N_(
     "  import LIST FILE            grades back from an edited export or a results\n"
     "                              file\n"
     "  report LIST                 the grade report as a PDF, to a file or a printer\n"
+    "  holders [DIR]...            who has which list of the folders open\n"
     "\n"
     "  --help     show this help, or a command's help after the command\n"
     "  --version  show the name and version and exit\n"
@@ -74,8 +75,8 @@ const CommandRow* subcommandOf(int argc, char** argv, ListCommand& c) {
         return nullptr;
     }
     if (argc <= 1) {
-        fail(c, _("a command is needed: new, add, export, show, check, import or report (try "
-                  "'kwanto-list --help')"));
+        fail(c, _("a command is needed: new, add, export, show, check, import, report or "
+                  "holders (try 'kwanto-list --help')"));
         return nullptr;
     }
     const CommandRow* row = findCommand(argv[1]);

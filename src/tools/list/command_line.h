@@ -7,7 +7,7 @@
 
 #include "tools/list/import/import_plan.h"
 
-enum class Subcommand { none, newList, add, exportList, show, check, importList, report };
+enum class Subcommand { none, newList, add, exportList, show, check, importList, report, holders };
 
 struct ListCommand {
     Subcommand command = Subcommand::none;

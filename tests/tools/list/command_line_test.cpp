@@ -19,7 +19,7 @@ const struct {
     std::vector<std::string> args;
     const char* error; // "" when the command line is good
 } errorCases[] = {
-    {{}, "a command is needed: new, add, export, show, check, import or report (try "
+    {{}, "a command is needed: new, add, export, show, check, import, report or holders (try "
          "'kwanto-list --help')"},
     {{"remove"}, "unknown command 'remove' (try 'kwanto-list --help')"},
     {{"--frobnicate"}, "unknown option '--frobnicate' (try 'kwanto-list --help')"},
@@ -76,6 +76,9 @@ const struct {
     {{"report", "-", "--name", "klne3b_.sdf", "--paper=letter", "-o", "-", "--print"}, ""},
     {{"new", "ne", "3b", "-", "--school=Lyceum Oost", "--dir", "lists", "--cp437"}, ""},
     {{"add", "KLNE3B_.SDF", "--", "-Jan-"}, ""},
+    {{"holders"}, ""},
+    {{"holders", "klas3b", "/srv/klassen"}, ""},
+    {{"holders", "--all"}, "unknown option '--all' for 'holders' (try 'kwanto-list holders --help')"},
 };
 
 TEST(ListCommandLine, OneLineForEveryWrongCommandLine) {
