@@ -3,8 +3,8 @@
 # the program's line after the end, kwanto-list's refusal and kwanto-list
 # holders name the note's writer instead, and say it is not the named
 # teacher's note. Once the colleague lets go and opens the list in the
-# program herself (for reading: her note goes beside the list, not on it),
-# kwanto-list holders names her, her full name and her living process.
+# program herself (for reading, with her note on the list), kwanto-list
+# holders names her, her full name and her living process.
 source "$E2E_DIR/harness.sh"
 source "$E2E_DIR/list_steps.sh"
 source "$E2E_DIR/reliability_steps.sh"
@@ -79,11 +79,10 @@ start_as "$user2" 022
 choose_ne3b
 wait_for "ALLEEN LEZEN"
 pid=$(kwanto_pid)
-[ -f "$note" ] && [ "$(stat -c %U "$note")" = "$user2" ] ||
-    fail "no note of the colleague beside the list she may only read: $(ls -lA "$share")"
-python3 -c 'import os,sys; os.getxattr(sys.argv[1], "user.kwanto.holder")' "$share/KLNE3B_.SDF" 2>/dev/null &&
-    fail "a holder for reading set a note on the list"
-since=$(date -d "@$(holder_since "$share/KLNE3B_.SDF")" +%H:%M)
+noted=$(holder_since "$share/KLNE3B_.SDF")
+[ -n "$noted" ] && [ ! -e "$note" ] ||
+    fail "no note of the colleague on the list she may only read: $(ls -lA "$share")"
+since=$(date -d "@$noted" +%H:%M)
 as "$user1" 022 "$KWANTO_LIST_BIN" holders "$share" >"$E2E_TMP/out" || fail "holders of the colleague's list"
 [ "$(cat "$E2E_TMP/out")" = "$share/KLNE3B_.SDF: open by $user2 (Bea Tweede) on $(hostname), kwanto process $pid, since $since; it is running" ] ||
     fail "holders told: $(cat "$E2E_TMP/out")"
@@ -92,4 +91,4 @@ wait_for "Maak een keuze"
 send_keys 5
 wait_for "Wilt U stoppen ?"
 confirm_stop
-[ ! -e "$note" ] || fail "the colleague's note is left after her end"
+[ -z "$(holder_since "$share/KLNE3B_.SDF")" ] || fail "the colleague's note is left after her end"

@@ -1,16 +1,15 @@
 # An administrator frees a list: kwanto-list holders names the program that
 # has it, SIGTERM to that process saves the teacher's change and frees the
 # list, and the program's last line after the end says why it stopped.
-# The note of who holds the list is on the list itself (an extended
-# attribute) on a file system that keeps user attributes (the disk, a tmpfs),
-# beside it on one that keeps none (a ramfs), and gone after the end.
+# The note of who holds the list is on the list itself (a lock beyond its
+# bytes), on the disk, a tmpfs and a ramfs, and gone after the end.
 source "$E2E_DIR/harness.sh"
 source "$E2E_DIR/list_steps.sh"
 source "$E2E_DIR/reliability_steps.sh"
 : "${KWANTO_LIST_BIN:?KWANTO_LIST_BIN must name kwanto-list}"
 
-free_in() { # folder kind on|beside
-    local dir=$1 kind=$2 form=$3 pid since out
+free_in() { # folder kind
+    local dir=$1 kind=$2 pid since out
     cp -R "$work/C" "$dir/"
     E2E_WORK=$dir
     copy_fixture KLNE3B_.SDF
@@ -23,12 +22,7 @@ free_in() { # folder kind on|beside
     pid=$(kwanto_pid)
     since=$(holder_since "$dir/KLNE3B_.SDF")
     [ -n "$since" ] || fail "$kind: no note of who holds the list"
-    if [ "$form" = on ]; then
-        [ -z "$(ls -A "$dir" | grep '^\.')" ] || fail "$kind: beside the held list: $(ls -A "$dir")"
-    else
-        [ "$(ls -A "$dir" | grep '^\.')" = .KLNE3B_.SDF.kwanto-holder ] ||
-            fail "$kind: no note beside the held list: $(ls -A "$dir")"
-    fi
+    [ -z "$(ls -A "$dir" | grep '^\.')" ] || fail "$kind: beside the held list: $(ls -A "$dir")"
     out=$(cd "$dir" && "$KWANTO_LIST_BIN" holders) || fail "$kind: holders failed"
     [ "$out" = "KLNE3B_.SDF: open by $(id -un) ($(getent passwd "$(id -un)" | cut -d: -f5 | cut -d, -f1)) on $(hostname), kwanto process $pid, since $(date -d "@$since" +%H:%M); it is running" ] ||
         fail "$kind: holders told: $out"
@@ -47,7 +41,7 @@ free_in() { # folder kind on|beside
 work=$E2E_WORK
 disk=$E2E_TMP/disk
 mkdir "$disk"
-free_in "$disk" disk on
+free_in "$disk" disk
 
 # The file systems in memory are mounted by root.
 if [ "$(id -u)" = 0 ]; then
@@ -57,6 +51,6 @@ if [ "$(id -u)" = 0 ]; then
     trap 'umount -l "$memory" 2>/dev/null; umount -l "$plain" 2>/dev/null; _e2e_cleanup' EXIT
     mount -t tmpfs -o size=4m tmpfs "$memory" || fail "no tmpfs could be mounted"
     mount -t ramfs ramfs "$plain" || fail "no ramfs could be mounted"
-    free_in "$memory" tmpfs on
-    free_in "$plain" ramfs beside
+    free_in "$memory" tmpfs
+    free_in "$plain" ramfs
 fi

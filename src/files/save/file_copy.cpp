@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "files/host_calls.h"
-#include "files/save/holder_note.h"
 
 bool writeWhole(int fd, const char* data, std::size_t length) {
     while (length > 0) {
@@ -29,8 +28,8 @@ namespace {
 // system, one without the call, a kernel without it): the bytes go through
 // our memory instead.
 bool copiesOnlyThroughMemory(int err) {
-    return err == EXDEV || err == EINVAL || err == ENOSYS || err == EOPNOTSUPP || err == ENOTSUP ||
-           err == EBADF;
+    return err == EXDEV || err == EINVAL || err == ENOSYS || err == EOPNOTSUPP ||
+           err == ENOTSUP || err == EBADF;
 }
 } // namespace
 
@@ -96,9 +95,6 @@ void copyExtendedAttributes(int from, int to) {
     for (ssize_t at = 0; at < length;) {
         const char* name = names + at;
         at += static_cast<ssize_t>(std::strlen(name)) + 1;
-        // The note of who holds the old file is no part of its contents.
-        if (holderNoteAttribute == name)
-            continue;
         ssize_t size = ::fgetxattr(from, name, value, sizeof value);
         if (size >= 0)
             ::fsetxattr(to, name, value, static_cast<std::size_t>(size), 0);

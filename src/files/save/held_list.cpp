@@ -13,7 +13,7 @@ struct HeldList {
     std::size_t length; // 0: no list is loaded
     bool held;          // the lock is held (the list has not been left)
     bool noted;         // our holder note is beside it
-    bool notedOnList;   // our holder note is on it (through lock.fd)
+    bool notedOnList;   // our holder note is on it (a lock of lock.fd)
     FileIdentity note;  // while noted: the note's file as we wrote it
     ListLock lock;      // while held: the open file; always: its identity
     HostPath path;      // the host path it was held by
@@ -26,8 +26,7 @@ HolderNote refusedBy;
 bool refusedByKnown = false;
 
 void dropNote() {
-    if (list.notedOnList && list.lock.fd >= 0)
-        removeHolderNoteOnList(list.lock.fd);
+    // The note on the list goes with the list's lock.
     if (list.noted)
         removeHolderNote(list.path.text, list.note);
     list.noted = false;
@@ -79,10 +78,9 @@ std::uint8_t holdListFile(std::string_view name) {
     // What is written from the list's grades is no more open than the list,
     // and colleagues refused the list learn who has it.
     rememberOutputSource(list.lock.status);
-    // On the list itself where we hold it for writing (one call, and no
-    // change of the folder), else beside it.
-    list.notedOnList =
-        list.lock.locked && list.lock.writable && writeHolderNoteOnList(list.lock.fd);
+    // On the list itself where it is locked (one call, and no change of the
+    // folder), else beside it.
+    list.notedOnList = list.lock.locked && writeHolderNoteOnList(list.lock.fd, list.lock.writable);
     list.noted = !list.notedOnList && writeHolderNote(path.text, list.lock.status, list.note);
     return 0;
 }

@@ -7,7 +7,6 @@
 #include <signal.h>
 #include <sys/statfs.h>
 #include <sys/sysinfo.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -139,33 +138,6 @@ bool parseNote(std::string_view text, HolderNote& note) {
     return user && host && pid && since;
 }
 
-// The note on the list: "UID PID SINCE PROGRAM HOST", short enough to be
-// kept in the file's own inode on most file systems (a separate block would
-// cost a load many times the note's few bytes).
-bool parseAttribute(std::string_view text, HolderNote& note) {
-    note = HolderNote{};
-    std::string_view fields[5];
-    std::size_t count = 0;
-    while (!text.empty() && count < std::size(fields)) {
-        std::size_t end = count + 1 < std::size(fields) ? text.find(' ') : std::string_view::npos;
-        fields[count++] = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
-    }
-    long long uid = 0, pid = 0, since = 0;
-    if (count != std::size(fields) || !takeNumber(fields[0], uid) || !takeNumber(fields[1], pid) ||
-        pid == 0 || !takeNumber(fields[2], since) || fields[4].empty())
-        return false;
-    note.uid = static_cast<unsigned long>(uid);
-    note.uidKnown = true;
-    note.pid = static_cast<long>(pid);
-    note.since = static_cast<std::time_t>(since);
-    takeValue(fields[3], note.program, sizeof note.program);
-    takeValue(fields[4], note.host, sizeof note.host);
-    userName(note.uid, note.user, sizeof note.user);
-    note.onList = true;
-    return true;
-}
-
 bool isThisHost(const HolderNote& note) {
     return std::strcmp(hostName(), note.host) == 0;
 }
@@ -205,6 +177,53 @@ ssize_t readSmall(const char* path, char* text, std::size_t size) {
     if (n >= 0)
         text[n] = '\0';
     return n;
+}
+
+// The note on the list is a lock of its own, beyond every byte a list can
+// have (files/save/list_lock.h, listLockEnd): a byte range that starts at
+// noteBase plus the account, shifted by the bits of a process number, plus
+// the process, and is as long as the seconds since the epoch when it was
+// taken. It goes with the lock of the list, whatever ends its program, and
+// never reaches the disk. Process numbers stay below 2^22 (the kernel's
+// limit): the account, the process and the time fit below 2^63.
+constexpr off_t noteBase = off_t{1} << 62;
+constexpr int pidBits = 22;
+
+// The name of the process `pid`'s program (its first 15 characters), or "".
+std::string_view noteProgram(long pid, char* text, std::size_t size) {
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/%ld/comm", pid);
+    ssize_t n = readSmall(path, text, size);
+    if (n <= 0)
+        return {};
+    auto length = static_cast<std::size_t>(n);
+    if (text[length - 1] == '\n')
+        --length;
+    return {text, length};
+}
+
+// The note of the lock that the probe found, or false when it is no such
+// note (an older program's lock of the whole file).
+bool decodeLockNote(const struct flock& lock, HolderNote& note) {
+    note = HolderNote{};
+    if (lock.l_start < noteBase || lock.l_len <= 0)
+        return false;
+    auto code = static_cast<unsigned long long>(lock.l_start - noteBase);
+    note.uid = static_cast<unsigned long>(code >> pidBits);
+    note.uidKnown = true;
+    note.pid = static_cast<long>(code & ((1ull << pidBits) - 1));
+    note.since = static_cast<std::time_t>(lock.l_len);
+    if (note.pid == 0)
+        return false;
+    // Only a program of this host holds such a lock here: the lock is this
+    // kernel's, and where other hosts share the folder the note goes beside
+    // the list.
+    std::snprintf(note.host, sizeof note.host, "%s", hostName());
+    char program[64];
+    takeValue(noteProgram(note.pid, program, sizeof program), note.program, sizeof note.program);
+    userName(note.uid, note.user, sizeof note.user);
+    note.onList = true;
+    return true;
 }
 
 ProcessFacts processFacts(const HolderNote& note) {
@@ -439,25 +458,20 @@ bool writeHolderNote(const char* listPath, const struct stat& list, FileIdentity
     return true;
 }
 
-bool writeHolderNoteOnList(int fd) {
+bool writeHolderNoteOnList(int fd, bool forWriting) {
     if (!notesWritten || sharedWithOtherHosts(fd))
         return false;
-    char text[128];
-    int length = std::snprintf(
-        text, sizeof text, "%lu %ld %lld %s %s", static_cast<unsigned long>(::geteuid()),
-        static_cast<long>(::getpid()), static_cast<long long>(std::time(nullptr)),
-        program_invocation_short_name, hostName());
-    // A host name too long for the attribute's room, or a program name with
-    // a blank: the note goes beside the list.
-    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof text ||
-        std::strchr(program_invocation_short_name, ' ') != nullptr)
+    auto uid = static_cast<unsigned long long>(::geteuid());
+    auto pid = static_cast<unsigned long long>(::getpid());
+    std::time_t now = std::time(nullptr);
+    if (uid >= (1ull << 32) || pid >= (1ull << pidBits) || now <= 0)
         return false;
-    return ::fsetxattr(fd, holderNoteAttribute.data(), text, static_cast<std::size_t>(length), 0) ==
-           0;
-}
-
-void removeHolderNoteOnList(int fd) {
-    ::fremovexattr(fd, holderNoteAttribute.data());
+    struct flock note {};
+    note.l_type = forWriting ? F_WRLCK : F_RDLCK;
+    note.l_whence = SEEK_SET;
+    note.l_start = noteBase + static_cast<off_t>((uid << pidBits) | pid);
+    note.l_len = static_cast<off_t>(now);
+    return ::fcntl(fd, F_OFD_SETLK, &note) == 0;
 }
 
 void writeHolderNotes(bool on) {
@@ -486,13 +500,20 @@ bool readHolderNote(const char* listPath, HolderNote& note, bool evenStale) {
     static HostPath dir, path, base;
     struct stat list;
     bool listKnown = ::stat(listPath, &list) == 0;
-    // The note on the list first: it is written by a holder for writing,
-    // beside which a note of a reader before it may still lie.
-    char text[512];
-    ssize_t n = ::getxattr(listPath, holderNoteAttribute.data(), text, sizeof text);
+    // The note on the list first: beside it a note of a program before it
+    // may still lie.
     HolderNote stale;
     bool staleKnown = false;
-    if (n > 0 && listKnown && parseAttribute({text, static_cast<std::size_t>(n)}, note)) {
+    struct flock probe {};
+    probe.l_type = F_WRLCK; // conflicts with a note for reading or writing
+    probe.l_whence = SEEK_SET;
+    probe.l_start = noteBase;
+    probe.l_len = 0;
+    int fd = ::open(listPath, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    bool probed = fd >= 0 && ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    if (fd >= 0)
+        ::close(fd);
+    if (probed && listKnown && decodeLockNote(probe, note)) {
         Verdict v = judgeOnList(note, list);
         if (v != Verdict::stale) {
             note.theirs = v == Verdict::holds;

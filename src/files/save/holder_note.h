@@ -4,28 +4,31 @@
 // decides who may have the list; the note only tells.
 //
 // The note comes in two forms, read in this order:
-// - on the list itself, as the extended attribute "user.kwanto.holder",
-//   set through the held descriptor by a holder that has the list locked for
-//   writing, in one call (never half there), and removed through it when the
-//   list is let go. Anyone who may write the list may write that attribute,
-//   so it counts only when its process can be looked at: on this host, alive,
-//   started before the note, a KWANTO program, running as the account the
-//   note names, and, where the reader may look into it (the same account, or
-//   root), holding the list open. A note on the list of another host counts
-//   for nothing: the file form is written where other hosts share the folder.
-// - beside the list, the file ".KLNE3B_.SDF.kwanto-holder": written whole
-//   before it gets its name, removed when the list is let go. Anyone who may
-//   read a list may hold it for reading and write this file, so it counts
-//   only when its file's owner is the account it names; a note that names
-//   another is told as not theirs, with its owner. Where the file system
-//   keeps no user attributes, and for a holder that may only read the list,
-//   this is the form.
+// - on the list itself: a second lock that the holder takes on the list, on
+//   a byte range beyond every byte a list can have, whose place and length
+//   say the account, the process and the time it was taken. One call, never
+//   half there, nothing written to the disk, and it goes with the list's
+//   lock whatever ends the program. Anyone who may read the list may take
+//   such a lock, so it counts only when its process can be looked at (it is
+//   this kernel's lock, so its process is on this host): alive, started
+//   before the note, a KWANTO program, running as the account the note
+//   names, and, where the reader may look into it (the same account, or
+//   root), holding the list open. A note whose process runs as another
+//   account is told as not theirs, with that account.
+// - beside the list, the file ".KLNE3B_.SDF.kwanto-holder" (the form of
+//   older programs, still read): written where the file system keeps no
+//   locks or other hosts share it (their readers could not look at our
+//   process, but can see the note file's owner). Written whole before it gets
+//   its name, removed when the list is let go. Anyone who may write the folder
+//   may put one there, so it counts only when its file's owner is the account
+//   it names; a note that names another is told as not theirs, with its
+//   owner.
 //
 // Either says the user (by number, named by whoever reads it), the host, the
 // process, the program and the time it was taken. A note whose process is
-// gone from this host (a program that was killed) is stale and ignored, and
-// the next holder replaces it. Writing and removing it is housekeeping: a
-// list that takes no note simply has none.
+// gone from this host (a program that was killed) is stale and ignored.
+// Writing and removing it is housekeeping: a list that takes no note simply
+// has none.
 
 #include <sys/stat.h>
 
@@ -54,25 +57,18 @@ struct HolderNote {
     bool stale = false; // its process is gone (only read with evenStale)
 };
 
-// The name of the extended attribute that holds the note on the list: never
-// copied to another file (a save's new list, a .BAK, a rescue).
-constexpr std::string_view holderNoteAttribute = "user.kwanto.holder";
-
 // Puts this process's note beside the list at `listPath`, readable by those
 // who may read the list (`list`, the list's status), in the list's group
 // where we belong to it. True when the note is there; `written` is then
 // the note file as it was written, for its removal.
 bool writeHolderNote(const char* listPath, const struct stat& list, FileIdentity& written);
 
-// Puts this process's note on the list open as `fd` (locked for writing):
-// true when it is there. False where the file system keeps no user
-// attributes, we may not set them, or the list lies on a file system that
-// other hosts share (whose readers could not look at our process).
-bool writeHolderNoteOnList(int fd);
-
-// Removes our note from the list open as `fd`: while we hold the list for
-// writing no other program's note can be on it.
-void removeHolderNoteOnList(int fd);
+// Puts this process's note on the list open as `fd`, which it has locked
+// (for writing when `forWriting`): true when it is there. It goes when the
+// list's lock goes (the descriptor closed). False where the list lies on a
+// file system that other hosts share, or the process or account does not fit
+// the note.
+bool writeHolderNoteOnList(int fd, bool forWriting);
 
 // For measuring what the note costs a load (make bench): while off, no note
 // is written, as in a folder that takes no new file. On from the start.
@@ -84,7 +80,8 @@ bool holderNotesWritten();
 // on a file system without locks) stays.
 void removeHolderNote(const char* listPath, const FileIdentity& written);
 
-// The note of the list at `listPath`, on it or beside it: true when there is
+// The note of the list at `listPath`, on it (where we may read it) or beside
+// it: true when there is
 // one that is not stale (with `evenStale`, a stale one too, marked so).
 bool readHolderNote(const char* listPath, HolderNote& note, bool evenStale = false);
 
