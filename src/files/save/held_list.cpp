@@ -80,7 +80,9 @@ std::uint8_t holdListFile(std::string_view name) {
     rememberOutputSource(list.lock.status);
     // On the list itself where it is locked (one call, and no change of the
     // folder), else beside it.
-    list.notedOnList = list.lock.locked && writeHolderNoteOnList(list.lock.fd, list.lock.writable);
+    list.notedOnList =
+        list.lock.locked &&
+        writeHolderNoteOnList(list.lock.fd, list.lock.status.st_dev, list.lock.writable);
     list.noted = !list.notedOnList && writeHolderNote(path.text, list.lock.status, list.note);
     return 0;
 }

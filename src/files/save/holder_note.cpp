@@ -358,13 +358,29 @@ void noteIdentity(const struct stat& st, FileIdentity& written) {
     written.modified = st.st_mtim;
 }
 
+bool isSharedFileSystem(const struct statfs& fs);
+
 // A file system that other hosts share, where a reader on another host could
 // not look at our process: the note goes beside the list there, whose owner
 // every host can see.
-bool sharedWithOtherHosts(int fd) {
+bool sharedWithOtherHosts(int fd, dev_t device) {
+    // Asked once for the file system of the last list: a load of the same
+    // folder's lists again needs no call.
+    static dev_t lastDevice = 0;
+    static bool lastShared = true;
+    static bool known = false;
+    if (known && device == lastDevice)
+        return lastShared;
     struct statfs fs;
     if (::fstatfs(fd, &fs) != 0)
         return true;
+    known = true;
+    lastDevice = device;
+    lastShared = isSharedFileSystem(fs);
+    return lastShared;
+}
+
+bool isSharedFileSystem(const struct statfs& fs) {
     switch (static_cast<unsigned long>(fs.f_type)) {
     case NFS_SUPER_MAGIC:
     case SMB_SUPER_MAGIC:
@@ -458,8 +474,8 @@ bool writeHolderNote(const char* listPath, const struct stat& list, FileIdentity
     return true;
 }
 
-bool writeHolderNoteOnList(int fd, bool forWriting) {
-    if (!notesWritten || sharedWithOtherHosts(fd))
+bool writeHolderNoteOnList(int fd, dev_t device, bool forWriting) {
+    if (!notesWritten || sharedWithOtherHosts(fd, device))
         return false;
     auto uid = static_cast<unsigned long long>(::geteuid());
     auto pid = static_cast<unsigned long long>(::getpid());

@@ -63,12 +63,13 @@ struct HolderNote {
 // the note file as it was written, for its removal.
 bool writeHolderNote(const char* listPath, const struct stat& list, FileIdentity& written);
 
-// Puts this process's note on the list open as `fd`, which it has locked
-// (for writing when `forWriting`): true when it is there. It goes when the
+// Puts this process's note on the list open as `fd` (on the file system
+// `device`), which it has locked (for writing when `forWriting`): true when
+// it is there. It goes when the
 // list's lock goes (the descriptor closed). False where the list lies on a
 // file system that other hosts share, or the process or account does not fit
 // the note.
-bool writeHolderNoteOnList(int fd, bool forWriting);
+bool writeHolderNoteOnList(int fd, dev_t device, bool forWriting);
 
 // For measuring what the note costs a load (make bench): while off, no note
 // is written, as in a folder that takes no new file. On from the start.
