@@ -181,26 +181,16 @@ ssize_t readSmall(const char* path, char* text, std::size_t size) {
 
 // The note on the list is a lock of its own, beyond every byte a list can
 // have (files/save/list_lock.h, listLockEnd): a byte range that starts at
-// noteBase plus the account, shifted by the bits of a process number, plus
-// the process, and is as long as the seconds since the epoch when it was
-// taken. It goes with the lock of the list, whatever ends its program, and
-// never reaches the disk. Process numbers stay below 2^22 (the kernel's
-// limit): the account, the process and the time fit below 2^63.
+// noteBase plus a code of the program, the account and the process (a bit
+// for a command, kwanto-list, then 32 bits of the account and 22 of the
+// process: process numbers stay below 2^22, the kernel's limit), and is as
+// long as the seconds since the epoch when it was taken; all of it below
+// 2^63. It goes with the lock of the list, whatever ends its program, and
+// never reaches the disk.
 constexpr off_t noteBase = off_t{1} << 62;
 constexpr int pidBits = 22;
-
-// The name of the process `pid`'s program (its first 15 characters), or "".
-std::string_view noteProgram(long pid, char* text, std::size_t size) {
-    char path[64];
-    std::snprintf(path, sizeof path, "/proc/%ld/comm", pid);
-    ssize_t n = readSmall(path, text, size);
-    if (n <= 0)
-        return {};
-    auto length = static_cast<std::size_t>(n);
-    if (text[length - 1] == '\n')
-        --length;
-    return {text, length};
-}
+constexpr int commandBit = pidBits + 32;
+constexpr std::string_view commandName = "kwanto-list";
 
 // The note of the lock that the probe found, or false when it is no such
 // note (an older program's lock of the whole file).
@@ -209,7 +199,7 @@ bool decodeLockNote(const struct flock& lock, HolderNote& note) {
     if (lock.l_start < noteBase || lock.l_len <= 0)
         return false;
     auto code = static_cast<unsigned long long>(lock.l_start - noteBase);
-    note.uid = static_cast<unsigned long>(code >> pidBits);
+    note.uid = static_cast<unsigned long>((code >> pidBits) & 0xffffffffull);
     note.uidKnown = true;
     note.pid = static_cast<long>(code & ((1ull << pidBits) - 1));
     note.since = static_cast<std::time_t>(lock.l_len);
@@ -219,8 +209,8 @@ bool decodeLockNote(const struct flock& lock, HolderNote& note) {
     // kernel's, and where other hosts share the folder the note goes beside
     // the list.
     std::snprintf(note.host, sizeof note.host, "%s", hostName());
-    char program[64];
-    takeValue(noteProgram(note.pid, program, sizeof program), note.program, sizeof note.program);
+    takeValue((code >> commandBit) != 0 ? commandName : std::string_view("kwanto"), note.program,
+              sizeof note.program);
     userName(note.uid, note.user, sizeof note.user);
     note.onList = true;
     return true;
@@ -485,7 +475,11 @@ bool writeHolderNoteOnList(int fd, dev_t device, bool forWriting) {
     struct flock note {};
     note.l_type = forWriting ? F_WRLCK : F_RDLCK;
     note.l_whence = SEEK_SET;
-    note.l_start = noteBase + static_cast<off_t>((uid << pidBits) | pid);
+    bool command = std::string_view(program_invocation_short_name).substr(0, commandName.size()) ==
+                   commandName;
+    note.l_start =
+        noteBase + static_cast<off_t>((static_cast<unsigned long long>(command) << commandBit) |
+                                      (uid << pidBits) | pid);
     note.l_len = static_cast<off_t>(now);
     return ::fcntl(fd, F_OFD_SETLK, &note) == 0;
 }
