@@ -6,14 +6,12 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/statfs.h>
-#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
 #include <limits>
 
 #include "files/dos_paths.h"
@@ -486,10 +484,6 @@ bool writeHolderNoteOnList(int fd, dev_t device, bool forWriting) {
 
 void writeHolderNotes(bool on) {
     notesWritten = on;
-}
-
-bool holderNotesWritten() {
-    return notesWritten;
 }
 
 void removeHolderNote(const char* listPath, const FileIdentity& written) {

@@ -74,7 +74,6 @@ bool writeHolderNoteOnList(int fd, dev_t device, bool forWriting);
 // For measuring what the note costs a load (make bench): while off, no note
 // is written, as in a folder that takes no new file. On from the start.
 void writeHolderNotes(bool on);
-bool holderNotesWritten();
 
 // Removes the note beside `listPath` when it is still the file that this
 // process wrote (`written`): a note that took its place (another program's,
