@@ -340,7 +340,7 @@ END {
         printf "%-40s %12s %12s %7s %8s  %-7s %s\n", "  the same without the holder note",
             sprintf("%.1f us", noNote), sprintf("%.1f us", readFloor),
             sprintf("%.2fx", readFloor > 0 ? noNote / readFloor : 0), "", "",
-            sprintf("the note (made, linked into place, removed): %.1f us of the load",
+            sprintf("the note (a lock on the list, beyond its bytes): %.1f us of the load",
                 medianOf(frCpu, "BM_LoadLargestList", fr["BM_LoadLargestList"]) / 1000 - noNote)
     }
     floorRow("save on disk (wall)", medianOf(frReal, "BM_SaveLargestList", fr["BM_SaveLargestList"]) / 1000,

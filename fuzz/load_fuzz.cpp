@@ -141,6 +141,10 @@ bool hostStopPending() {
     return false;
 }
 
+HostStop hostStopCause() {
+    return {};
+}
+
 void hostExit(std::uint8_t, const VideoMemory&) {
     throw ProgramEnded{};
 }

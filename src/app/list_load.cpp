@@ -116,8 +116,21 @@ void noteHolder() {
         return;
     char since[32];
     holderSince(*holder, since, sizeof since);
-    std::snprintf(endLine, sizeof endLine, _("kwanto: %s is open by %s since %s on %s"),
-                  listName(), holder->user, since, holder->host);
+    // A note that names someone it does not come from is told as what it
+    // is, never as who holds the list.
+    if (!holder->theirs && holder->onList)
+        std::snprintf(endLine, sizeof endLine,
+                      _("kwanto: %s is open; the holder note on it names %s but is not "
+                        "theirs: its process %ld runs as %s"),
+                      listName(), holder->user, holder->pid, holder->writer);
+    else if (!holder->theirs)
+        std::snprintf(endLine, sizeof endLine,
+                      _("kwanto: %s is open; its holder note names %s but is not theirs: "
+                        "%s wrote it"),
+                      listName(), holder->user, holder->writer);
+    else
+        std::snprintf(endLine, sizeof endLine, _("kwanto: %s is open by %s since %s on %s"),
+                      listName(), holder->user, since, holder->host);
     hostNoteForEnd(endLine);
 }
 

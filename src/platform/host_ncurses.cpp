@@ -101,6 +101,8 @@ HostKey hostWaitKey(const VideoMemory& screen) {
 
 bool hostStopPending() { return stopSignalNoted() != 0; }
 
+HostStop hostStopCause() { return {stopSignalNoted(), stopSenderNoted(), stopSenderUidNoted()}; }
+
 void hostShow(const VideoMemory& screen) {
     if (!terminalStarted() || stopping) return;
     showScreen(screen);

@@ -17,6 +17,8 @@ std::size_t resetLength = 0;
 
 int wakePipe[2] = {-1, -1};
 volatile std::sig_atomic_t stopSignal = 0;
+volatile std::sig_atomic_t stopSender = 0;    // its process; 0: the system
+volatile std::sig_atomic_t stopSenderUid = 0; // that process's account
 volatile std::sig_atomic_t resized = 0;
 volatile std::sig_atomic_t continued = 0;
 
@@ -44,9 +46,17 @@ void wake() {
 }
 
 // Async-signal-safe only: write, dup2.
-void onStopSignal(int sig) {
+void onStopSignal(int sig, siginfo_t* info, void*) {
     int savedErrno = errno;
-    if (stopSignal == 0) stopSignal = sig;
+    if (stopSignal == 0) {
+        // Sent by a process (kill, sigqueue, tgkill), or by the kernel.
+        if (info != nullptr && (info->si_code == SI_USER || info->si_code == SI_QUEUE ||
+                                info->si_code == SI_TKILL)) {
+            stopSender = info->si_pid;
+            stopSenderUid = static_cast<std::sig_atomic_t>(info->si_uid);
+        }
+        stopSignal = sig;
+    }
     // A write to the terminal that waits for room returns now (EINTR) and
     // curses' next try goes to /dev/null.
     if (nullOut >= 0 && outputDiverted == 0) {
@@ -110,6 +120,10 @@ void onCrashSignal(int sig, siginfo_t* info, void*) {
 } // namespace
 
 int stopSignalNoted() { return stopSignal; }
+
+long stopSenderNoted() { return stopSender; }
+
+unsigned long stopSenderUidNoted() { return static_cast<unsigned int>(stopSenderUid); }
 
 void noteStop(int signal) {
     if (stopSignal == 0) stopSignal = signal;
@@ -185,9 +199,9 @@ void addToCrashReset(const char* text) {
 
 void installSignalHandlers() {
     struct sigaction stop {};
-    stop.sa_handler = onStopSignal;
+    stop.sa_sigaction = onStopSignal;
     sigemptyset(&stop.sa_mask);
-    stop.sa_flags = 0; // no SA_RESTART: a blocking wait returns at once
+    stop.sa_flags = SA_SIGINFO; // no SA_RESTART: a blocking wait returns at once
     for (int sig : stopSignals) sigaction(sig, &stop, nullptr);
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaction(sig, &stop, nullptr);
     struct sigaction resize {};

@@ -25,6 +25,10 @@
 
 // The stop signal noted first, or 0.
 int stopSignalNoted();
+// Who sent it: its process (0 for the system: the kernel, a hang-up, the
+// terminal gone) and that process's account.
+long stopSenderNoted();
+unsigned long stopSenderUidNoted();
 // Notes a stop that came without a signal (the terminal went away), as that
 // signal.
 void noteStop(int signal);

@@ -84,7 +84,7 @@ grep -qx '1021,Zoë Jansen,,81,60' "$E2E_TMP/list" ||
 # The list open in the program.
 start_in_shell
 open_list w i -- 4 a
-since=$(sed -n 's/^since=//p' "$E2E_WORK/.KLWI4A_.SDF.kwanto-holder")
+since=$(holder_since "$E2E_WORK/KLWI4A_.SDF")
 refused "the open list" \
     "kwanto-list: KLWI4A_.SDF: the list is open by $(id -un) since $(date -d "@$since" +%H:%M) on $(hostname); leave it there first. Nothing is changed" \
     KLWI4A_.SDF negen.csv --work "Toets 3"

@@ -118,7 +118,7 @@ $PY -c 'import openpyxl, sys; b = openpyxl.load_workbook(sys.argv[1]); b.workshe
 start_in_shell XDG_STATE_HOME="$E2E_TMP/state"
 open_list w i -- 4 a
 refused 0 import KLWI4A_.SDF open.xlsx --dry-run
-since=$(sed -n 's/^since=//p' "$E2E_WORK/.KLWI4A_.SDF.kwanto-holder")
+since=$(holder_since "$E2E_WORK/KLWI4A_.SDF")
 holder="$(id -un) since $(date -d "@$since" +%H:%M) on $(hostname)"
 said "KLWI4A_.SDF: the list is open by $holder; the dry run shows the changes against the list as last saved"
 said "Anna van der Berg  A  ? → 6.4"

@@ -29,6 +29,7 @@ import --help
 report --help
 overview --help
 rescue --help
+holders --help
 new -h
 show --bogus --help
 new
@@ -63,6 +64,7 @@ show KLNE3B_.SDF --force
 show KLNE3B_.SDF --check-config=yes
 check
 check KLNE3B_.SDF --dir .
+holders --force
 import
 import KLNE3B_.SDF
 import KLNE3B_.SDF a.csv --weight 2

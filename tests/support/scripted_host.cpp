@@ -149,6 +149,11 @@ bool hostStopPending() {
     return stopPending;
 }
 
+// A scripted stop comes without a signal.
+HostStop hostStopCause() {
+    return {};
+}
+
 HostDate hostToday() {
     return date;
 }

@@ -15,6 +15,7 @@ struct HeldList {
     std::size_t length; // 0: no list is loaded
     bool held;          // the lock is held (the list has not been left)
     bool noted;         // our holder note is beside it
+    bool notedOnList;   // our holder note is on it (a lock of lock.fd)
     FileIdentity note;  // while noted: the note's file as we wrote it
     ListLock lock;      // while held: the open file; always: its identity
     HostPath path;      // the host path it was held by
@@ -27,9 +28,11 @@ HolderNote refusedBy;
 bool refusedByKnown = false;
 
 void dropNote() {
+    // The note on the list goes with the list's lock.
     if (list.noted)
         removeHolderNote(list.path.text, list.note);
     list.noted = false;
+    list.notedOnList = false;
 }
 
 bool isTheList(std::string_view name) {
@@ -88,7 +91,12 @@ std::uint8_t holdListFile(std::string_view name) {
         if (splitHostPath(path, dir, base))
             noteOpenFolder(dir.text[0] == '\0' ? "." : dir.text);
     }
-    list.noted = writeHolderNote(path.text, list.lock.status, list.note);
+    // On the list itself where it is locked (one call, and no change of the
+    // folder), else beside it.
+    list.notedOnList =
+        list.lock.locked &&
+        writeHolderNoteOnList(list.lock.fd, list.lock.status.st_dev, list.lock.writable);
+    list.noted = !list.notedOnList && writeHolderNote(path.text, list.lock.status, list.note);
     return 0;
 }
 

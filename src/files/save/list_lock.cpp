@@ -21,13 +21,14 @@ bool heldByAnother(int err) {
     return err == EAGAIN || err == EACCES;
 }
 
-// A lock on the whole file, for reading or writing, that does not wait.
-int lockWhole(int fd, short type) {
+// A lock on the whole file, for reading or writing, that does not wait; a
+// list's lock ends at listLockEnd, where the note of its holder begins.
+int lockWhole(int fd, short type, off_t length = 0) {
     struct flock request {};
     request.l_type = type;
     request.l_whence = SEEK_SET;
     request.l_start = 0;
-    request.l_len = 0; // to the end, however far the file grows
+    request.l_len = length; // 0: to the end, however far the file grows
     request.l_pid = 0; // must be 0 for an open-file-description lock
     return retried([&] { return hostCalls::fcntlLock(fd, F_OFD_SETLK, &request); });
 }
@@ -134,7 +135,7 @@ LockOutcome lockListFile(const char* path, ListLock& lock, int& err) {
         // or device locked for that moment is let go at once, and its lock
         // keeps nobody from a list.
         bool locked = true;
-        if (lockWhole(fd, writable ? F_WRLCK : F_RDLCK) != 0) {
+        if (lockWhole(fd, writable ? F_WRLCK : F_RDLCK, listLockEnd) != 0) {
             int e = errno;
             if (heldByAnother(e) || !noLocksHere(e)) {
                 bool noFile = isNoFile(fd);
@@ -245,4 +246,22 @@ bool removeIfAbandoned(const char* path) {
     }
     hostCalls::close(fd);
     return removed;
+}
+
+LockSeen lockOnFile(const char* path, int& err) {
+    err = 0;
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        err = errno;
+        return LockSeen::unknown;
+    }
+    struct flock request {};
+    request.l_type = F_WRLCK; // conflicts with every lock, for reading too
+    request.l_whence = SEEK_SET;
+    int got = ::fcntl(fd, F_OFD_GETLK, &request);
+    err = got == 0 ? 0 : errno;
+    ::close(fd);
+    if (got != 0)
+        return LockSeen::unknown;
+    return request.l_type == F_UNLCK ? LockSeen::free : LockSeen::held;
 }

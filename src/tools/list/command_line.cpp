@@ -25,6 +25,7 @@ constexpr const char* overview = N_(
     "  overview PATH...            every subject of a class side by side, with the\n"
     "                              shortfalls and the promotion norm\n"
     "  rescue LIST                 the rescue files of a list, and one taken back\n"
+    "  holders [DIR]...            who has which list of the folders open\n"
     "\n"
     "  --check-config  check the settings: every configuration file of kwanto\n"
     "                  and the environment; each problem is shown with its file\n"
@@ -82,8 +83,8 @@ const CommandRow* subcommandOf(int argc, char** argv, ListCommand& c) {
         return nullptr;
     }
     if (argc <= 1) {
-        fail(c, _("a command is needed: new, add, export, show, check, import, report, overview "
-                  "or rescue (try 'kwanto-list --help')"));
+        fail(c, _("a command is needed: new, add, export, show, check, import, report, overview, "
+                  "rescue or holders (try 'kwanto-list --help')"));
         return nullptr;
     }
     const CommandRow* row = findCommand(argv[1]);

@@ -8,7 +8,7 @@
 #include "tools/list/import/import_plan.h"
 
 enum class Subcommand {
-    none, newList, add, exportList, show, check, importList, report, overview, rescue
+    none, newList, add, exportList, show, check, importList, report, overview, rescue, holders
 };
 
 struct ListCommand {

@@ -6,14 +6,14 @@
 
 // Each in the file of its subcommand (command_new.cpp ...).
 extern const CommandRow newCommand, addCommand, exportCommand, showCommand, checkCommand,
-    importCommand, reportCommand, overviewCommand, rescueCommand;
+    importCommand, reportCommand, overviewCommand, rescueCommand, holdersCommand;
 
 namespace {
 
 // Every subcommand, in the order of the overview (kwanto-list --help).
 constexpr const CommandRow* commands[] = {
-    &newCommand,   &addCommand,    &exportCommand, &showCommand,    &checkCommand,
-    &importCommand, &reportCommand, &overviewCommand, &rescueCommand,
+    &newCommand,     &addCommand,    &exportCommand,   &showCommand,   &checkCommand,
+    &importCommand,  &reportCommand, &overviewCommand, &rescueCommand, &holdersCommand,
 };
 
 // Taken by every subcommand, as --help is.

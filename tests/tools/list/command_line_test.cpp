@@ -19,7 +19,7 @@ const struct {
     std::vector<std::string> args;
     const char* error; // "" when the command line is good
 } errorCases[] = {
-    {{}, "a command is needed: new, add, export, show, check, import, report, overview or rescue (try "
+    {{}, "a command is needed: new, add, export, show, check, import, report, overview, rescue or holders (try "
          "'kwanto-list --help')"},
     {{"overview"}, "overview needs a LIST or a FOLDER, or --period NAME=FOLDER (try "
                    "'kwanto-list overview --help')"},
@@ -136,6 +136,9 @@ const struct {
      "--force is for --restore FILE (try 'kwanto-list rescue --help')"},
     {{"rescue", "KLNE3B_.SDF", "--restore"}, "--restore needs a value"},
     {{"rescue", "KLNE3B_.SDF", "--restore", "x.SDF", "--force"}, ""},
+    {{"holders"}, ""},
+    {{"holders", "klas3b", "/srv/klassen"}, ""},
+    {{"holders", "--all"}, "unknown option '--all' for 'holders' (try 'kwanto-list holders --help')"},
 };
 
 TEST(ListCommandLine, OneLineForEveryWrongCommandLine) {

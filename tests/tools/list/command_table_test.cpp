@@ -68,7 +68,7 @@ bool takes(const CommandRow& row, std::string_view option) {
 // options of one name each, in one of the forms the parser knows.
 TEST(CommandTable, EveryRowIsWhole) {
     std::vector<std::string> names = overviewCommands();
-    ASSERT_EQ(9u, names.size());
+    ASSERT_EQ(10u, names.size());
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const CommandRow* row = findCommand(name);

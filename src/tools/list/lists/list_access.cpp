@@ -104,7 +104,17 @@ int loadListHere(const std::string& name, const std::string& path, bool hold, bo
         read.error = holdListFile(name);
     if (read.error == dosError::sharingViolation) {
         const HolderNote* holder = refusedListHolder();
-        if (holder != nullptr && std::string_view(holder->program).substr(0, 11) == "kwanto-list") {
+        if (holder != nullptr && !holder->theirs && holder->onList) {
+            // A note that names someone it does not come from.
+            tell(fill(_("{1}: the list is open; the holder note on it names {2} but is not "
+                        "theirs: its process {3} runs as {4}. Nothing is changed"),
+                      {path, holder->user, std::to_string(holder->pid), holder->writer}));
+        } else if (holder != nullptr && !holder->theirs) {
+            tell(fill(_("{1}: the list is open; its holder note names {2} but is not theirs: "
+                        "{3} wrote it. Nothing is changed"),
+                      {path, holder->user, holder->writer}));
+        } else if (holder != nullptr &&
+                   std::string_view(holder->program).substr(0, 11) == "kwanto-list") {
             // Another command that changes the list: it is done in a moment.
             char since[32];
             holderSince(*holder, since, sizeof since);
