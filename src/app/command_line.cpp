@@ -104,7 +104,7 @@ argument, a folder that cannot be entered, a wrong configuration file,
 when standard input or output is not a terminal, or when the terminal type
 (TERM) is not set, not known or cannot place the cursor. See kwanto(1).
 )"),
-    "[DIR | -C DIR | --help | --version]",
+    N_("[DIR | -C DIR | --help | --version]"),
 };
 
 int handleInfoOption(const CommandInfo& command, int argc, const char* const* argv,
@@ -123,7 +123,7 @@ int handleInfoOption(const CommandInfo& command, int argc, const char* const* ar
 int usageError(const CommandInfo& command, std::string_view problem, std::string_view argument,
                std::FILE* err) {
     say(fill(_("{1}: {2} '{3}'; usage: {1} {4}"),
-             {command.name, problem, shown(argument), command.synopsis}),
+             {command.name, problem, shown(argument), gettext(command.synopsis)}),
         err);
     return usageExitCode;
 }
