@@ -7,7 +7,11 @@
 
 namespace {
 
-void put(std::string_view text, std::FILE* to) { std::fwrite(text.data(), 1, text.size(), to); }
+// A text out to the terminal, in the locale's character set.
+void put(std::string_view text, std::FILE* to) {
+    std::string local = localText(text);
+    std::fwrite(local.data(), 1, local.size(), to);
+}
 
 // One line on `err`, as it is, and out at once.
 void say(const std::string& line, std::FILE* err) {

@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
     if (folder != nullptr && ::chdir(folder) != 0) {
         int err = errno;
         std::fprintf(stderr, "%s\n",
-                     fill(_("kwanto: cannot open the folder '{1}': {2}"),
-                          {shownArgument(folder), std::strerror(err)})
+                     localText(fill(_("kwanto: cannot open the folder '{1}': {2}"),
+                                    {shownArgument(folder), std::strerror(err)}))
                          .c_str());
         return usageExitCode;
     }
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
     // one that is wrong is told with its file and line before anything is
     // drawn.
     if (std::string why; !loadPlatformSettings(why)) {
-        std::fprintf(stderr, "kwanto: %s\n", why.c_str());
+        std::fprintf(stderr, "kwanto: %s\n", localText(why).c_str());
         return usageExitCode;
     }
     if (!checkTerminal(kwantoCommand, STDIN_FILENO, STDOUT_FILENO, stderr)) return usageExitCode;

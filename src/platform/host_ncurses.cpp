@@ -21,6 +21,7 @@
 #include <unistd.h>
 
 #include "host/host.h"
+#include "i18n/messages.h"
 #include "platform/host_ncurses_keys.h"
 #include "platform/host_ncurses_signals.h"
 #include "platform/host_ncurses_terminal.h"
@@ -48,7 +49,11 @@ void writeNotes() {
             ready = poll(&out, 1, 1000);
         } while (ready < 0 && errno == EINTR);
         if (ready <= 0 || (out.revents & POLLOUT) == 0) return;
-        writeAll(STDERR_FILENO, {notes[i], noteLengths[i]});
+        // The lines are UTF-8 (the messages and the names in them); the
+        // terminal gets them in its locale's set.
+        static char local[4 * maxNoteLength];
+        std::size_t n = localText({notes[i], noteLengths[i]}, local, sizeof local);
+        writeAll(STDERR_FILENO, {local, n});
     }
     noteCount = 0;
 }
