@@ -60,5 +60,6 @@ int main(int argc, char** argv) {
         return usageExitCode;
     }
     hostSetStopHandler(saveBeforeStop);
+    hostSetNoteConverter(localText);
     runProgram();
 }

@@ -21,7 +21,6 @@
 #include <unistd.h>
 
 #include "host/host.h"
-#include "i18n/messages.h"
 #include "platform/host_ncurses_keys.h"
 #include "platform/host_ncurses_signals.h"
 #include "platform/host_ncurses_terminal.h"
@@ -38,6 +37,7 @@ constexpr std::size_t maxNotes = 8, maxNoteLength = 1000;
 char notes[maxNotes][maxNoteLength + 1];
 std::size_t noteLengths[maxNotes];
 std::size_t noteCount = 0;
+HostTextConverter noteConverter = nullptr;
 
 // Writes the lines for after the end to standard error, each when it can be
 // written within a second: a terminal that nobody reads cannot hold the end.
@@ -52,8 +52,13 @@ void writeNotes() {
         // The lines are UTF-8 (the messages and the names in them); the
         // terminal gets them in its locale's set.
         static char local[4 * maxNoteLength];
-        std::size_t n = localText({notes[i], noteLengths[i]}, local, sizeof local);
-        writeAll(STDERR_FILENO, {local, n});
+        std::size_t n = noteConverter != nullptr
+                            ? noteConverter({notes[i], noteLengths[i]}, local, sizeof local)
+                            : 0;
+        if (noteConverter != nullptr)
+            writeAll(STDERR_FILENO, {local, n});
+        else
+            writeAll(STDERR_FILENO, {notes[i], noteLengths[i]});
     }
     noteCount = 0;
 }
@@ -82,6 +87,8 @@ void writeNotes() {
 HostTerminalProblem hostStart() { return startTerminal(); }
 
 void hostSetStopHandler(HostStopHandler handler) { stopHandler = handler; }
+
+void hostSetNoteConverter(HostTextConverter converter) { noteConverter = converter; }
 
 HostKey hostWaitKey(const VideoMemory& screen) {
     // While stopping, a save's message must not wait for a key nobody will
