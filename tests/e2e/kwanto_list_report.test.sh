@@ -33,6 +33,11 @@ grep -q 'Ruşen Yılmaz' report.txt || fail "Ruşen Yılmaz is not in the PDF"
 grep -q 'Łukasz Nowak' report.txt || fail "Łukasz Nowak is not in the PDF"
 grep -q 'School: Lyceum Oost' report.txt || fail "no header texts"
 grep -q 'Klasgemiddelde over alle leerlingen (5): ' report.txt || fail "no class average"
+# The dates as dd-mm-yyyy (dd-mm in the table's head), not as the list's
+# 01/01/24.
+grep -q -E 'Datum +01-01 +02-02 +03-03' report.txt || fail "the head's dates: $(grep Datum report.txt)"
+grep -q -E 'weging 1 +01-01-2024' report.txt || fail "the legend's date: $(grep 'weging 1' report.txt)"
+! grep -q -E '[0-9]/[0-9]{2}/[0-9]{2}' report.txt || fail "a date as dd/mm/yy: $(grep -E '[0-9]/[0-9]{2}/' report.txt)"
 report_case 3 6 cp437 Letter portrait 1 --paper letter
 grep -q 'Noël Jansen' report.txt && grep -q 'Jürgen Maas' report.txt ||
     fail "the code page 437 names are not in the PDF"

@@ -47,5 +47,5 @@ void removeHolderNote(const char* listPath, const FileIdentity& written);
 bool readHolderNote(const char* listPath, HolderNote& note);
 
 // When the note was taken, as a message names it: "10:42" today, else
-// "2026-12-24 10:42".
+// "24-12-2026 10:42" (dd-mm-yyyy, as every date a command writes for a reader).
 void holderSince(const HolderNote& note, char* text, std::size_t size);

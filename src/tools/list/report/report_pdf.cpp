@@ -311,7 +311,7 @@ class Report {
             }
             text(cx, weightTop, workWidth - cellPad, std::to_string(w.weight), bodyFont,
                  Align::right);
-            std::string day = w.dateText.substr(0, std::min<std::size_t>(5, w.dateText.size()));
+            std::string day = readerDayMonth(w.dateText);
             text(cx, dateTop, workWidth - cellPad, day, bodyFont, Align::right);
         }
         if (last) {
@@ -466,7 +466,7 @@ class Report {
             text(margin, cursor, 16, sheetWorkLetter(k), boldFont);
             text(margin + 16, cursor, 130, w.title, bodyFont);
             text(margin + 150, cursor, 60, "weging " + std::to_string(w.weight), bodyFont);
-            text(margin + 215, cursor, 80, w.dateText, bodyFont);
+            text(margin + 215, cursor, 80, readerDate(w.dateText), bodyFont);
             cursor += rowHeight;
         }
         cursor += 8;

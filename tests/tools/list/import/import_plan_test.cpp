@@ -93,7 +93,7 @@ TEST_F(ImportPlanTest, ChangedGradesAndANewWorkAreTakenTheAveragesNot) {
     EXPECT_EQ(" 1/10/23", plan.newWorks[0].dateText);
     std::vector<std::string> lines = planLines(plan);
     std::vector<std::string> expected = {
-        "C  new work: Praktikum, weight 3, date 1/10/23",
+        "C  new work: Praktikum, weight 3, date 01-10-2023",
         "Leerling Aa  B  6.0 → 7.2",
         "Leerling Aa  C  - → 6.5",
         "Leerling B  B  - → ?",
@@ -156,7 +156,7 @@ TEST_F(ImportPlanTest, TitlesWeightsAndDatesChangedInTheSheet) {
     ImportPlan plan = planOwnExport(tableOf(rows), nullptr, "25/12/26");
     ASSERT_TRUE(plan.problems.empty());
     std::vector<std::string> expected = {"A  title: Proefwerk H1 → Proefwerk 1", "B  weight: 1 → 2",
-                                         "B  date: 03/10/23 → 10/10/23"};
+                                         "B  date: 03-10-2023 → 10-10-2023"};
     EXPECT_EQ(expected, planLines(plan));
     applyPlan(plan, "x");
     EXPECT_EQ("Proefwerk 1         ", std::string(work(1).title.view()));
@@ -200,7 +200,7 @@ TEST_F(ImportPlanTest, WorksChangedOnBothSidesAreConflictsToo) {
     std::vector<std::string> expected = {
         "conflict: A  title: Proefwerk 1 in the list, PW H1 in the spreadsheet, Proefwerk H1 at "
         "the export",
-        "A  date: 12/09/23 → 19/9/23"};
+        "A  date: 12-09-2023 → 19-09-2023"};
     EXPECT_EQ(expected, planLines(plan));
     EXPECT_EQ(1u, plan.conflicts());
 }
@@ -318,7 +318,7 @@ TEST_F(ImportPlanTest, ResultsWithPointsFillANewWork) {
     gradeList.classCode = "4A_";
     ImportPlan plan = planResults(t, o, "25/12/26");
     ASSERT_TRUE(plan.problems.empty()) << plan.problems[0];
-    std::vector<std::string> expected = {"C  new work: Toets H3, weight 2, date 1/12/23",
+    std::vector<std::string> expected = {"C  new work: Toets H3, weight 2, date 01-12-2023",
                                          "Leerling Aa  C  - → 8.0", "Daan de Boer  C  - → 7.2"};
     EXPECT_EQ(expected, planLines(plan));
     ASSERT_EQ(1u, plan.notes.size()); // Piet Puk of 4B left out
