@@ -239,12 +239,12 @@ TEST_F(ImportPlanTest, RowsAndValuesThatAreRefused) {
         {4, 3, "11", "line 5, column D: 11 is no grade from 1 to 10"},
         {4, 4, "ab", "line 5, column E: ab is no grade"},
         {5, 0, "99",
-         "line 6: the number 99 is no student's of the list (the name is that of "
+         "line 6: no student of the list has the number 99 (the name is that of "
          "Leerling B with the number x7)"},
         {5, 1, "Piet Puk", ""}, // the number x7 still finds Leerling B
         {6, 1, "Daan", ""},     // the number still finds Daan
         {6, 0, "41",
-         "line 7: the number 41 is no student's of the list (the name is that of "
+         "line 7: no student of the list has the number 41 (the name is that of "
          "Daan de Boer with the number 14)"},
         {1, 3, "zwaar", "column D: the weight zwaar is no whole number from 0 to 100"},
         {2, 4, "morgen", "column E: the date morgen is no date (dd-mm-yyyy)"},
