@@ -28,7 +28,7 @@ got=$(pane | sed -n '/^WI 4A_/,/^B  /p')
 expected='WI 4A_ · Lyceum Oost · 2023/24 · H. Leraar
 ┌────┬────────────────┬────────────┬────────────┬───────┬──────┬──────┐
 │ Nr │ Naam           │          A │          B │  Gem. │ Afr. │ <5,5 │
-│    │ Werk           │ Proefwerk… │ Overhorin… │       │      │      │
+│    │ Toets          │ Proefwerk… │ Overhorin… │       │      │      │
 │    │ Weging         │          2 │          1 │       │      │      │
 │    │ Datum          │      12-10 │      03-11 │       │      │      │
 ├────┼────────────────┼────────────┼────────────┼───────┼──────┼──────┤

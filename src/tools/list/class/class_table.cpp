@@ -155,7 +155,7 @@ void putHeads(Grid& g) {
     g.widths[g.wholeColumn] = 4;
     g.widths[g.belowColumn] = 4;
     g.put(0, 0, {"Nr"});
-    const char* const nameHead[] = {"Naam", "Werk", "Weging", "Datum"};
+    const char* const nameHead[] = {"Naam", "Toets", "Weging", "Datum"};
     for (std::size_t r = 0; r < 4; ++r)
         g.put(r, 1, {nameHead[r]});
     g.put(g.footRow, 1, {"Klasgemiddelde"});

@@ -306,7 +306,7 @@ class Report {
         text(x[1] + cellPad, cursor, nameWidth - 2 * cellPad, "Naam", boldFont);
         double titleTop = cursor + rowHeight, weightTop = titleTop + titleHeight,
                dateTop = weightTop + rowHeight;
-        text(x[1] + cellPad, titleTop, nameWidth - 2 * cellPad, "Werk", bodyFont, Align::left,
+        text(x[1] + cellPad, titleTop, nameWidth - 2 * cellPad, "Toets", bodyFont, Align::left,
              titleHeight);
         text(x[1] + cellPad, weightTop, nameWidth - 2 * cellPad, "Weging", bodyFont);
         text(x[1] + cellPad, dateTop, nameWidth - 2 * cellPad, "Datum", bodyFont);

@@ -25,7 +25,7 @@ TEST_F(ClassTable, TheWholeClassAtAGlance) {
     EXPECT_EQ("WI 4A_ · Lyceum Noord\n"
               "┌────┬────────────────┬────────────┬──────────┬───────┬──────┬──────┐\n"
               "│ Nr │ Naam           │          A │        B │  Gem. │ Afr. │ <5,5 │\n"
-              "│    │ Werk           │ Proefwerk… │ Toets H2 │       │      │      │\n"
+              "│    │ Toets          │ Proefwerk… │ Toets H2 │       │      │      │\n"
               "│    │ Weging         │          2 │        1 │       │      │      │\n"
               "│    │ Datum          │      12-09 │    03-10 │       │      │      │\n"
               "├────┼────────────────┼────────────┼──────────┼───────┼──────┼──────┤\n"
