@@ -59,7 +59,7 @@ done <<'CASES'
 2#kwanto: unknown option '--colour'; usage: kwanto [DIR | -C DIR | --help | --version]#kwanto: onbekende optie '--colour'; gebruik: kwanto [MAP | -C MAP | --help | --version]#kwanto --colour
 2#kwanto: standard input and output are not a terminal#kwanto: standaardinvoer en -uitvoer zijn geen terminal#kwanto
 0#Usage: kwanto-printer [OPTION]...#Gebruik: kwanto-printer [OPTIE]...#kwanto-printer --help
-2#kwanto-printer: --port takes parallel, serial or file, not 'usb'#kwanto-printer: --port neemt parallel, serial of file, niet 'usb'#kwanto-printer --port usb
+2#kwanto-printer: --port takes parallel, serial or file, not 'usb'#kwanto-printer: --port is parallel, serial of file, niet 'usb'#kwanto-printer --port usb
 0#  page length    66 lines#  paginalengte   66 regels#kwanto-printer
 0#Usage: kwanto-list COMMAND [ARGUMENT]...#Gebruik: kwanto-list OPDRACHT [ARGUMENT]...#kwanto-list --help
 0#Usage: kwanto-list new [OPTION]... SUBJECT CLASS [ROSTER]#Gebruik: kwanto-list new [OPTIE]... VAK KLAS [LEERLINGENLIJST]#kwanto-list new --help
