@@ -8,7 +8,11 @@
 
 namespace {
 
-void put(std::string_view text, std::FILE* to) { std::fwrite(text.data(), 1, text.size(), to); }
+// A text out to the terminal, in the locale's character set.
+void put(std::string_view text, std::FILE* to) {
+    std::string local = localText(text);
+    std::fwrite(local.data(), 1, local.size(), to);
+}
 
 // One line on `err`, as it is, and out at once.
 void say(const std::string& line, std::FILE* err) {
@@ -113,7 +117,7 @@ argument, a folder that cannot be entered, a wrong configuration file,
 when standard input or output is not a terminal, or when the terminal type
 (TERM) is not set, not known or cannot place the cursor. See kwanto(1).
 )"),
-    "[DIR | -C DIR | --check-config | --help | --version]",
+    N_("[DIR | -C DIR | --check-config | --help | --version]"),
 };
 
 int handleInfoOption(const CommandInfo& command, int argc, const char* const* argv,
@@ -136,7 +140,7 @@ int handleInfoOption(const CommandInfo& command, int argc, const char* const* ar
 int usageError(const CommandInfo& command, std::string_view problem, std::string_view argument,
                std::FILE* err) {
     say(fill(_("{1}: {2} '{3}'; usage: {1} {4}"),
-             {command.name, problem, shown(argument), command.synopsis}),
+             {command.name, problem, shown(argument), gettext(command.synopsis)}),
         err);
     return usageExitCode;
 }

@@ -13,7 +13,7 @@ struct CommandInfo {
     std::string_view name;     // the command as it is typed, for messages
     std::string_view version;  // the line --version prints
     const char* help;          // the text --help prints, in English (translated as printed)
-    std::string_view synopsis; // the arguments it takes, for the usage line
+    const char* synopsis;      // the arguments it takes, for the usage line (translated)
 };
 
 // The grade-list program.

@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
     if (folder != nullptr && ::chdir(folder) != 0) {
         int err = errno;
         std::fprintf(stderr, "%s\n",
-                     fill(_("kwanto: cannot open the folder '{1}': {2}"),
-                          {shownArgument(folder), std::strerror(err)})
+                     localText(fill(_("kwanto: cannot open the folder '{1}': {2}"),
+                                    {shownArgument(folder), std::strerror(err)}))
                          .c_str());
         return usageExitCode;
     }
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     // one that is wrong is told with its file and line before anything is
     // drawn.
     if (std::string why; !loadPlatformSettings(why)) {
-        std::fprintf(stderr, "kwanto: %s\n", why.c_str());
+        std::fprintf(stderr, "kwanto: %s\n", localText(why).c_str());
         return usageExitCode;
     }
     // What was skipped in the system's files is told now, before the screen
@@ -65,5 +65,6 @@ int main(int argc, char** argv) {
         return usageExitCode;
     }
     hostSetStopHandler(saveBeforeStop);
+    hostSetNoteConverter(localText);
     runProgram();
 }

@@ -5,6 +5,7 @@
 // for a key at every step, so showing the screen at a key wait (and once more
 // at the end) is all the drawing there is.
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -83,6 +84,13 @@ std::uint8_t hostPrinterStatus(std::uint16_t port);
 // the same as one kept is kept once) and written at every end but a crash:
 // the closing screen, an exit, a stop.
 void hostNoteForEnd(std::string_view line);
+
+// How the lines after the end reach the terminal: the lines are UTF-8, and
+// the program gives the conversion to its locale's character set (it writes
+// at most `room` bytes into `out` and returns their number). Without one the
+// lines go out as they are.
+using HostTextConverter = std::size_t (*)(std::string_view text, char* out, std::size_t room);
+void hostSetNoteConverter(HostTextConverter converter);
 
 // Shows the last screen and ends the program with the exit code.
 [[noreturn]] void hostExit(std::uint8_t code, const VideoMemory& screen);

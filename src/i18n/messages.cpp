@@ -1,8 +1,12 @@
 #include "i18n/messages.h"
 
+#include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iconv.h>
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,7 +59,51 @@ void startMessages() {
     std::setlocale(LC_CTYPE, "");
     std::setlocale(LC_MESSAGES, "");
     bindtextdomain("kwanto", localeFolder());
+    // The translations come as UTF-8 in every locale, as every other text of
+    // the commands is (lists, rosters, file names): one set inside, and the
+    // locale's own only at the terminal (localText; terminalText in
+    // kwanto-list), where an 8-bit locale such as nl_NL@euro gets it.
+    bind_textdomain_codeset("kwanto", "UTF-8");
     textdomain("kwanto");
+}
+
+std::size_t localText(std::string_view utf8, char* out, std::size_t room) {
+    auto copy = [&] {
+        std::size_t n = utf8.size() < room ? utf8.size() : room;
+        std::memcpy(out, utf8.data(), n);
+        return n;
+    };
+    bool ascii = true;
+    for (char c : utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    const char* codeset = nl_langinfo(CODESET);
+    if (ascii || codeset == nullptr || std::strcmp(codeset, "UTF-8") == 0) return copy();
+    char target[64];
+    std::snprintf(target, sizeof target, "%s//TRANSLIT", codeset);
+    iconv_t cd = iconv_open(target, "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return copy();
+    char* in = const_cast<char*>(utf8.data());
+    std::size_t inLeft = utf8.size();
+    char* to = out;
+    std::size_t toLeft = room;
+    while (inLeft > 0 && toLeft > 0) {
+        if (iconv(cd, &in, &inLeft, &to, &toLeft) != static_cast<std::size_t>(-1)) break;
+        if (errno != EILSEQ && errno != EINVAL) break; // E2BIG: the room is full
+        // A byte that is no UTF-8, or a character with no form at all.
+        *to++ = '?';
+        --toLeft;
+        std::size_t skip = 1;
+        while (skip < inLeft && (static_cast<unsigned char>(in[skip]) & 0xC0) == 0x80) ++skip;
+        in += skip;
+        inLeft -= skip;
+    }
+    iconv_close(cd);
+    return room - toLeft;
+}
+
+std::string localText(std::string_view utf8) {
+    std::string out(utf8.size() * 2 + 16, '\0');
+    out.resize(localText(utf8, out.data(), out.size()));
+    return out;
 }
 
 std::string fill(std::string_view pattern, std::initializer_list<std::string_view> args) {

@@ -6,6 +6,7 @@
 // command line and its lines after the end); the 40x8 screens, the list files
 // and the report stay as they are.
 
+#include <cstddef>
 #include <initializer_list>
 #include <libintl.h>
 #include <string>
@@ -22,6 +23,15 @@
 // and takes the locale of the environment, but for LC_NUMERIC, which stays
 // C (see decimalMark()).
 void startMessages();
+
+// A message (UTF-8: the catalogue is bound to UTF-8, whatever the locale) in
+// the character set of the locale's terminal (LC_CTYPE), for what goes out
+// to the terminal: as it is in a UTF-8 locale, else converted by iconv, a
+// character that set lacks as its nearest form or '?', and a byte that is no
+// UTF-8 (a file name of another set) as '?'. The first writes at most `room`
+// bytes into `out`, with no allocation of its own, and gives their number.
+std::size_t localText(std::string_view utf8, char* out, std::size_t room);
+std::string localText(std::string_view utf8);
 
 // The pattern with "{1}", "{2}", ... replaced by the arguments, so that a
 // translation can put them where its language wants them: fill(_("{1} has

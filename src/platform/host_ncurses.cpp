@@ -37,6 +37,7 @@ constexpr std::size_t maxNotes = 8, maxNoteLength = 1000;
 char notes[maxNotes][maxNoteLength + 1];
 std::size_t noteLengths[maxNotes];
 std::size_t noteCount = 0;
+HostTextConverter noteConverter = nullptr;
 
 // Writes the lines for after the end to standard error, each when it can be
 // written within a second: a terminal that nobody reads cannot hold the end.
@@ -48,7 +49,16 @@ void writeNotes() {
             ready = poll(&out, 1, 1000);
         } while (ready < 0 && errno == EINTR);
         if (ready <= 0 || (out.revents & POLLOUT) == 0) return;
-        writeAll(STDERR_FILENO, {notes[i], noteLengths[i]});
+        // The lines are UTF-8 (the messages and the names in them); the
+        // terminal gets them in its locale's set.
+        static char local[4 * maxNoteLength];
+        std::size_t n = noteConverter != nullptr
+                            ? noteConverter({notes[i], noteLengths[i]}, local, sizeof local)
+                            : 0;
+        if (noteConverter != nullptr)
+            writeAll(STDERR_FILENO, {local, n});
+        else
+            writeAll(STDERR_FILENO, {notes[i], noteLengths[i]});
     }
     noteCount = 0;
 }
@@ -77,6 +87,8 @@ void writeNotes() {
 HostTerminalProblem hostStart() { return startTerminal(); }
 
 void hostSetStopHandler(HostStopHandler handler) { stopHandler = handler; }
+
+void hostSetNoteConverter(HostTextConverter converter) { noteConverter = converter; }
 
 HostKey hostWaitKey(const VideoMemory& screen) {
     // While stopping, a save's message must not wait for a key nobody will

@@ -35,7 +35,7 @@ $4"
 }
 printf 'Roepnaam,Achternaam\r\n"Anne, Marie",Vos\r\n"Jan ""JJ""",Bos\r\n' >quotes.csv
 roster_case quotes.csv 3b 0 $'1,Anne Marie Vos\n2,Jan JJ Bos'
-grep -q 'quotes.csv line 2: the name "Anne, Marie Vos" holds characters a list cannot' \
+grep -q 'quotes.csv: line 2: the name "Anne, Marie Vos" holds characters a list cannot' \
     "$E2E_TMP/err" || fail "the comma in a name was not told: $(cat "$E2E_TMP/err")"
 printf '\xef\xbb\xbfNummer\tVoornaam\tNaam\tE-mail\n\n7\tNo\xc3\xabl\tVos\tn@x.nl\n\n' >bom.tsv
 roster_case bom.tsv 3b 0 '7,Noël Vos'
@@ -52,7 +52,7 @@ rm -f KLNE3B_.SDF
 run 0 new ne 3b utf8.txt --cp437
 [ "$(sed -n '10,11p' KLNE3B_.SDF | tr -d '\r')" = $'1,Rusen \x80elik,\n2,Zo\x89,' ] ||
     fail "new --cp437: $(cat -A KLNE3B_.SDF)"
-[ "$err" = 'kwanto-list: utf8.txt line 1: the name "Ruşen Çelik" has letters that code page 437 lacks: written as "Rusen Çelik"' ] ||
+[ "$err" = 'kwanto-list: utf8.txt: line 1: the name "Ruşen Çelik" has letters that code page 437 lacks: written as "Rusen Çelik"' ] ||
     fail "new --cp437 did not tell the nearest letter: $err"
 printf 'Daan\n' >ascii.txt
 roster_case ascii.txt 3b 0 '1,Daan'
@@ -64,13 +64,13 @@ roster_case noheader.csv 3b 0 $'301,Eva Smit\n302,Jan Bos'
 # go where the initials do not fit either.
 printf 'Roepnaam;Tussenvoegsel;Achternaam\nMarie-Anne Jacqueline;de;Vries\nAnne-Sophie;van;Oldenbarnevelt\n' >long.csv
 roster_case long.csv 3b 0 $'1,M.-A.J. de Vries\n2,van Oldenbarnevelt'
-grep -q 'long.csv line 3: the name "Anne-Sophie van Oldenbarnevelt" has 30 characters, the list holds 20: shortened to "van Oldenbarnevelt"' \
+grep -q 'long.csv: line 3: the name "Anne-Sophie van Oldenbarnevelt" has 30 characters, the list holds 20: shortened to "van Oldenbarnevelt"' \
     "$E2E_TMP/err" || fail "the shortened name was not told: $(cat "$E2E_TMP/err")"
 # Only a surname too long by itself is cut; cut before a blank, it ends
 # without it, in the list and in the message.
 printf 'Roepnaam;Achternaam\nJan;Abcdefghij Klmnopqr Tuv\n' >blank20.csv
 roster_case blank20.csv 3b 0 '1,Abcdefghij Klmnopqr'
-[ "$err" = 'kwanto-list: blank20.csv line 2: the name "Jan Abcdefghij Klmnopqr Tuv" has 27 characters, the list holds 20: shortened to "Abcdefghij Klmnopqr"' ] ||
+[ "$err" = 'kwanto-list: blank20.csv: line 2: the name "Jan Abcdefghij Klmnopqr Tuv" has 27 characters, the list holds 20: shortened to "Abcdefghij Klmnopqr"' ] ||
     fail "the surname cut before a blank: $err"
 echo "$forty_one" >fortyone.txt
 roster_case fortyone.txt 3b 1

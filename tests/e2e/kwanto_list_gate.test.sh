@@ -24,8 +24,8 @@ printf 'Nummer;Naam\n---;Eva Smit\n---7;Jan Bos\n3;Piet Vos\n' >dashes.csv
 run 0 new ne 3b dashes.csv
 [ "$(sed -n '10,12p' KLNE3B_.SDF | tr -d '\r')" = $',Eva Smit,\n7,Jan Bos,\n3,Piet Vos,' ] ||
     fail "the students of a roster with dashes: $(cat -A KLNE3B_.SDF)"
-[ "$err" = 'kwanto-list: dashes.csv line 2: the label "---" starts with three dashes, which end the students of a list: written with no label
-kwanto-list: dashes.csv line 3: the label "---7" starts with three dashes, which end the students of a list: written as "7"' ] ||
+[ "$err" = 'kwanto-list: dashes.csv: line 2: the label "---" starts with three dashes, which end the students of a list: written with no label
+kwanto-list: dashes.csv: line 3: the label "---7" starts with three dashes, which end the students of a list: written as "7"' ] ||
     fail "the mended labels were not told: $err"
 
 start_kwanto

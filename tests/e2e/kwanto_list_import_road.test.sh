@@ -93,7 +93,7 @@ list import KLWI4A_.SDF cijfers.xlsx --dry-run >"$E2E_TMP/dry.out" 2>"$E2E_TMP/d
 cmp -s "$E2E_TMP/before-import" "$E2E_WORK/KLWI4A_.SDF" || fail "a dry run changed the list"
 list import KLWI4A_.SDF cijfers.xlsx >"$E2E_TMP/import.out" 2>"$E2E_TMP/import.err" ||
     fail "import of the workbook: $(cat "$E2E_TMP/import.err")"
-expected=$(printf '%s\n' "B  new work: Praktikum, weight 3, date 15/1/24" \
+expected=$(printf '%s\n' "B  new work: Praktikum, weight 3, date 15-01-2024" \
     "Zoë Jansen  A  7.5 → 8.1" "Zoë Jansen  B  - → 6.5" \
     "Daan de Boer  A  4.8 → 5.6" "Daan de Boer  B  - → ?" \
     "Anna van der Berg  B  - → 9.0" "KLWI4A_.SDF: 6 changes made")
@@ -129,7 +129,7 @@ list import KLWI4A_.SDF bewerkt.csv >"$E2E_TMP/nl.out" 2>"$E2E_TMP/nl.err" ||
     fail "import of csv-nl: $(cat "$E2E_TMP/nl.out" "$E2E_TMP/nl.err")"
 expected=$(printf '%s\n' \
     "bewerkt.csv: the file holds no record of the list as it was exported (a CSV file keeps none): every grade that differs from the list is taken, also where the list was changed since the export" \
-    "C  new work: Toets 3, weight 1, date 1/2/24" \
+    "C  new work: Toets 3, weight 1, date 01-02-2024" \
     "Zoë Jansen  C  - → 7.3" "Daan de Boer  C  - → 10.0" \
     "Anna van der Berg  A  - → 9.5" "KLWI4A_.SDF: 4 changes made")
 [ "$(cat "$E2E_TMP/nl.out")" = "$expected" ] || fail "import of csv-nl said: $(cat "$E2E_TMP/nl.out")"
@@ -145,7 +145,7 @@ printf 'Leerling;Punten\r\nJansen, Zoë;31\r\nBoer, Daan de;13\r\nAnna van der B
 list import KLWI4A_.SDF toets.csv --work "Toets H4" --points 40 --weight 2 --date 5-2-2024 \
     >"$E2E_TMP/points.out" 2>"$E2E_TMP/points.err" ||
     fail "import of points: $(cat "$E2E_TMP/points.out" "$E2E_TMP/points.err")"
-expected=$(printf '%s\n' "D  new work: Toets H4, weight 2, date 5/2/24" \
+expected=$(printf '%s\n' "D  new work: Toets H4, weight 2, date 05-02-2024" \
     "Zoë Jansen  D  - → 8.0" "Daan de Boer  D  - → 3.9" "Anna van der Berg  D  - → 7.2" \
     "KLWI4A_.SDF: 4 changes made")
 [ "$(cat "$E2E_TMP/points.out")" = "$expected" ] || fail "import of points said: $(cat "$E2E_TMP/points.out")"

@@ -33,6 +33,42 @@ grep -q 'Ruşen Yılmaz' report.txt || fail "Ruşen Yılmaz is not in the PDF"
 grep -q 'Łukasz Nowak' report.txt || fail "Łukasz Nowak is not in the PDF"
 grep -q 'School: Lyceum Oost' report.txt || fail "no header texts"
 grep -q 'Klasgemiddelde over alle leerlingen (5): ' report.txt || fail "no class average"
+# The dates as dd-mm-yyyy (dd-mm in the table's head), not as the list's
+# 01/01/24.
+grep -q -E 'Datum +01-01 +02-02 +03-03' report.txt || fail "the head's dates: $(grep Datum report.txt)"
+grep -q -E 'weging 1 +01-01-2024' report.txt || fail "the legend's date: $(grep 'weging 1' report.txt)"
+! grep -q -E '[0-9]/[0-9]{2}/[0-9]{2}' report.txt || fail "a date as dd/mm/yy: $(grep -E '[0-9]/[0-9]{2}/' report.txt)"
+grep -q -E 'Vak: Nederlands +Klas: 3B' report.txt || fail "no subject name: $(grep 'Vak:' report.txt)"
+
+# Eight works of twenty students: the charts fill the first page rather than
+# leave their second row for a page of its own, and every bar has its grade
+# below it, 10 too: in the text layer as wide as two digits, where a "10" cut
+# to "…" would be one glyph wide.
+report_case 8 20 utf-8 A4 portrait 1
+pdftotext -bbox report.pdf bbox.html
+python3 - bbox.html <<'PY' || fail "the grade labels of the charts are not all whole"
+import re, sys
+words = re.findall(r'<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>',
+                   open(sys.argv[1]).read())
+# The grades below the bars are the only words in the charts' small type
+# (less than 11 pt high) that are 9 and 10.
+rows = {}
+for x0, y0, x1, y1, w in words:
+    if float(y1) - float(y0) < 11:
+        rows.setdefault(round(float(y0)), []).append((float(x0), float(x1) - float(x0), w))
+pairs = 0
+for y, ws in rows.items():
+    ws.sort()
+    for (xa, wa, a), (xb, wb, b) in zip(ws, ws[1:]):
+        if a == "9" and b == "10":
+            pairs += 1
+            if wb < 1.9 * wa:
+                print(f"a 10 of {wb:.1f} pt beside a 9 of {wa:.1f} pt at y {y}")
+                sys.exit(1)
+if pairs != 8:
+    print(f"{pairs} charts with their grades 9 and 10 below, not 8")
+    sys.exit(1)
+PY
 report_case 3 6 cp437 Letter portrait 1 --paper letter
 grep -q 'Noël Jansen' report.txt && grep -q 'Jürgen Maas' report.txt ||
     fail "the code page 437 names are not in the PDF"

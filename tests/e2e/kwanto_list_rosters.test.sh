@@ -20,7 +20,7 @@ cd "$E2E_WORK" || fail "no work folder"
 for line in \
     'kwanto-list: leerlingen.xlsx: line 4: control or bidi characters taken out of the text, now "Eva"' \
     "kwanto-list: took 3 of the roster's 4 students: the rows of class 2B" \
-    'kwanto-list: leerlingen.xlsx line 2: the name "Maximiliaan-Alexander de Vries" has 30 characters, the list holds 20: shortened to "M.-A. de Vries"'; do
+    'kwanto-list: leerlingen.xlsx: line 2: the name "Maximiliaan-Alexander de Vries" has 30 characters, the list holds 20: shortened to "M.-A. de Vries"'; do
     grep -qxF "$line" new.err || fail "new did not tell: $line
 it told: $(cat new.err)"
 done
@@ -57,7 +57,7 @@ confirm_stop
 # command line loses its bidi control as a roster's does, and says so.
 printf 'Stamnummer;Naam\n20232;Zoë Jansen\n' >later.csv
 "$KWANTO_LIST_BIN" add KLAK2B_.SDF --roster later.csv 2>add.err || fail "add --roster: $(cat add.err)"
-grep -qF 'later.csv line 2: the student number 20232 is the label of Zoë Jansen in the list already' add.err ||
+grep -qF 'later.csv: line 2: the student number 20232 is the label of Zoë Jansen in the list already' add.err ||
     fail "the number the list has was not told: $(cat add.err)"
 "$KWANTO_LIST_BIN" add KLAK2B_.SDF "$(printf 'Noor\xe2\x80\xae Bos')" 2>add.err || fail "add NAME: $(cat add.err)"
 grep -qF 'name 1: the name "Noor Bos" holds characters a list cannot' add.err ||

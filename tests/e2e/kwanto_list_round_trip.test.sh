@@ -99,7 +99,7 @@ told "kwanto-list: te-veel.xlsx: line 6, column H: 41 is no number of points fro
 taken import KLWI4A_.SDF cijfers.xlsx --points 40 --cesuur 22 --keep-list
 expected=$(printf '%s\n' "cijfers.xlsx: column J (Opmerking) skipped: no grades" \
     "kept the list's: Zoë Jansen  A  9.0 (the spreadsheet's 8.1)" \
-    "B  new work: Toets H2, weight 1, date $(date +%-d/%-m/%y)" \
+    "B  new work: Toets H2, weight 1, date $(date +%d-%m-%Y)" \
     "Zoë Jansen  B  - → 5.5" "Daan de Boer  A  4.8 → 5.2" "Daan de Boer  B  - → 10.0" \
     "Anna van der Berg  B  - → 3.3" "Piet Puk  B  - → 7.8" "KLWI4A_.SDF: 6 changes made")
 [ "$(cat "$E2E_TMP/out")" = "$expected" ] || fail "the import with --keep-list said: $(cat "$E2E_TMP/out")"

@@ -28,9 +28,9 @@ got=$(pane | sed -n '/^WI 4A_/,/^B  /p')
 expected='WI 4A_ · Lyceum Oost · 2023/24 · H. Leraar
 ┌────┬────────────────┬────────────┬────────────┬───────┬──────┬──────┐
 │ Nr │ Naam           │          A │          B │  Gem. │ Afr. │ <5,5 │
-│    │ Werk           │ Proefwerk… │ Overhorin… │       │      │      │
+│    │ Toets          │ Proefwerk… │ Overhorin… │       │      │      │
 │    │ Weging         │          2 │          1 │       │      │      │
-│    │ Datum          │      12/10 │       3/11 │       │      │      │
+│    │ Datum          │      12-10 │      03-11 │       │      │      │
 ├────┼────────────────┼────────────┼────────────┼───────┼──────┼──────┤
 │ 1  │ Anna de Vries  │        7.5 │        8.0 │  7.67 │    8 │    0 │
 │ 2  │ Bram Jansen    │       4.5* │            │ 4.50* │   5* │    1 │
@@ -40,8 +40,8 @@ expected='WI 4A_ · Lyceum Oost · 2023/24 · H. Leraar
 │    │ Onder 5,5      │          1 │          0 │       │      │    1 │
 └────┴────────────────┴────────────┴────────────┴───────┴──────┴──────┘
 * onder 5,5
-A  Proefwerk H1          weging   2  12/10/23
-B  Overhoring 2          weging   1   3/11/23'
+A  Proefwerk H1          weging   2  12-10-2023
+B  Overhoring 2          weging   1  03-11-2023'
 [ "$got" = "$expected" ] || fail "the table in 80 columns:
 $got"
 # The marked grades are red on the colour terminal, and only they.

@@ -56,13 +56,13 @@ while IFS='#' read -r code english_text dutch_text command; do
 done <<'CASES'
 0#Usage: kwanto [DIR | -C DIR | --check-config | --help | --version]#Gebruik: kwanto [MAP | -C MAP | --check-config | --help | --version]#kwanto --help
 0#Exit status: 0 when every change is in its list#Afsluitwaarde: 0 wanneer elke wijziging in haar lijst staat#kwanto --help
-2#kwanto: unknown option '--colour'; usage: kwanto [DIR | -C DIR | --check-config | --help | --version]#kwanto: onbekende optie '--colour'; gebruik: kwanto [DIR | -C DIR | --check-config | --help | --version]#kwanto --colour
+2#kwanto: unknown option '--colour'; usage: kwanto [DIR | -C DIR | --check-config | --help | --version]#kwanto: onbekende optie '--colour'; gebruik: kwanto [MAP | -C MAP | --check-config | --help | --version]#kwanto --colour
 2#kwanto: standard input and output are not a terminal#kwanto: standaardinvoer en -uitvoer zijn geen terminal#kwanto
 0#Usage: kwanto-printer [OPTION]...#Gebruik: kwanto-printer [OPTIE]...#kwanto-printer --help
-2#kwanto-printer: --port takes parallel, serial or file, not 'usb'#kwanto-printer: --port neemt parallel, serial of file, niet 'usb'#kwanto-printer --port usb
+2#kwanto-printer: --port takes parallel, serial or file, not 'usb'#kwanto-printer: --port is parallel, serial of file, niet 'usb'#kwanto-printer --port usb
 0#  page length    66 lines#  paginalengte   66 regels#kwanto-printer
 0#Usage: kwanto-list COMMAND [ARGUMENT]...#Gebruik: kwanto-list OPDRACHT [ARGUMENT]...#kwanto-list --help
-0#Usage: kwanto-list new [OPTION]... SUBJECT CLASS [ROSTER]#Gebruik: kwanto-list new [OPTIE]... VAK KLAS [ROOSTER]#kwanto-list new --help
+0#Usage: kwanto-list new [OPTION]... SUBJECT CLASS [ROSTER]#Gebruik: kwanto-list new [OPTIE]... VAK KLAS [LEERLINGENLIJST]#kwanto-list new --help
 0#Usage: kwanto-list add LIST NAME...#Gebruik: kwanto-list add LIJST NAAM...#kwanto-list add --help
 0#Usage: kwanto-list export [OPTION]... LIST#Gebruik: kwanto-list export [OPTIE]... LIJST#kwanto-list export --help
 0#Usage: kwanto-list show LIST#Gebruik: kwanto-list show LIJST#kwanto-list show --help
@@ -78,7 +78,7 @@ expect 1 "KLNE3B_.SDF: de lijst bestaat al; er wordt niets geschreven" "${dutch[
 expect 0 "KLNE3B_.SDF: 1 leerling toegevoegd aan de 0 die er waren" "${dutch[@]}" "$KWANTO_LIST_BIN" add KLNE3B_.SDF "Eva Smit"
 expect 0 "KLNE3B_.SDF: 2 leerlingen toegevoegd aan de 1 die er was" "${dutch[@]}" "$KWANTO_LIST_BIN" add KLNE3B_.SDF Daan Noor
 expect 0 "KLNE3B_.SDF: 2 students added to the 3 there were" "${english[@]}" "$KWANTO_LIST_BIN" add KLNE3B_.SDF Sem Lotte
-expect 0 "KLNE3B_.SDF: kwanto laadt de lijst zonder verlies: 5 leerlingen, 0 werken" "${dutch[@]}" "$KWANTO_LIST_BIN" check KLNE3B_.SDF
+expect 0 "KLNE3B_.SDF: kwanto laadt de lijst zonder verlies: 5 leerlingen, 0 toetsen" "${dutch[@]}" "$KWANTO_LIST_BIN" check KLNE3B_.SDF
 
 # Numbers that a person reads have the decimal comma in Dutch, the point in
 # English; the CSV export keeps its point in either.

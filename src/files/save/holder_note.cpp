@@ -560,7 +560,7 @@ void holderSince(const HolderNote& note, char* text, std::size_t size) {
     if (when.tm_year == today.tm_year && when.tm_yday == today.tm_yday)
         std::strftime(text, size, "%H:%M", &when);
     else
-        std::strftime(text, size, "%Y-%m-%d %H:%M", &when);
+        std::strftime(text, size, "%d-%m-%Y %H:%M", &when);
 }
 
 bool isHolderNoteTemp(std::string_view entry, std::string_view base) {

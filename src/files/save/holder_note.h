@@ -95,7 +95,7 @@ HolderProcess holderProcess(const HolderNote& note);
 void accountName(unsigned long uid, char* out, std::size_t size);
 
 // When the note was taken, as a message names it: "10:42" today, else
-// "2026-12-24 10:42".
+// "24-12-2026 10:42" (dd-mm-yyyy, as every date a command writes for a reader).
 void holderSince(const HolderNote& note, char* text, std::size_t size);
 
 // The temporary name a note beside the list `base` is written under

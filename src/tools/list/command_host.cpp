@@ -6,6 +6,9 @@
 #include "host/host.h"
 
 #include <cstdio>
+#include <string>
+
+#include "tools/list/text/messages.h"
 
 bool hostStopPending() {
     return false;
@@ -18,6 +21,7 @@ HostStop hostStopCause() {
 // A command has no screen to give back: a line meant for after the end is
 // said at once.
 void hostNoteForEnd(std::string_view line) {
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::string shown = clean(line);
+    std::fwrite(shown.data(), 1, shown.size(), stderr);
     std::fputc('\n', stderr);
 }

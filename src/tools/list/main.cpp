@@ -46,7 +46,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (c.help) {
-        std::cout << helpText(c.command);
+        std::cout << localText(helpText(c.command));
         return 0;
     }
     if (c.checkConfig) {

@@ -111,7 +111,7 @@ SettingsChange parseOptions(int argc, char** argv) {
         std::string_view opt = argv[i];
         std::string_view value;
         if (opt == "--help" || opt == "-h") {
-            std::cout << _(usage);
+            std::cout << localText(_(usage));
             std::exit(0);
         }
         if (opt == "--version") {

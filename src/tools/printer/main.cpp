@@ -30,13 +30,13 @@ int main(int argc, char** argv) {
     // that is wrong is told with its file and line, and nothing is done.
     std::string why;
     if (!loadPlatformSettings(why)) {
-        std::cerr << "kwanto-printer: " << why << "\n";
+        std::cerr << "kwanto-printer: " << localText(why) << "\n";
         return 2;
     }
     tellSettingsNotes("kwanto-printer", stderr);
     if (argc > 1) {
         applyChange(change);
-        std::cout << _("Written.") << "\n";
+        std::cout << localText(_("Written.")) << "\n";
     }
     showSettings();
     return 0;

@@ -56,7 +56,7 @@ const char* variableSource(const char* name) {
 }
 
 // One line of the report.
-void line(const std::string& text) { std::cout << text << "\n"; }
+void line(const std::string& text) { std::cout << localText(text) << "\n"; }
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <string>
@@ -193,7 +194,13 @@ TEST_F(HolderNoteTest, TheTimeIsTheClockTimeTodayAndTheDateBefore) {
     EXPECT_EQ(':', text[2]);
     n.since -= 3 * 24 * 3600;
     holderSince(n, text, sizeof text);
-    EXPECT_EQ(16u, std::strlen(text)); // 2026-12-22 10:42
+    // The date as the commands write every date for a reader: 22-12-2026 10:42.
+    char want[64];
+    std::tm when{};
+    localtime_r(&n.since, &when);
+    std::snprintf(want, sizeof want, "%02d-%02d-%04d %02d:%02d", when.tm_mday, when.tm_mon + 1,
+                  when.tm_year + 1900, when.tm_hour, when.tm_min);
+    EXPECT_STREQ(want, text);
 }
 
 // A note on the list as another process could take it: a lock beyond the

@@ -1,5 +1,7 @@
 #include "tools/list/class/class_sheet.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <utility>
 
 #include "editing/average.h"
@@ -46,6 +48,23 @@ std::string hundredthsText(int hundredths, char mark) {
     if (cents.size() < 2)
         cents.insert(0, 1, '0');
     return std::to_string(hundredths / 100) + mark + cents;
+}
+
+std::string readerDate(const SheetDate& date) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.day, date.month, date.year);
+    return text;
+}
+
+std::string readerDate(std::string_view listText) {
+    SheetDate d = parseListDate(listText);
+    return d.year != 0 ? readerDate(d) : std::string(listText);
+}
+
+std::string readerDayMonth(std::string_view listText) {
+    SheetDate d = parseListDate(listText);
+    return d.year != 0 ? readerDate(d).substr(0, 5)
+                       : std::string(listText.substr(0, std::min<std::size_t>(5, listText.size())));
 }
 
 SheetDate parseListDate(std::string_view text) {

@@ -93,3 +93,12 @@ std::string hundredthsText(int hundredths, char mark);
 // A work's date text dd/mm/yy (blanks before single digits allowed) as a
 // date: years 80-99 are 1980-1999, 00-79 are 2000-2079.
 SheetDate parseListDate(std::string_view text);
+
+// A date as the commands write it for a reader: dd-mm-yyyy ("12-01-2027"),
+// or day and month only, dd-mm ("12-01"), where a column head has room for
+// five characters. A list's date text that is no date stays as it is (the
+// short form: its first five characters); the list itself keeps its own
+// dd/mm/yy.
+std::string readerDate(const SheetDate& date);
+std::string readerDate(std::string_view listText);
+std::string readerDayMonth(std::string_view listText);

@@ -155,7 +155,7 @@ void putHeads(Grid& g) {
     g.widths[g.wholeColumn] = 4;
     g.widths[g.belowColumn] = 4;
     g.put(0, 0, {"Nr"});
-    const char* const nameHead[] = {"Naam", "Werk", "Weging", "Datum"};
+    const char* const nameHead[] = {"Naam", "Toets", "Weging", "Datum"};
     for (std::size_t r = 0; r < 4; ++r)
         g.put(r, 1, {nameHead[r]});
     g.put(g.footRow, 1, {"Klasgemiddelde"});
@@ -209,7 +209,7 @@ void putWorks(Grid& g, const ClassSheet& sheet, const TableStyle& style) {
         // where its cells need it.
         std::size_t colWidth = std::clamp<std::size_t>(g.t.width(g.t.shown(w.title)), 5, 10);
         g.widths[column] = std::max(g.widths[column], colWidth);
-        std::string day = w.dateText.substr(0, std::min<std::size_t>(5, w.dateText.size()));
+        std::string day = readerDayMonth(w.dateText);
         g.put(0, column, numberCell(sheetWorkLetter(k)));
         g.put(1, column, {g.t.cut(g.t.shown(w.title), colWidth)});
         g.put(2, column, numberCell(w.weight == 0 ? "0" : std::to_string(w.weight)));
@@ -295,7 +295,7 @@ void summary(const ClassSheet& sheet, const Table& t, const TableStyle& style, s
         std::string weight = std::to_string(w.weight);
         out += sheetWorkLetter(k) + "  " + workTitle + std::string(pad, ' ') + "  weging " +
                std::string(weight.size() < 3 ? 3 - weight.size() : 0, ' ') + weight + "  " +
-               t.shown(w.dateText) + "\n";
+               t.shown(readerDate(w.dateText)) + "\n";
     }
 
     std::size_t averaged = 0;

@@ -79,7 +79,7 @@ std::uint8_t StudentMatcher::match(const std::string& label, const std::string& 
                        {quotedPart(label), list(found)});
             return 0;
         }
-        why = fill(_("the number {1} is no student's of the list"), {quotedPart(label)});
+        why = fill(_("no student of the list has the number {1}"), {quotedPart(label)});
         // A name that is a student's is said, never taken: the number may be
         // a typing error, or another student of that name.
         for (const Known& k : students)

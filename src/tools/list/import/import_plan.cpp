@@ -477,11 +477,8 @@ void applyPlan(const ImportPlan& plan, const std::string& where) {
 
 std::vector<std::string> planLines(const ImportPlan& plan) {
     std::vector<std::string> lines;
-    // A date without the blanks that stand for leading zeros: 1/2/24.
-    auto trimmedDate = [](std::string d) {
-        d.erase(std::remove(d.begin(), d.end(), ' '), d.end());
-        return d;
-    };
+    // A date as a reader reads it: 01-02-2024 for the list's " 1/ 2/24".
+    auto trimmedDate = [](const std::string& d) { return readerDate(d); };
     for (std::size_t k = 0; k < plan.newWorks.size(); ++k) {
         const NewWork& n = plan.newWorks[k];
         lines.push_back(

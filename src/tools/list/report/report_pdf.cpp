@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "i18n/messages.h"
+#include "tools/list/class/subject_names.h"
 
 namespace {
 
@@ -162,6 +163,19 @@ class Report {
         return static_cast<double>(w) / PANGO_SCALE;
     }
 
+    // A short text centred on x, in a row of `height` from y, never cut: the
+    // grades and counts of a chart, wider than their slot in a narrow chart.
+    void label(double x, double y, const std::string& t, const char* fontName, double height) {
+        if (!draw || t.empty())
+            return;
+        setText(t, fontName, 0);
+        int w = 0, h = 0;
+        pango_layout_get_size(layout, &w, &h);
+        double tw = static_cast<double>(w) / PANGO_SCALE, th = static_cast<double>(h) / PANGO_SCALE;
+        cairo_move_to(cr, x - tw / 2, y + (height - th) / 2);
+        pango_cairo_show_layout(cr, layout);
+    }
+
     // Text in a box of the given width at (x, y), the top of a row of
     // rowHeight, centred on the row's height; cut with "…" when too wide.
     void text(double x, double y, double width, const std::string& t, const char* fontName,
@@ -244,7 +258,7 @@ class Report {
         text(margin, cursor, width, "Cijferlijst " + subject + " " + classCode, headFont, Align::left,
              18);
         cursor += 22;
-        static const char* const tags[3] = {"School", "Cursus", "Docent"};
+        static const char* const tags[3] = {"School", "Schooljaar", "Docent"};
         std::string head;
         for (int i = 0; i < 3; ++i) {
             if (sheet.headerTexts[i].empty())
@@ -257,7 +271,8 @@ class Report {
             text(margin, cursor, width, head, subheadFont, Align::left, 13);
             cursor += 13;
         }
-        text(margin, cursor, width, "Vak: " + subject + "     Klas: " + classCode, subheadFont,
+        text(margin, cursor, width, "Vak: " + subjectName(subject) + "     Klas: " + classCode,
+             subheadFont,
              Align::left, 13);
         cursor += 13 + 8;
     }
@@ -291,7 +306,7 @@ class Report {
         text(x[1] + cellPad, cursor, nameWidth - 2 * cellPad, "Naam", boldFont);
         double titleTop = cursor + rowHeight, weightTop = titleTop + titleHeight,
                dateTop = weightTop + rowHeight;
-        text(x[1] + cellPad, titleTop, nameWidth - 2 * cellPad, "Werk", bodyFont, Align::left,
+        text(x[1] + cellPad, titleTop, nameWidth - 2 * cellPad, "Toets", bodyFont, Align::left,
              titleHeight);
         text(x[1] + cellPad, weightTop, nameWidth - 2 * cellPad, "Weging", bodyFont);
         text(x[1] + cellPad, dateTop, nameWidth - 2 * cellPad, "Datum", bodyFont);
@@ -311,7 +326,7 @@ class Report {
             }
             text(cx, weightTop, workWidth - cellPad, std::to_string(w.weight), bodyFont,
                  Align::right);
-            std::string day = w.dateText.substr(0, std::min<std::size_t>(5, w.dateText.size()));
+            std::string day = readerDayMonth(w.dateText);
             text(cx, dateTop, workWidth - cellPad, day, bodyFont, Align::right);
         }
         if (last) {
@@ -457,7 +472,7 @@ class Report {
             return;
         if (!roomFor(2 * rowHeight))
             pageBreak();
-        text(margin, cursor, 200, "Werken", boldFont);
+        text(margin, cursor, 200, "Toetsen", boldFont);
         cursor += rowHeight;
         for (std::size_t k = 0; k < sheet.works.size(); ++k) {
             if (!roomFor(rowHeight))
@@ -466,44 +481,80 @@ class Report {
             text(margin, cursor, 16, sheetWorkLetter(k), boldFont);
             text(margin + 16, cursor, 130, w.title, bodyFont);
             text(margin + 150, cursor, 60, "weging " + std::to_string(w.weight), bodyFont);
-            text(margin + 215, cursor, 80, w.dateText, bodyFont);
+            text(margin + 215, cursor, 80, readerDate(w.dateText), bodyFont);
             cursor += rowHeight;
         }
         cursor += 8;
     }
 
     // A chart per work: a bar for each whole grade 1-10, the bars below 5,5
-    // filled dark, the others light, with the count above each bar.
+    // filled dark, the others light, with the count above each bar and the
+    // grade below it. The charts fill the page they start on: where their
+    // rows do not all fit there in full size, they are made narrower (more
+    // to a row, down to minChartWidth of the width) and lower (down to
+    // minChartHeight of the height) to fit, rather than leave a strip for a
+    // page of its own; what does not fit even so goes on, in full size, on
+    // the next page.
+    struct ChartLayout {
+        double width = chartWidth, height = chartHeight;
+        std::size_t perRow = 1;
+    };
+    ChartLayout chartLayout(double room) const {
+        constexpr double minChartWidth = 0.7, minChartHeight = 0.6;
+        double pageRoom = pageWidth - 2 * margin;
+        ChartLayout full;
+        for (double sw : {1.0, 0.85, minChartWidth}) {
+            ChartLayout l;
+            l.width = chartWidth * sw;
+            l.perRow = static_cast<std::size_t>(
+                std::max(1.0, std::floor((pageRoom + chartGap) / (l.width + chartGap))));
+            if (sw == 1.0)
+                full = l;
+            std::size_t rows = (sheet.works.size() + l.perRow - 1) / l.perRow;
+            double fits = room / static_cast<double>(rows) - chartGap;
+            if (fits >= chartHeight * minChartHeight) {
+                l.height = std::min(chartHeight, fits);
+                return l;
+            }
+        }
+        return full;
+    }
+
     void charts() {
         if (sheet.works.empty())
             return;
-        double width = pageWidth - 2 * margin;
-        auto perRow = static_cast<std::size_t>(
-            std::max(1.0, std::floor((width + chartGap) / (chartWidth + chartGap))));
-        if (!roomFor(rowHeight + chartHeight))
+        constexpr double captionHeight = rowHeight + 2;
+        auto room = [&] { return bottom() - footHeight - cursor - captionHeight; };
+        ChartLayout l = chartLayout(room());
+        if (l.height == chartHeight && room() < chartHeight) {
+            // Not one row fits here: the charts start on a new page, where
+            // they may fill it as well.
             pageBreak();
-        text(margin, cursor, 300, "Verdeling van de cijfers per werk", boldFont);
-        cursor += rowHeight + 2;
-        for (std::size_t k = 0; k < sheet.works.size(); ++k) {
-            std::size_t column = k % perRow;
-            if (column == 0 && k > 0)
-                cursor += chartHeight + chartGap;
-            if (column == 0 && !roomFor(chartHeight))
-                pageBreak();
-            chart(margin + static_cast<double>(column) * (chartWidth + chartGap), cursor, k);
+            l = chartLayout(room());
         }
-        cursor += chartHeight + chartGap;
+        text(margin, cursor, 300, "Verdeling van de cijfers per toets", boldFont);
+        cursor += captionHeight;
+        for (std::size_t k = 0; k < sheet.works.size(); ++k) {
+            std::size_t column = k % l.perRow;
+            if (column == 0 && k > 0)
+                cursor += l.height + chartGap;
+            if (column == 0 && !roomFor(l.height))
+                pageBreak();
+            chart(margin + static_cast<double>(column) * (l.width + chartGap), cursor, k, l.width,
+                  l.height);
+        }
+        cursor += l.height + chartGap;
     }
 
-    void chart(double x, double top, std::size_t k) {
+    void chart(double x, double top, std::size_t k, double width, double height) {
         const SheetWork& w = sheet.works[k];
         GradeCounts counts = workGradeCounts(sheet, k);
         std::size_t most = *std::max_element(counts.begin(), counts.end());
         std::string caption = sheetWorkLetter(k) + "  " + w.title;
-        text(x, top, chartWidth, caption, smallFont, Align::left, 9);
-        double barTop = top + 18, barBottom = top + chartHeight - 10;
-        double slot = chartWidth / 10;
-        line(x, barBottom, x + chartWidth, barBottom, 0.5);
+        text(x, top, width, caption, smallFont, Align::left, 9);
+        double barTop = top + 18, barBottom = top + height - 10;
+        double slot = width / 10;
+        line(x, barBottom, x + width, barBottom, 0.5);
         for (std::size_t g = 0; g < 10; ++g) {
             double bx = x + static_cast<double>(g) * slot;
             if (counts[g] > 0 && most > 0) {
@@ -511,10 +562,9 @@ class Report {
                            static_cast<double>(most);
                 bool below = g + 1 <= 5;
                 fillBox(bx + 1.5, barBottom - h, slot - 3, h, below ? 0.25 : 0.7);
-                text(bx, barBottom - h - 8, slot, std::to_string(counts[g]), smallFont,
-                     Align::centre, 8);
+                label(bx + slot / 2, barBottom - h - 8, std::to_string(counts[g]), smallFont, 8);
             }
-            text(bx, barBottom + 1, slot, std::to_string(g + 1), smallFont, Align::centre, 8);
+            label(bx + slot / 2, barBottom + 1, std::to_string(g + 1), smallFont, 8);
         }
     }
 

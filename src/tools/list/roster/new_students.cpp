@@ -15,8 +15,8 @@
 namespace {
 
 std::string rosterPlace(const std::string& path, std::size_t line) {
-    return path == "-" ? fill(_("roster line {1}"), {std::to_string(line)})
-                       : fill(_("{1} line {2}"), {placeOf(path).name, std::to_string(line)});
+    return path == "-" ? fill(_("roster: line {1}"), {std::to_string(line)})
+                       : fill(_("{1}: line {2}"), {placeOf(path).name, std::to_string(line)});
 }
 
 } // namespace

@@ -25,9 +25,9 @@ TEST_F(ClassTable, TheWholeClassAtAGlance) {
     EXPECT_EQ("WI 4A_ · Lyceum Noord\n"
               "┌────┬────────────────┬────────────┬──────────┬───────┬──────┬──────┐\n"
               "│ Nr │ Naam           │          A │        B │  Gem. │ Afr. │ <5,5 │\n"
-              "│    │ Werk           │ Proefwerk… │ Toets H2 │       │      │      │\n"
+              "│    │ Toets          │ Proefwerk… │ Toets H2 │       │      │      │\n"
               "│    │ Weging         │          2 │        1 │       │      │      │\n"
-              "│    │ Datum          │      12/09 │    03/10 │       │      │      │\n"
+              "│    │ Datum          │      12-09 │    03-10 │       │      │      │\n"
               "├────┼────────────────┼────────────┼──────────┼───────┼──────┼──────┤\n"
               "│ 12 │ Leerling Aa    │        7.5 │      6.0 │  7.00 │    7 │    0 │\n"
               "│ x7 │ Leerling B     │       4.5* │          │     x │    x │    1 │\n"
@@ -37,8 +37,8 @@ TEST_F(ClassTable, TheWholeClassAtAGlance) {
               "│    │ Onder 5,5      │          1 │        0 │       │      │    1 │\n"
               "└────┴────────────────┴────────────┴──────────┴───────┴──────┴──────┘\n"
               "* onder 5,5   x: geen gemiddelde\n"
-              "A  Proefwerk H1          weging   2  12/09/23\n"
-              "B  Toets H2              weging   1  03/10/23\n"
+              "A  Proefwerk H1          weging   2  12-09-2023\n"
+              "B  Toets H2              weging   1  03-10-2023\n"
               "Klasgemiddelde over 1 leerling: 7.00\n"
               "Afgerond   1   2   3   4   5   6   7   8   9  10\n"
               "Aantal     0   0   0   0   0   0   1   0   0   0\n",
@@ -135,8 +135,8 @@ TEST_F(ClassTable, DutchNumbersWithTheirDecimalComma) {
     EXPECT_NE(std::string::npos,
               t.find("│    │ Klasgemiddelde │       6,00 │     6,00 │       │      │      │\n"))
         << t;
-    // The dates keep their own marks.
-    EXPECT_NE(std::string::npos, t.find("A  Proefwerk H1          weging   2  12/09/23\n")) << t;
+    // The dates are dd-mm-yyyy in every language, with no decimal mark.
+    EXPECT_NE(std::string::npos, t.find("A  Proefwerk H1          weging   2  12-09-2023\n")) << t;
 }
 
 } // namespace

@@ -115,6 +115,23 @@ TEST(ListDate, ReadsTheDatesOfWorks) {
     }
 }
 
+// What the commands write for a reader: dd-mm-yyyy, or dd-mm in a column
+// head; a text that is no date as it is.
+TEST(ListDate, ReadersGetDayMonthAndTheWholeYear) {
+    const struct {
+        const char *text, *date, *dayMonth;
+    } cases[] = {
+        {"12/09/23", "12-09-2023", "12-09"}, {" 5/ 3/94", "05-03-1994", "05-03"},
+        {"1/1/79", "01-01-2079", "01-01"},   {"31/04/23", "31/04/23", "31/04"},
+        {"ma 12/9", "ma 12/9", "ma 12"},     {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(c.date, readerDate(c.text));
+        EXPECT_EQ(c.dayMonth, readerDayMonth(c.text));
+    }
+}
+
 } // namespace
 
 namespace {

@@ -94,7 +94,7 @@ TEST_F(ImportPlanTest, ChangedGradesAndANewWorkAreTakenTheAveragesNot) {
     EXPECT_EQ(" 1/10/23", plan.newWorks[0].dateText);
     std::vector<std::string> lines = planLines(plan);
     std::vector<std::string> expected = {
-        "C  new work: Praktikum, weight 3, date 1/10/23",
+        "C  new work: Praktikum, weight 3, date 01-10-2023",
         "Leerling Aa  B  6.0 → 7.2",
         "Leerling Aa  C  - → 6.5",
         "Leerling B  B  - → ?",
@@ -157,7 +157,7 @@ TEST_F(ImportPlanTest, TitlesWeightsAndDatesChangedInTheSheet) {
     ImportPlan plan = planOwnExport(tableOf(rows), nullptr, "25/12/26");
     ASSERT_TRUE(plan.problems.empty());
     std::vector<std::string> expected = {"A  title: Proefwerk H1 → Proefwerk 1", "B  weight: 1 → 2",
-                                         "B  date: 03/10/23 → 10/10/23"};
+                                         "B  date: 03-10-2023 → 10-10-2023"};
     EXPECT_EQ(expected, planLines(plan));
     applyPlan(plan, "x");
     EXPECT_EQ("Proefwerk 1         ", std::string(work(1).title.view()));
@@ -201,7 +201,7 @@ TEST_F(ImportPlanTest, WorksChangedOnBothSidesAreConflictsToo) {
     std::vector<std::string> expected = {
         "conflict: A  title: Proefwerk 1 in the list, PW H1 in the spreadsheet, Proefwerk H1 at "
         "the export",
-        "A  date: 12/09/23 → 19/9/23"};
+        "A  date: 12-09-2023 → 19-09-2023"};
     EXPECT_EQ(expected, planLines(plan));
     EXPECT_EQ(1u, plan.conflicts());
 }
@@ -240,12 +240,12 @@ TEST_F(ImportPlanTest, RowsAndValuesThatAreRefused) {
         {4, 3, "11", "line 5, column D: 11 is no grade from 1 to 10"},
         {4, 4, "ab", "line 5, column E: ab is no grade"},
         {5, 0, "99",
-         "line 6: the number 99 is no student's of the list (the name is that of "
+         "line 6: no student of the list has the number 99 (the name is that of "
          "Leerling B with the number x7)"},
         {5, 1, "Piet Puk", ""}, // the number x7 still finds Leerling B
         {6, 1, "Daan", ""},     // the number still finds Daan
         {6, 0, "41",
-         "line 7: the number 41 is no student's of the list (the name is that of "
+         "line 7: no student of the list has the number 41 (the name is that of "
          "Daan de Boer with the number 14)"},
         {1, 3, "zwaar", "column D: the weight zwaar is no whole number from 0 to 100"},
         {2, 4, "morgen", "column E: the date morgen is no date (dd-mm-yyyy)"},
@@ -317,7 +317,7 @@ TEST_F(ImportPlanTest, PointsInTheColumnsOfNewWorksOnly) {
     scale.cesuur = 2200;
     ImportPlan plan = planOwnExport(tableOf(rows), nullptr, "25/12/26", scale);
     ASSERT_TRUE(plan.problems.empty()) << plan.problems[0];
-    std::vector<std::string> expected = {"C  new work: Toets H3, weight 1, date 25/12/26",
+    std::vector<std::string> expected = {"C  new work: Toets H3, weight 1, date 25-12-2026",
                                          "Leerling Aa  B  6.0 → 7.2", "Leerling Aa  C  - → 7.8",
                                          "Leerling B  C  - → 3.3", "Daan de Boer  C  - → 5.5"};
     EXPECT_EQ(expected, planLines(plan));
@@ -419,7 +419,7 @@ TEST_F(ImportPlanTest, ResultsWithPointsFillANewWork) {
     gradeList.classCode = "4A_";
     ImportPlan plan = planResults(t, o, "25/12/26");
     ASSERT_TRUE(plan.problems.empty()) << plan.problems[0];
-    std::vector<std::string> expected = {"C  new work: Toets H3, weight 2, date 1/12/23",
+    std::vector<std::string> expected = {"C  new work: Toets H3, weight 2, date 01-12-2023",
                                          "Leerling Aa  C  - → 8.0", "Daan de Boer  C  - → 7.2"};
     EXPECT_EQ(expected, planLines(plan));
     ASSERT_EQ(1u, plan.notes.size()); // Piet Puk of 4B left out
