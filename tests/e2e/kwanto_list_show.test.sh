@@ -24,8 +24,8 @@ show_in() {
 pane() { tmx capture-pane -p -J -S -60 -t "$E2E_SESSION" | sed 's/[[:space:]]*$//'; }
 
 show_in 80 30
-got=$(pane | sed -n '/^WI 4A_/,/^B  /p')
-expected='WI 4A_ · Lyceum Oost · 2023/24 · H. Leraar
+got=$(pane | sed -n '/^Wiskunde 4A_/,/^B  /p')
+expected='Wiskunde 4A_ · Lyceum Oost · 2023/24 · H. Leraar
 ┌────┬────────────────┬────────────┬────────────┬───────┬──────┬──────┐
 │ Nr │ Naam           │          A │          B │  Gem. │ Afr. │ <5,5 │
 │    │ Toets          │ Proefwerk… │ Overhorin… │       │      │      │

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "files/charset.h"
+#include "tools/list/class/subject_names.h"
 #include "tools/list/text/terminal_text.h"
 #include "tools/list/text/text_encoding.h"
 
@@ -322,7 +323,8 @@ std::string classTable(const ClassSheet& sheet, const TableStyle& style) {
     Table t(style);
     std::string out;
 
-    std::string title = t.shown(sheet.subject + " " + sheet.classCode);
+    // The subject by its name where it is a known code (class/subject_names.h).
+    std::string title = t.shown(subjectName(sheet.subject) + " " + sheet.classCode);
     for (const std::string& h : sheet.headerTexts)
         if (!h.empty())
             title += std::string(style.boxDrawing ? " · " : " - ") + t.shown(h);

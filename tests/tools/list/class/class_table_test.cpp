@@ -22,7 +22,7 @@ class ClassTable : public ScreenTest {
 
 TEST_F(ClassTable, TheWholeClassAtAGlance) {
     TableStyle style;
-    EXPECT_EQ("WI 4A_ · Lyceum Noord\n"
+    EXPECT_EQ("Wiskunde 4A_ · Lyceum Noord\n"
               "┌────┬────────────────┬────────────┬──────────┬───────┬──────┬──────┐\n"
               "│ Nr │ Naam           │          A │        B │  Gem. │ Afr. │ <5,5 │\n"
               "│    │ Toets          │ Proefwerk… │ Toets H2 │       │      │      │\n"
@@ -121,7 +121,7 @@ TEST_F(ClassTable, AsciiColourAndBlocks) {
     EXPECT_NE(std::string::npos, t.find("| 12 | Leerling Aa    |      6.0 |\n")) << t;
     EXPECT_NE(std::string::npos, t.find("| 12 | Leerling Aa    |  7.00 |    7 |    0 |\n")) << t;
     EXPECT_EQ(std::string::npos, t.find("│"));
-    EXPECT_NE(std::string::npos, t.find("WI 4A_ - Lyceum Noord\n"));
+    EXPECT_NE(std::string::npos, t.find("Wiskunde 4A_ - Lyceum Noord\n"));
 }
 
 TEST_F(ClassTable, DutchNumbersWithTheirDecimalComma) {
