@@ -19,7 +19,7 @@
 #include "console/ui_state.h"
 #include "editing/average.h"
 #include "files/save/held_list.h"
-#include "files/save/holder_note.h"
+#include "files/lock/holder_note.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/list_file.h"
 #include "printing/report.h"

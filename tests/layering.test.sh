@@ -20,26 +20,27 @@ cd "$src" || exit 1
 
 rank_of() {
     case $1 in
-    tools/list/commands) echo 18 ;; # kwanto-list's subcommands: a row and the work of each
-    tools/list) echo 17 ;;        # kwanto-list: its command line, the table, the hand-off
-    tools/list/import) echo 16 ;; # an edited export or a results file into the list
-    tools/list/export) echo 16 ;; # the list out as CSV or a workbook
-    tools/list/report) echo 16 ;; # the report as a PDF (cairo and pango)
-    tools/list/overview) echo 15 ;; # a class's subjects side by side, drawn by report/
-    tools/list/roster) echo 15 ;; # rosters and the students of new and add
-    tools/list/class) echo 14 ;;  # the class as a table of texts and figures
-    tools/list/tables) echo 13 ;; # tables read from CSV, text and workbooks
-    tools/list/lists) echo 12 ;;  # list files by host path: access, check, outputs
-    tools/list/text) echo 11 ;;   # messages, the terminal's text, character sets
-    tools/printer) echo 10 ;;     # kwanto-printer
-    app) echo 9 ;;
-    printing) echo 8 ;;
-    editing) echo 7 ;;
-    console) echo 6 ;;
-    gradelist) echo 5 ;;
-    files/text) echo 4 ;;    # DOS files read and written as text or bytes
-    files/save) echo 3 ;;    # the safe save, its steps, locks and the rescue
-    files/devices) echo 3 ;; # PRN and AUX: devices, print commands, CUPS
+    tools/list/commands) echo 19 ;; # kwanto-list's subcommands: a row and the work of each
+    tools/list) echo 18 ;;        # kwanto-list: its command line, the table, the hand-off
+    tools/list/import) echo 17 ;; # an edited export or a results file into the list
+    tools/list/export) echo 17 ;; # the list out as CSV or a workbook
+    tools/list/report) echo 17 ;; # the report as a PDF (cairo and pango)
+    tools/list/overview) echo 16 ;; # a class's subjects side by side, drawn by report/
+    tools/list/roster) echo 16 ;; # rosters and the students of new and add
+    tools/list/class) echo 15 ;;  # the class as a table of texts and figures
+    tools/list/tables) echo 14 ;; # tables read from CSV, text and workbooks
+    tools/list/lists) echo 13 ;;  # list files by host path: access, check, outputs
+    tools/list/text) echo 12 ;;   # messages, the terminal's text, character sets
+    tools/printer) echo 11 ;;     # kwanto-printer
+    app) echo 10 ;;
+    printing) echo 9 ;;
+    editing) echo 8 ;;
+    console) echo 7 ;;
+    gradelist) echo 6 ;;
+    files/text) echo 5 ;;    # DOS files read and written as text or bytes
+    files/save) echo 4 ;;    # the safe save, its steps and the rescue
+    files/lock) echo 3 ;;    # the lock of a list and the note of who holds it
+    files/devices) echo 4 ;; # PRN and AUX: devices, print commands, CUPS
     files) echo 2 ;;         # DOS names and errors, character sets, host calls
     platform) echo 1 ;;      # the emulated PC: BIOS and DOS on the video memory
     host) echo 0 ;;          # the seam to the real machine: the floor

@@ -13,7 +13,7 @@
 #include "editing/add_work.h"
 #include "editing/grade_entry.h"
 #include "files/save/held_list.h"
-#include "files/save/holder_note.h"
+#include "files/lock/holder_note.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/list_name.h"
 #include "host/host.h"

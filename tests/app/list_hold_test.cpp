@@ -16,7 +16,7 @@
 #include "app/list_save.h"
 #include "console/ui_state.h"
 #include "files/save/held_list.h"
-#include "files/save/list_lock.h"
+#include "files/lock/list_lock.h"
 #include "files/text/text_reading.h"
 #include "files/text/text_writing.h"
 #include "gradelist/gradelist.h"

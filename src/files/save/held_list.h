@@ -1,6 +1,6 @@
 #pragma once
 // The grade list the program has loaded, by its DOS name (files/dos_paths.h):
-// locked from the load until the list is left (files/save/list_lock.h), so that a
+// locked from the load until the list is left (files/lock/list_lock.h), so that a
 // second program on the same list is refused at its load, and remembered as
 // the file that was loaded, so that a save can tell when the name has come to
 // lead to another file or the file was changed meanwhile.
@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string_view>
 
-#include "files/save/holder_note.h"
-#include "files/save/list_lock.h"
+#include "files/lock/holder_note.h"
+#include "files/lock/list_lock.h"
 
 // Opens and locks the list file `name` (a previous list is let go first),
-// with a holder note beside it (files/save/holder_note.h) until it is let go;
+// with a holder note beside it (files/lock/holder_note.h) until it is let go;
 // outputs of its grades follow its permissions (files/output_mode.h) until it
 // is forgotten.
 // 0, or the DOS error: sharingViolation (32) when another program holds it,

@@ -11,8 +11,8 @@
 
 #include "files/dos_errors.h"
 #include "files/host_calls.h"
-#include "files/save/holder_note.h"
-#include "files/save/list_lock.h"
+#include "files/lock/holder_note.h"
+#include "files/lock/list_lock.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ bool isSaveTemp(std::string_view entry, std::string_view base) {
 }
 
 // A save's hidden file, or a holder note's file under its temporary name
-// (files/save/holder_note.h): both are left only by a killed program.
+// (files/lock/holder_note.h): both are left only by a killed program.
 bool isOurTemp(std::string_view entry, std::string_view base) {
     return isSaveTemp(entry, base) || isHolderNoteTemp(entry, base);
 }

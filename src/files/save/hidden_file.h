@@ -3,7 +3,7 @@
 // it takes the old one's place: ".<name>.XXXXXX.kwanto-tmp", never taken for
 // a list file, readable by its owner only (unless it is made with the mode of
 // a new file, see makeHiddenFile), and marked as being written
-// (files/save/list_lock.h) while its program lives, so that the clean-up of files
+// (files/lock/list_lock.h) while its program lives, so that the clean-up of files
 // that killed saves left behind takes only those nobody writes.
 //
 // Every call goes through the host calls (files/host_calls.h) that the fault

@@ -16,7 +16,7 @@
 #include "files/save/file_copy.h"
 #include "files/save/held_list.h"
 #include "files/save/hidden_file.h"
-#include "files/save/list_lock.h"
+#include "files/lock/list_lock.h"
 #include "files/save/open_folder.h"
 #include "files/save/rescue_file.h"
 

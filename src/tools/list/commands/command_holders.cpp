@@ -1,5 +1,5 @@
 // kwanto-list holders: every list held in some folders, with who holds it,
-// from the lock and the note of who holds it (files/save/holder_note.h), for
+// from the lock and the note of who holds it (files/lock/holder_note.h), for
 // an administrator who is to free one.
 
 #include "tools/list/command_table.h"
@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "files/save/holder_note.h"
-#include "files/save/list_lock.h"
+#include "files/lock/holder_note.h"
+#include "files/lock/list_lock.h"
 #include "gradelist/list_name.h"
 #include "i18n/messages.h"
 #include "tools/list/text/messages.h"

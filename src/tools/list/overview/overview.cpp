@@ -9,8 +9,8 @@
 #include <map>
 
 #include "files/output_mode.h"
-#include "files/save/holder_note.h"
-#include "files/save/list_lock.h"
+#include "files/lock/holder_note.h"
+#include "files/lock/list_lock.h"
 #include "i18n/messages.h"
 #include "tools/list/class/class_sheet.h"
 #include "tools/list/class/subject_names.h"

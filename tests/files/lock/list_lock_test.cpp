@@ -9,7 +9,7 @@
 
 #include <cerrno>
 
-#include "files/save/list_lock.h"
+#include "files/lock/list_lock.h"
 #include "support/temp_dir.h"
 
 namespace {

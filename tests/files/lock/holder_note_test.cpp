@@ -12,7 +12,7 @@
 #include <ctime>
 #include <string>
 
-#include "files/save/holder_note.h"
+#include "files/lock/holder_note.h"
 #include "support/temp_dir.h"
 
 namespace {

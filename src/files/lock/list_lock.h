@@ -5,7 +5,7 @@
 //
 // The lock is an open-file-description lock (fcntl F_OFD_SETLK) on every
 // byte a list can have (up to listLockEnd, far beyond any list); beyond it
-// lies the note of who holds the list (files/save/holder_note.h). It belongs
+// lies the note of who holds the list (files/lock/holder_note.h). It belongs
 // to the open file, not to the process or the name: it is gone when its
 // descriptor is closed or the program dies, whatever killed it,
 // and NFS and SMB carry it to the server, where another machine sees it too.

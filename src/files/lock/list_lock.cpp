@@ -1,4 +1,4 @@
-#include "files/save/list_lock.h"
+#include "files/lock/list_lock.h"
 
 #include <fcntl.h>
 #include <unistd.h>

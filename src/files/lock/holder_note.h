@@ -1,6 +1,6 @@
 #pragma once
 // Who has a list open, so that a colleague whose program or command is
-// refused the list learns whose it is. The lock (files/save/list_lock.h)
+// refused the list learns whose it is. The lock (files/lock/list_lock.h)
 // decides who may have the list; the note only tells.
 //
 // The note comes in two forms, read in this order:
@@ -36,7 +36,7 @@
 #include <ctime>
 #include <string_view>
 
-#include "files/save/list_lock.h"
+#include "files/lock/list_lock.h"
 
 struct HolderNote {
     char user[64] = {};

@@ -1,4 +1,4 @@
-#include "files/save/holder_note.h"
+#include "files/lock/holder_note.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -178,7 +178,7 @@ ssize_t readSmall(const char* path, char* text, std::size_t size) {
 }
 
 // The note on the list is a lock of its own, beyond every byte a list can
-// have (files/save/list_lock.h, listLockEnd): a byte range that starts at
+// have (files/lock/list_lock.h, listLockEnd): a byte range that starts at
 // noteBase plus a code of the program, the account and the process (a bit
 // for a command, kwanto-list, then 32 bits of the account and 22 of the
 // process: process numbers stay below 2^22, the kernel's limit), and is as
