@@ -4,7 +4,10 @@
 // directly (no shell), with standard input from /dev/null and their output
 // thrown away.
 //
-//   spawn_time ROUNDS LABEL COMMAND ARG... [:: LABEL COMMAND ARG...]...
+//   spawn_time ROUNDS LABEL [--remove FILE] COMMAND ARG... [:: LABEL ...]...
+//
+// With --remove, FILE is removed before each run of the command, untimed:
+// for a command that refuses to write over what its last run made.
 //
 // Prints one line per command: "spawn LABEL wall_us MEDIAN cpu_us MEDIAN
 // low LOW high HIGH status S" (low and high of the wall times; S the exit
@@ -19,6 +22,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -27,6 +31,7 @@ namespace {
 
 struct Command {
     std::string label;
+    std::string remove; // removed before each run ("" for none)
     std::vector<char*> argv;
     std::vector<double> wall, cpu;
     int status = 0;
@@ -39,6 +44,8 @@ double median(std::vector<double> v) {
 }
 
 bool runOnce(Command& c) {
+    if (!c.remove.empty())
+        ::unlink(c.remove.c_str());
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
@@ -81,7 +88,11 @@ int main(int argc, char** argv) {
                 ++i;
             if (i >= argc)
                 break;
-            commands.push_back({argv[i], {}, {}, {}, 0});
+            commands.push_back({argv[i], "", {}, {}, {}, 0});
+            if (i + 2 < argc && std::strcmp(argv[i + 1], "--remove") == 0) {
+                commands.back().remove = argv[i + 2];
+                i += 2;
+            }
             continue;
         }
         commands.back().argv.push_back(argv[i]);

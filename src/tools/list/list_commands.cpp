@@ -186,8 +186,9 @@ int runNew(const ListCommand& c) {
     if (c.args.size() == 3) {
         Table table;
         std::optional<Roster> counted;
+        std::optional<RosterFilter> filter;
         if (!readRosterTable(c.args[2], c.sheet, rosterOptions(c, classCode), maxStudents, table,
-                             &counted))
+                             &counted, &filter))
             return 2;
         Roster roster;
         if (counted) {
@@ -197,7 +198,8 @@ int runNew(const ListCommand& c) {
             tellRoster(c.args[2], read, "", *counted);
             return 1;
         }
-        if (!takeRoster(table, c.args[2], rosterOptions(c, classCode), "", roster))
+        if (!takeRoster(table, c.args[2], rosterOptions(c, classCode), "", roster,
+                        filter ? &*filter : nullptr))
             return 1;
         if (roster.students.size() > maxStudents) {
             tell(fill(_("the roster has {1} students for the class, more than the 40 a list "

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
 
 #include "files/charset.h"
 #include "i18n/messages.h"
@@ -263,6 +264,53 @@ std::string shortPrefix(std::string_view prefix) {
     return std::string(prefix);
 }
 
+bool blankText(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+// Whether the row's name (joinedName of nameParts) is empty: whatever the
+// columns, it is so exactly when every cell it is made of holds blanks only.
+// cellAt(i) gives the row's cell i, empty beyond its last.
+template <class CellAt>
+bool nameIsBlank(const StudentColumns& c, CellAt cellAt) {
+    if (!c.named.empty())
+        return std::all_of(c.named.begin(), c.named.end(),
+                           [&](std::size_t i) { return blankText(cellAt(i)); });
+    if (c.fullName != none)
+        return blankText(cellAt(c.fullName));
+    for (std::size_t i : {c.first, c.prefix, c.last})
+        if (i != none && !blankText(cellAt(i)))
+            return false;
+    return true;
+}
+
+std::string_view trimmedView(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// classKey(text) == key, without making the key of the text.
+bool hasClassKey(std::string_view text, std::string_view key) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && (text[b] == ' ' || text[b] == '_' || text[b] == '\t'))
+        ++b;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '_' || text[e - 1] == '\t'))
+        --e;
+    if (e - b != key.size())
+        return false;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        char c = text[b + i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c != key[i])
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 std::string classKey(std::string_view text) {
@@ -463,6 +511,12 @@ std::string shortenedName(const NameParts& parts, std::size_t width) {
 }
 
 Roster readRoster(const Table& table, const RosterOptions& options) {
+    return readRoster(table, options, nullptr);
+}
+
+Roster readRoster(const Table& table, const RosterOptions& options, const RosterFilter* filter) {
+    // The rows a filter left out were counted there, with their classes.
+    const bool counted = filter != nullptr && filter->filtered();
     Roster roster;
     roster.encoding = table.encoding;
     roster.separator = table.separator;
@@ -507,21 +561,25 @@ Roster readRoster(const Table& table, const RosterOptions& options) {
     }
     std::string wanted = classKey(options.classCode);
     std::map<std::string, std::size_t> numberLines;
+    std::set<std::string, std::less<>> classesSeen;
     for (std::size_t k = firstRow; k < table.rows.size(); ++k) {
         const TableRow& r = table.rows[k];
-        NameParts parts = nameParts(r, c);
-        std::string name = joinedName(parts);
-        if (name.empty()) {
+        // The class is known before the name is made: the name is made only
+        // for a row that is taken.
+        auto cellAt = [&](std::size_t i) {
+            return i < r.cells.size() ? std::string_view(r.cells[i]) : std::string_view();
+        };
+        if (nameIsBlank(c, cellAt)) {
             roster.notes.push_back(lineNote(r.line, _("a row without a name is no student")));
             continue;
         }
-        ++roster.rows;
+        if (!counted)
+            ++roster.rows;
         if (roster.classColumn) {
-            std::string klassText = cell(r, c.klass);
-            if (std::find(roster.classes.begin(), roster.classes.end(), klassText) ==
-                roster.classes.end())
-                roster.classes.push_back(klassText);
-            if (classKey(klassText) != wanted)
+            std::string_view klassText = trimmedView(cellAt(c.klass));
+            if (!counted && classesSeen.insert(std::string(klassText)).second)
+                roster.classes.emplace_back(klassText);
+            if (!hasClassKey(klassText, wanted))
                 continue;
         }
         if (options.maxStudents != 0 && roster.students.size() == options.maxStudents) {
@@ -536,6 +594,8 @@ Roster readRoster(const Table& table, const RosterOptions& options) {
                     r.line, fill(_("the student number {1} is that of line {2} too"),
                                  {quotedPart(number, 30), std::to_string(at->second)})));
         }
+        NameParts parts = nameParts(r, c);
+        std::string name = joinedName(parts);
         if (parts.surnameFirst)
             roster.notes.push_back(lineNote(
                 r.line, fill(_("the name \"{1}\" has the surname first: written as \"{2}\""),
@@ -553,6 +613,10 @@ Roster readRoster(const Table& table, const RosterOptions& options) {
                              {quotedPart(name)})));
         roster.students.push_back({number, name, r.line, parts});
     }
+    if (counted) {
+        roster.rows = filter->rows();
+        roster.classes = filter->classes();
+    }
     if (roster.rows == 0) {
         roster.error = _("the roster holds no student");
     } else if (roster.students.empty()) {
@@ -569,4 +633,110 @@ Roster readRoster(std::string_view bytes, std::string_view classCode) {
     RosterOptions options;
     options.classCode = std::string(classCode);
     return readRoster(readTableBytes(std::string(bytes), "roster", TableOptions{}), options);
+}
+
+RosterFilter::RosterFilter(const RosterOptions& given)
+    : options(given), wanted(classKey(given.classCode)), slots(64, 0) {}
+
+std::size_t RosterFilter::slotOf(std::string_view klass) const {
+    std::uint32_t hash = 2166136261u; // FNV-1a
+    for (char c : klass)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    const std::size_t mask = slots.size() - 1;
+    std::size_t at = hash & mask;
+    while (slots[at] != 0 && found[slots[at] - 1] != klass)
+        at = (at + 1) & mask;
+    return at;
+}
+
+void RosterFilter::restart() {
+    state = State::head;
+    head.rows.clear();
+    headerAt = StudentColumns::none;
+    columns = StudentColumns{};
+    counted = taken = 0;
+    stopped = false;
+    found.clear();
+    last = 0;
+    slots.assign(64, 0);
+}
+
+bool RosterFilter::keep(const std::vector<std::string_view>& cells, std::size_t line) {
+    if (state == State::all)
+        return true;
+    if (state == State::streaming)
+        return take(cells);
+    // The first rows, kept whole, until a header row that names the name
+    // and the four rows an own export is known by: the columns are then
+    // those that the whole table gives (findStudentColumns looks no further
+    // for such a header).
+    TableRow row{{cells.begin(), cells.end()}, line};
+    head.rows.push_back(std::move(row));
+    const RosterColumns& given = options.columns;
+    if (!given.name.empty() || !given.number.empty() || !given.klass.empty()) {
+        state = State::all;
+        return true;
+    }
+    if (headerAt == StudentColumns::none) {
+        StudentColumns probe;
+        assignColumns(head.rows.back(), probe);
+        if (namesAName(probe))
+            headerAt = head.rows.size() - 1;
+        else if (head.rows.size() >= 10)
+            state = State::all;
+    }
+    if (headerAt == StudentColumns::none || head.rows.size() < 4)
+        return true;
+    columns = findStudentColumns(head, given);
+    if (!columns.error.empty() || columns.headerRow != headerAt) {
+        state = State::all;
+        return true;
+    }
+    state = State::streaming;
+    std::vector<std::string_view> views;
+    for (std::size_t k = headerAt + 1; k < head.rows.size(); ++k) {
+        views.assign(head.rows[k].cells.begin(), head.rows[k].cells.end());
+        take(views);
+    }
+    return true;
+}
+
+// A row after the header, as readRoster will count it: kept where it
+// is of the class or has no name.
+bool RosterFilter::take(const std::vector<std::string_view>& cells) {
+    if (stopped)
+        return false;
+    auto cellAt = [&](std::size_t i) {
+        return i < cells.size() ? cells[i] : std::string_view();
+    };
+    if (nameIsBlank(columns, cellAt))
+        return true;
+    ++counted;
+    if (columns.klass != StudentColumns::none) {
+        std::string_view klass = trimmedView(cellAt(columns.klass));
+        // A school's roster comes sorted by class: most rows have the
+        // class of the row before.
+        if (!found.empty() && found[last] == klass) {
+            // found already
+        } else if (std::size_t at = slotOf(klass); slots[at] == 0) {
+            found.emplace_back(klass);
+            slots[at] = static_cast<std::uint32_t>(found.size());
+            // Never more than half full, so that a class is found in a few
+            // steps.
+            if (2 * found.size() > slots.size()) {
+                slots.assign(2 * slots.size(), 0);
+                for (std::size_t k = 0; k < found.size(); ++k)
+                    slots[slotOf(found[k])] = static_cast<std::uint32_t>(k + 1);
+            }
+            last = found.size() - 1;
+        } else {
+            last = slots[at] - 1;
+        }
+        if (!hasClassKey(klass, wanted))
+            return false;
+    }
+    // readRoster stops at the row of the class after maxStudents of them.
+    if (options.maxStudents != 0 && ++taken > options.maxStudents)
+        stopped = true;
+    return true;
 }

@@ -1,7 +1,10 @@
 #include "tools/list/table_file.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,14 +67,16 @@ bool isMarkup(std::string_view text) {
 
 // ---- character sets --------------------------------------------------------
 
-// The text in UTF-8 and the name of the encoding it came in; "" in `why`
-// unless it holds what makes it no text.
-std::string decode(std::string_view bytes, std::string& encoding, std::vector<std::string>& notes) {
+// The text in UTF-8 and the name of the encoding it came in. A text that is
+// UTF-8 already is the bytes themselves; one made otherwise is kept in
+// `made`, which the text then points into.
+std::string_view decode(std::string_view bytes, std::string& encoding,
+                        std::vector<std::string>& notes, std::string& made) {
     if (bytes.substr(0, 3) == charset::byteOrderMark) {
         encoding = "UTF-8 with BOM";
         bytes.remove_prefix(3);
         if (charset::isUtf8(bytes))
-            return std::string(bytes);
+            return bytes;
         notes.push_back(_("bytes that are no UTF-8 after the UTF-8 mark: each became '?'"));
         // By hand, not through iconv: glibc's UTF-8 to UTF-8 lets the old
         // five- and six-byte forms through, which are no UTF-8.
@@ -84,7 +89,8 @@ std::string decode(std::string_view bytes, std::string& encoding, std::vector<st
                 text.append(bytes.substr(0, n));
             bytes.remove_prefix(n);
         }
-        return text;
+        made = std::move(text);
+        return made;
     }
     const char* utf16 = nullptr;
     if (bytes.substr(0, 2) == "\xFF\xFE" || bytes.substr(0, 2) == "\xFE\xFF")
@@ -98,11 +104,12 @@ std::string decode(std::string_view bytes, std::string& encoding, std::vector<st
         Converted c = convertText(bytes, utf16, "UTF-8");
         if (!c.exact)
             notes.push_back(_("UTF-16 that holds no character in places: each became '?'"));
-        return c.text;
+        made = std::move(c.text);
+        return made;
     }
     if (charset::isUtf8(bytes)) {
         encoding = "UTF-8";
-        return std::string(bytes);
+        return bytes;
     }
     // What a spreadsheet in a Western European locale writes as "CSV". Five
     // bytes are no character in it; a line with one is told.
@@ -120,7 +127,8 @@ std::string decode(std::string_view bytes, std::string& encoding, std::vector<st
             start = i + 1;
         }
     }
-    return c.text;
+    made = std::move(c.text);
+    return made;
 }
 
 // ---- CSV -------------------------------------------------------------------
@@ -143,44 +151,173 @@ struct Parsed {
 // stray CR inside a name cannot split the row. The quotes at the offsets of
 // `literal` are taken as characters: they were found to open a field that
 // no quote closes.
-Parsed parse(std::string_view text, char separator, std::size_t maxRecords,
-             const std::vector<std::size_t>& literal) {
+//
+// Each record goes to onRecord(cells, line) as it ends, its cells pointing
+// into the text where a field is a stretch of it, and into room of the
+// parse where quotes or blanks made it otherwise; they stay valid until the
+// call returns. The text is taken in runs of the bytes that change nothing
+// (all but the separator, quotes and line ends), so that a large file costs
+// a byte's test a byte and no copy of its fields.
+template <class OnRecord>
+Parsed parseRecords(std::string_view text, char separator, std::size_t maxRecords,
+                    const std::vector<std::size_t>& literal, OnRecord&& onRecord) {
     Parsed out;
     const bool crEnds = text.find('\n') == std::string_view::npos;
-    std::size_t line = 1;
-    TableRow record{{std::string()}, 1};
+    // The bytes that end a run: control characters (line ends among them),
+    // bytes from 0x7F on (a character that cleanCell may take out starts
+    // with one), the quote, and outside quotes the separator.
+    std::array<bool, 256> stopsPlain{}, stopsQuoted{};
+    for (int c = 0; c < 256; ++c)
+        stopsPlain[c] = stopsQuoted[c] = c < 0x20 || c >= 0x7F || c == '"';
+    const char sep = separator != 0 ? separator : '"';
+    stopsPlain[static_cast<unsigned char>(sep)] = true;
+    // The same eight bytes at a time, each stop marked by its high bit: the
+    // standard tests of a word for a byte below a value and for a zero byte,
+    // exact up to the first such byte, which is all that is asked of them.
+    // By hand, as no library scans for a set of bytes.
+    constexpr std::uint64_t everyByte = 0x0101010101010101u, highBits = 0x8080808080808080u;
+    auto equalTo = [](std::uint64_t word, unsigned char c) {
+        std::uint64_t x = word ^ (c * everyByte);
+        return (x - everyByte) & ~x & highBits;
+    };
+    auto runEnd = [&](std::size_t i, bool inQuotes) {
+        const std::array<bool, 256>& stops = inQuotes ? stopsQuoted : stopsPlain;
+        const unsigned char other = inQuotes ? '"' : static_cast<unsigned char>(sep);
+        if constexpr (std::endian::native == std::endian::little) {
+            for (; text.size() - i >= 8; i += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, text.data() + i, sizeof word);
+                std::uint64_t hits = ((word - 0x20 * everyByte) & ~word & highBits) |
+                                     (word & highBits) | equalTo(word, 0x7F) |
+                                     equalTo(word, '"') | equalTo(word, other);
+                if (hits != 0)
+                    return i + (std::countr_zero(hits) >> 3);
+            }
+        }
+        while (i < text.size() && !stops[static_cast<unsigned char>(text[i])])
+            ++i;
+        return i;
+    };
+
+    // The cells of the record being read: a stretch of the text, or of
+    // `scratch` (own) once something not in the text was added.
+    struct CellBuild {
+        std::size_t start = 0, size = 0;
+        bool own = false;
+        bool plain = true; // no byte that cleanCell could take out or make a blank
+    };
+    std::vector<CellBuild> cells(1);
+    std::vector<std::string_view> views;
+    std::vector<char> plain;
+    std::string scratch;
+    auto ownCell = [&](CellBuild& b) {
+        std::size_t at = scratch.size();
+        scratch.append(text.data() + b.start, b.size);
+        b.start = at;
+        b.own = true;
+    };
+    auto appendText = [&](std::size_t pos, std::size_t n) {
+        CellBuild& b = cells.back();
+        if (!b.own) {
+            if (b.size == 0) {
+                b.start = pos;
+                b.size = n;
+                return;
+            }
+            if (b.start + b.size == pos) {
+                b.size += n;
+                return;
+            }
+            ownCell(b);
+        }
+        scratch.append(text.data() + pos, n);
+        b.size += n;
+    };
+    auto appendBlank = [&] {
+        CellBuild& b = cells.back();
+        if (!b.own)
+            ownCell(b);
+        scratch += ' ';
+        ++b.size;
+    };
+
+    std::size_t line = 1, recordLine = 1, records = 0;
     bool quoted = false;
     bool fieldStart = true;
     std::size_t quoteAt = 0, quoteLine = 0;
     std::size_t lineStart = 0;
+    // A byte taken by itself: one that may start what cleanCell changes
+    // makes the cell no plain one.
+    auto appendByte = [&](std::size_t pos) {
+        auto b = static_cast<unsigned char>(text[pos]);
+        if (b < 0x20 || b == 0x7F || b == 0xC2 || b == 0xE2)
+            cells.back().plain = false;
+        appendText(pos, 1);
+    };
+    auto emit = [&] {
+        views.resize(cells.size());
+        plain.resize(cells.size());
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+            const CellBuild& b = cells[k];
+            views[k] = {(b.own ? scratch.data() : text.data()) + b.start, b.size};
+            plain[k] = b.plain;
+        }
+        onRecord(views, plain, recordLine);
+        ++records;
+        cells.resize(1);
+        cells[0] = CellBuild{};
+        scratch.clear();
+    };
     auto endRecord = [&] {
-        out.rows.push_back(std::move(record));
-        record = TableRow{{std::string()}, line};
+        emit();
+        recordLine = line;
         fieldStart = true;
     };
     auto newLine = [&](std::size_t next) {
         ++line;
         lineStart = next;
     };
+    auto tooLong = [&](std::size_t at) {
+        if (at - lineStart <= maxLineBytes)
+            return false;
+        out.error = fill(_("line {1} is longer than {2} KB: this is no roster or "
+                           "results file"),
+                         {std::to_string(line), std::to_string(maxLineBytes >> 10)});
+        return true;
+    };
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
     std::size_t i = 0;
-    for (; i < text.size() && out.rows.size() < maxRecords; ++i) {
-        if (i - lineStart > maxLineBytes) {
-            out.error = fill(_("line {1} is longer than {2} KB: this is no roster or "
-                               "results file"),
-                             {std::to_string(line), std::to_string(maxLineBytes >> 10)});
-            return out;
+    for (; i < size && records < maxRecords; ++i) {
+        // A run of bytes that change nothing but the field: taken at once.
+        const std::array<bool, 256>& stops = quoted ? stopsQuoted : stopsPlain;
+        if (!stops[bytes[i]]) {
+            std::size_t j = runEnd(i + 1, quoted);
+            // The line's length as every byte of the run would be checked.
+            if (tooLong(j - 1))
+                return out;
+            if (!quoted && fieldStart)
+                for (std::size_t k = i; k < j && fieldStart; ++k)
+                    fieldStart = bytes[k] == ' ';
+            appendText(i, j - i);
+            i = j - 1;
+            continue;
         }
+        if (tooLong(i))
+            return out;
         char c = text[i];
         bool lineEnd = c == '\n' || (c == '\r' && crEnds);
+        bool blank = false;
         if (c == '\r' && !crEnds) {
-            if (i + 1 < text.size() && text[i + 1] == '\n')
+            if (i + 1 < size && text[i + 1] == '\n')
                 continue; // the CR of CR LF
             c = ' ';
+            blank = true;
         }
         if (quoted) {
             if (c == '"') {
-                if (i + 1 < text.size() && text[i + 1] == '"') {
-                    record.cells.back() += '"';
+                if (i + 1 < size && text[i + 1] == '"') {
+                    appendText(i, 1);
                     ++i;
                 } else {
                     quoted = false;
@@ -194,7 +331,10 @@ Parsed parse(std::string_view text, char separator, std::size_t maxRecords,
             } else {
                 if (lineEnd)
                     newLine(i + 1);
-                record.cells.back() += lineEnd ? ' ' : c;
+                if (lineEnd || blank)
+                    appendBlank();
+                else
+                    appendByte(i);
             }
             continue;
         }
@@ -202,7 +342,7 @@ Parsed parse(std::string_view text, char separator, std::size_t maxRecords,
             newLine(i + 1);
             endRecord();
         } else if (separator != 0 && c == separator) {
-            record.cells.emplace_back();
+            cells.emplace_back();
             fieldStart = true;
         } else if (c == '"' && fieldStart && separator != 0 &&
                    std::find(literal.begin(), literal.end(), i) == literal.end()) {
@@ -211,7 +351,10 @@ Parsed parse(std::string_view text, char separator, std::size_t maxRecords,
             quoteAt = i;
             quoteLine = line;
         } else {
-            record.cells.back() += c;
+            if (blank)
+                appendBlank();
+            else
+                appendByte(i);
             if (c != ' ')
                 fieldStart = false;
         }
@@ -221,9 +364,26 @@ Parsed parse(std::string_view text, char separator, std::size_t maxRecords,
         out.openQuoteLine = quoteLine;
     }
     out.lastLine = line;
-    out.cut = i < text.size();
-    if (out.rows.size() < maxRecords && (record.cells.size() > 1 || !record.cells.front().empty()))
-        out.rows.push_back(std::move(record));
+    out.cut = i < size;
+    if (records < maxRecords && (cells.size() > 1 || cells.front().size != 0))
+        emit();
+    return out;
+}
+
+// The records as rows of their own texts.
+Parsed parse(std::string_view text, char separator, std::size_t maxRecords,
+             const std::vector<std::size_t>& literal) {
+    std::vector<TableRow> rows;
+    Parsed out = parseRecords(text, separator, maxRecords, literal,
+                              [&](const std::vector<std::string_view>& cells,
+                                  const std::vector<char>&, std::size_t line) {
+                                  TableRow row{{}, line};
+                                  row.cells.reserve(cells.size());
+                                  for (std::string_view cell : cells)
+                                      row.cells.emplace_back(cell);
+                                  rows.push_back(std::move(row));
+                              });
+    out.rows = std::move(rows);
     return out;
 }
 
@@ -320,6 +480,76 @@ void takeRows(std::vector<TableRow>& rows, Table& table, std::size_t maxRows) {
             break;
         }
         table.rows.push_back(std::move(r));
+    }
+}
+
+// The rows of the whole text as parseText and takeRows give them, each
+// offered to the filter as it is read and kept only where the filter takes
+// it: the rows it leaves are never made. A quote that no quote closes
+// starts the reading again, as parseText does, and the filter with it.
+Table filteredRows(std::string_view text, const Table& base, RowFilter& filter) {
+    std::vector<std::size_t> literal;
+    std::vector<std::string> quoteNotes;
+    std::vector<std::string> cleaned;
+    std::vector<std::string_view> clean;
+    for (;;) {
+        Table taken = base;
+        std::vector<std::string> cleanNotes;
+        filter.restart();
+        Parsed p = parseRecords(
+            text, taken.separator, static_cast<std::size_t>(-1), literal,
+            [&](const std::vector<std::string_view>& cells, const std::vector<char>& plain,
+                std::size_t line) {
+                cleaned.resize(cells.size());
+                clean.resize(cells.size());
+                bool blank = true;
+                for (std::size_t k = 0; k < cells.size(); ++k) {
+                    if (plain[k]) {
+                        std::string_view v = cells[k];
+                        while (!v.empty() && v.front() == ' ')
+                            v.remove_prefix(1);
+                        while (!v.empty() && v.back() == ' ')
+                            v.remove_suffix(1);
+                        clean[k] = v;
+                    } else {
+                        bool removed = false;
+                        cleaned[k] = cleanCell(cells[k], removed);
+                        if (removed)
+                            cleanNotes.push_back(lineNote(
+                                line, fill(_("control or bidi characters taken out of the "
+                                             "text, now \"{1}\""),
+                                           {quotedPart(cleaned[k])})));
+                        clean[k] = cleaned[k];
+                    }
+                    blank = blank && clean[k].empty();
+                }
+                if (blank || !filter.keep(clean, line))
+                    return;
+                TableRow row{{}, line};
+                row.cells.reserve(clean.size());
+                for (std::string_view cell : clean)
+                    row.cells.emplace_back(cell);
+                taken.rows.push_back(std::move(row));
+            });
+        if (p.error.empty() && p.openQuoteAt != std::string::npos && literal.size() < 100) {
+            quoteNotes.push_back(fill(_("line {1}: a quote opens a field that no quote closes, "
+                                        "which would take in lines {1}-{2}: the quote is read "
+                                        "as a character"),
+                                      {std::to_string(p.openQuoteLine),
+                                       std::to_string(p.lastLine)}));
+            literal.push_back(p.openQuoteAt);
+            continue;
+        }
+        taken.notes.insert(taken.notes.end(), quoteNotes.begin(), quoteNotes.end());
+        taken.notes.insert(taken.notes.end(), p.notes.begin(), p.notes.end());
+        if (!p.error.empty()) {
+            taken.error = p.error;
+            taken.rows.clear();
+            filter.restart();
+        } else {
+            taken.notes.insert(taken.notes.end(), cleanNotes.begin(), cleanNotes.end());
+        }
+        return taken;
     }
 }
 
@@ -433,14 +663,15 @@ Table readTableBytes(const std::string& bytes, const std::string& name,
         table.unsettled = true;
         return table;
     }
-    std::string text = decode(view, table.encoding, table.notes);
+    std::string converted;
+    std::string_view text = decode(view, table.encoding, table.notes, converted);
     // UTF-16 without its mark is ASCII's bytes with NULs between: its
     // characters are two bytes, which a head cut at a line end may halve.
     if (head && table.encoding == "UTF-16") {
         table.unsettled = true;
         return table;
     }
-    if (text.find('\0') != std::string::npos) {
+    if (text.find('\0') != std::string_view::npos) {
         table.error = fill(_(saveAsCsv), {_("a file that is no text (it holds NUL bytes)")});
         return table;
     }
@@ -475,6 +706,8 @@ Table readTableBytes(const std::string& bytes, const std::string& name,
         return taken;
     };
     bool cut = false;
+    if (options.filter != nullptr && options.maxRows == 0)
+        return filteredRows(text, table, *options.filter);
     if (options.maxRows != 0) {
         Table taken = rowsOf(options.maxRows + 1, cut);
         if (head && !taken.stopped)
@@ -505,6 +738,10 @@ Table readTableFile(const std::string& path, const TableOptions& options) {
     // once a byte more than that has come in: never read whole.
     std::string bytes;
     bool tooLarge = path != "-" && static_cast<std::size_t>(st.st_size) > maxTableBytes;
+    // Room for the whole file at once: the text is read into it, never
+    // moved to a larger one on the way.
+    if (path != "-" && !tooLarge)
+        bytes.reserve(static_cast<std::size_t>(st.st_size) + 1);
     // Only the head of a regular file larger than it, where it is asked for.
     const std::size_t headBytes =
         options.maxRows != 0 && path != "-" &&
