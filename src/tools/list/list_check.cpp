@@ -1,6 +1,8 @@
 #include "tools/list/list_check.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -197,12 +199,33 @@ class Scanner {
     // Where the run of plain characters (32 and above but '"' and ',') from
     // byte i ends.
     std::size_t plainRunEnd(std::size_t i) const {
-        while (i < data.size()) {
-            auto c = static_cast<std::uint8_t>(data[i]);
-            if (c < 32 || c == '"' || c == ',')
-                break;
-            ++i;
+        auto stopsRun = [](char ch) {
+            auto c = static_cast<std::uint8_t>(ch);
+            return c < 32 || c == '"' || c == ',';
+        };
+        // Most fields are short: their first bytes one at a time.
+        for (std::size_t first = std::min(data.size(), i + 8); i < first; ++i)
+            if (stopsRun(data[i]))
+                return i;
+        // Then eight bytes at a time, as the program's reader looks at a run:
+        // each byte below 32, '"' or ',' marked by its high bit (the
+        // standard tests of a word for a byte below a value and for a zero
+        // byte, exact up to the first such byte).
+        if constexpr (std::endian::native == std::endian::little) {
+            constexpr std::uint64_t every = 0x0101010101010101u, high = 0x8080808080808080u;
+            for (; data.size() - i >= 8; i += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, data.data() + i, sizeof word);
+                std::uint64_t quotes = word ^ ('"' * every), commas = word ^ (',' * every);
+                std::uint64_t stops = ((word - 32 * every) & ~word & high) |
+                                      ((quotes - every) & ~quotes & high) |
+                                      ((commas - every) & ~commas & high);
+                if (stops != 0)
+                    return i + (std::countr_zero(stops) >> 3);
+            }
         }
+        while (i < data.size() && !stopsRun(data[i]))
+            ++i;
         return i;
     }
     // The run's characters counted into the field, its first 50 kept (each

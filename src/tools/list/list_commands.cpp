@@ -367,7 +367,8 @@ int runCheck(const ListCommand& c) {
             if (!in.entered) {
                 why = std::strerror(in.error);
             } else if ((read = readListBytes(place.name, bytes, why))) {
-                ListRead load = readGradeListFile(place.name);
+                // The bytes read once, as the program reads its file.
+                ListRead load = readGradeListBytes(bytes);
                 if (load.error == listError::incomplete || load.error == listError::tooLarge)
                     refusal = load.error;
             }
