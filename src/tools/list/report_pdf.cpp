@@ -228,8 +228,66 @@ class Report {
         double tx = align == Align::left    ? x
                     : align == Align::right ? x + width - tw
                                             : x + (width - tw) / 2;
+        if (shown->width <= width && (fontName == bodyFont || fontName == boldFont) &&
+            queued(*shown, t, tx, y + (height - th) / 2))
+            return;
         cairo_move_to(cr, tx, y + (height - th) / 2);
         pango_cairo_show_layout(cr, shown->layout);
+    }
+
+    // The glyphs of the page's plain texts in the table's fonts (printable
+    // ASCII without the 'f' that could join the next letter into one glyph:
+    // the numbers, the works' letters, weights and dates), by font, each
+    // where its layout sets it; drawn at the end of the page as one
+    // operation of each font (pageGlyphs), where every text was one: what
+    // costs the PDF surface is the count of its operations, and pango draws
+    // a layout at a time. A glyph is one character of such a text, so the
+    // PDF's text reads the same. By hand, as neither library sets the texts
+    // of several layouts in one operation.
+    std::vector<std::pair<PangoFont*, std::vector<cairo_glyph_t>>> pageGlyphs;
+    bool queued(const LaidOut& shown, const std::string& t, double x, double y) {
+        for (char c : t)
+            if (c < ' ' || c > '~' || c == 'f')
+                return false;
+        PangoLayoutLine* line = pango_layout_get_line_readonly(shown.layout, 0);
+        if (line == nullptr || pango_layout_get_line_count(shown.layout) != 1)
+            return false;
+        for (GSList* r = line->runs; r != nullptr; r = r->next) {
+            auto* run = static_cast<PangoGlyphItem*>(r->data);
+            for (int g = 0; g < run->glyphs->num_glyphs; ++g)
+                if ((run->glyphs->glyphs[g].glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0)
+                    return false;
+        }
+        double baseline = y + pango_layout_get_baseline(shown.layout) / double{PANGO_SCALE};
+        int at = 0; // along the line, in pango units, as pango's renderer counts
+        for (GSList* r = line->runs; r != nullptr; r = r->next) {
+            auto* run = static_cast<PangoGlyphItem*>(r->data);
+            PangoFont* f = run->item->analysis.font;
+            auto to = std::find_if(pageGlyphs.begin(), pageGlyphs.end(),
+                                   [&](const auto& p) { return p.first == f; });
+            if (to == pageGlyphs.end()) {
+                pageGlyphs.emplace_back(f, std::vector<cairo_glyph_t>());
+                to = pageGlyphs.end() - 1;
+            }
+            for (int g = 0; g < run->glyphs->num_glyphs; ++g) {
+                const PangoGlyphInfo& gi = run->glyphs->glyphs[g];
+                if (gi.glyph != PANGO_GLYPH_EMPTY)
+                    to->second.push_back(
+                        {gi.glyph, x + static_cast<double>(at + gi.geometry.x_offset) / PANGO_SCALE,
+                         gi.geometry.y_offset != 0
+                             ? baseline + static_cast<double>(gi.geometry.y_offset) / PANGO_SCALE
+                             : baseline});
+                at += gi.geometry.width;
+            }
+        }
+        return true;
+    }
+    void drawPageGlyphs() {
+        for (auto& [f, glyphs] : pageGlyphs) {
+            cairo_set_scaled_font(cr, pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(f)));
+            cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+        }
+        pageGlyphs.clear();
     }
 
     // The same on a turned page (the titles set upwards): laid out in a
@@ -330,66 +388,9 @@ class Report {
             cairo_fill(cr);
             cairo_set_source_rgb(cr, 0, 0, 0);
         }
-        // The row's numbers of each font drawn as one run of glyphs: each
-        // cell's glyphs from its own layout, placed where its layout would
-        // set them (right-aligned in the cell), the room between them as an
-        // empty glyph. One drawing operation for the row where each cell was
-        // one: what costs the PDF surface is the count of its operations.
-        for (const char* fontName : {bodyFont, boldFont}) {
-            PangoGlyphString* run = pango_glyph_string_new();
-            PangoFont* runFont = nullptr;
-            double pen = 0, start = 0, baseline = 0;
-            auto flush = [&] {
-                if (runFont != nullptr && run->num_glyphs > 0) {
-                    cairo_move_to(cr, start, baseline);
-                    pango_cairo_show_glyph_string(cr, runFont, run);
-                }
-                pango_glyph_string_set_size(run, 0);
-                runFont = nullptr;
-            };
-            for (const CellText& c : rowCells) {
-                if ((c.marked ? boldFont : bodyFont) != fontName || c.text.empty())
-                    continue;
-                const LaidOut* shown = &laidOutText(c.text, fontName, 0);
-                double width = c.width - cellPad;
-                if (shown->width > width) {
-                    // Cut with "…": drawn by itself, as any text.
-                    text(c.x, cursor, width, c.text, fontName, Align::right);
-                    continue;
-                }
-                double tx = c.x + width - shown->width;
-                double top = cursor + (rowHeight - shown->height) / 2;
-                double base = top + pango_layout_get_baseline(shown->layout) / double{PANGO_SCALE};
-                PangoLayoutLine* line = pango_layout_get_line_readonly(shown->layout, 0);
-                double at = tx;
-                for (GSList* r = line != nullptr ? line->runs : nullptr; r != nullptr; r = r->next) {
-                    auto* item = static_cast<PangoGlyphItem*>(r->data);
-                    PangoFont* f = item->item->analysis.font;
-                    if (f != runFont || base != baseline) {
-                        flush();
-                        runFont = f;
-                        start = pen = at;
-                        baseline = base;
-                    }
-                    int n = run->num_glyphs;
-                    pango_glyph_string_set_size(run, n + 1 + item->glyphs->num_glyphs);
-                    PangoGlyphInfo& gap = run->glyphs[n];
-                    gap = PangoGlyphInfo{};
-                    gap.glyph = PANGO_GLYPH_EMPTY;
-                    gap.geometry.width = static_cast<int>(std::lround((at - pen) * PANGO_SCALE));
-                    pen += gap.geometry.width / double{PANGO_SCALE};
-                    for (int g = 0; g < item->glyphs->num_glyphs; ++g) {
-                        run->glyphs[n + 1 + g] = item->glyphs->glyphs[g];
-                        run->log_clusters[n + 1 + g] = 0;
-                        pen += item->glyphs->glyphs[g].geometry.width / double{PANGO_SCALE};
-                    }
-                    run->log_clusters[n] = 0;
-                    at = pen;
-                }
-            }
-            flush();
-            pango_glyph_string_free(run);
-        }
+        for (const CellText& c : rowCells)
+            text(c.x, cursor, c.width - cellPad, c.text, c.marked ? boldFont : bodyFont,
+                 Align::right);
         rowCells.clear();
     }
 
@@ -437,8 +438,10 @@ class Report {
              Align::centre);
         text(margin + 2 * width / 3, fy + 2, width / 3, "Afgedrukt op " + options.printDate,
              smallFont, Align::right);
-        if (draw)
+        if (draw) {
+            drawPageGlyphs();
             cairo_show_page(cr);
+        }
     }
 
     // The head of the report on the first page; a line naming the class on
