@@ -638,13 +638,27 @@ Roster readRoster(std::string_view bytes, std::string_view classCode) {
 RosterFilter::RosterFilter(const RosterOptions& given)
     : options(given), wanted(classKey(given.classCode)), slots(64, 0) {}
 
-std::size_t RosterFilter::slotOf(std::string_view klass) const {
-    std::uint32_t hash = 2166136261u; // FNV-1a
-    for (char c : klass)
-        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+std::uint64_t RosterFilter::keyOf(std::string_view klass) {
+    if (klass.size() > 7)
+        return 0;
+    std::uint64_t key = static_cast<std::uint64_t>(klass.size() + 1) << 56;
+    for (std::size_t i = 0; i < klass.size(); ++i)
+        key |= static_cast<std::uint64_t>(static_cast<unsigned char>(klass[i])) << (8 * i);
+    return key;
+}
+
+std::size_t RosterFilter::slotOf(std::string_view klass, std::uint64_t key) const {
+    std::uint64_t hash = key;
+    if (key == 0) {
+        hash = 14695981039346656037u; // FNV-1a
+        for (char c : klass)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    }
+    hash *= 0x9E3779B97F4A7C15u;
     const std::size_t mask = slots.size() - 1;
-    std::size_t at = hash & mask;
-    while (slots[at] != 0 && found[slots[at] - 1] != klass)
+    std::size_t at = static_cast<std::size_t>(hash >> 32) & mask;
+    while (slots[at] != 0 && (keys[slots[at] - 1] != key ||
+                              (key == 0 && found[slots[at] - 1] != klass)))
         at = (at + 1) & mask;
     return at;
 }
@@ -657,6 +671,7 @@ void RosterFilter::restart() {
     counted = taken = 0;
     stopped = false;
     found.clear();
+    keys.clear();
     last = 0;
     slots.assign(64, 0);
 }
@@ -716,17 +731,19 @@ bool RosterFilter::take(const std::vector<std::string_view>& cells) {
         std::string_view klass = trimmedView(cellAt(columns.klass));
         // A school's roster comes sorted by class: most rows have the
         // class of the row before.
-        if (!found.empty() && found[last] == klass) {
+        std::uint64_t key = keyOf(klass);
+        if (!found.empty() && keys[last] == key && (key != 0 || found[last] == klass)) {
             // found already
-        } else if (std::size_t at = slotOf(klass); slots[at] == 0) {
+        } else if (std::size_t at = slotOf(klass, key); slots[at] == 0) {
             found.emplace_back(klass);
+            keys.push_back(key);
             slots[at] = static_cast<std::uint32_t>(found.size());
             // Never more than half full, so that a class is found in a few
             // steps.
             if (2 * found.size() > slots.size()) {
                 slots.assign(2 * slots.size(), 0);
                 for (std::size_t k = 0; k < found.size(); ++k)
-                    slots[slotOf(found[k])] = static_cast<std::uint32_t>(k + 1);
+                    slots[slotOf(found[k], keys[k])] = static_cast<std::uint32_t>(k + 1);
             }
             last = found.size() - 1;
         } else {

@@ -132,8 +132,12 @@ class RosterFilter final : public RowFilter {
     // row. By hand, as std::unordered_set costs more than the row's
     // reading for these short texts.
     std::vector<std::uint32_t> slots;
+    // Each class of `found` as a number where its text has at most 7 bytes
+    // (0 for a longer one), so that most are told apart in one comparison.
+    std::vector<std::uint64_t> keys;
     std::size_t last = 0; // the class of the last row, in `found`
-    std::size_t slotOf(std::string_view klass) const;
+    static std::uint64_t keyOf(std::string_view klass);
+    std::size_t slotOf(std::string_view klass, std::uint64_t key) const;
 };
 
 // readRoster of a table read through the filter.

@@ -288,7 +288,58 @@ Parsed parseRecords(std::string_view text, char separator, std::size_t maxRecord
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
     std::size_t i = 0;
+    // Whether bytes from..to-1 hold no control character, no byte from 0x7F
+    // on and no quote: a line of such bytes is its fields between the
+    // separators, as the rules below would read it byte by byte.
+    auto plainLine = [&](std::size_t from, std::size_t to) {
+        if constexpr (std::endian::native == std::endian::little) {
+            for (; to - from >= 8; from += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, text.data() + from, sizeof word);
+                if ((((word - 0x20 * everyByte) & ~word & highBits) | (word & highBits) |
+                     equalTo(word, 0x7F) | equalTo(word, '"')) != 0)
+                    return false;
+            }
+        }
+        for (; from < to; ++from) {
+            auto b = static_cast<unsigned char>(text[from]);
+            if (b < 0x20 || b >= 0x7F || b == '"')
+                return false;
+        }
+        return true;
+    };
     for (; i < size && records < maxRecords; ++i) {
+        // A whole line of plain bytes at the start of a record (most lines
+        // of a roster): its fields at once.
+        if (i == lineStart && !quoted && !crEnds && cells.size() == 1 && cells[0].size == 0) {
+            const void* found = std::memchr(text.data() + i, '\n', size - i);
+            std::size_t lineEnd = found != nullptr
+                                      ? static_cast<std::size_t>(
+                                            static_cast<const char*>(found) - text.data())
+                                      : size;
+            std::size_t end = lineEnd > i && text[lineEnd - 1] == '\r' ? lineEnd - 1 : lineEnd;
+            if (found != nullptr && lineEnd - lineStart <= maxLineBytes && plainLine(i, end)) {
+                std::size_t from = i;
+                for (;;) {
+                    const void* sepAt =
+                        separator != 0 ? std::memchr(text.data() + from, separator, end - from)
+                                       : nullptr;
+                    std::size_t to = sepAt != nullptr
+                                         ? static_cast<std::size_t>(
+                                               static_cast<const char*>(sepAt) - text.data())
+                                         : end;
+                    cells.back() = CellBuild{from, to - from, false, true};
+                    if (sepAt == nullptr)
+                        break;
+                    cells.emplace_back();
+                    from = to + 1;
+                }
+                newLine(lineEnd + 1);
+                endRecord();
+                i = lineEnd;
+                continue;
+            }
+        }
         // A run of bytes that change nothing but the field: taken at once.
         const std::array<bool, 256>& stops = quoted ? stopsQuoted : stopsPlain;
         if (!stops[bytes[i]]) {
