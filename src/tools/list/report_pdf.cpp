@@ -228,7 +228,8 @@ class Report {
         double tx = align == Align::left    ? x
                     : align == Align::right ? x + width - tw
                                             : x + (width - tw) / 2;
-        if (shown->width <= width && (fontName == bodyFont || fontName == boldFont) &&
+        if (shown == &laidOutText(t, fontName, 0) &&
+            (fontName == bodyFont || fontName == boldFont) &&
             queued(*shown, t, tx, y + (height - th) / 2))
             return;
         cairo_move_to(cr, tx, y + (height - th) / 2);
@@ -236,28 +237,34 @@ class Report {
     }
 
     // The glyphs of the page's plain texts in the table's fonts (printable
-    // ASCII without the 'f' that could join the next letter into one glyph:
-    // the numbers, the works' letters, weights and dates), by font, each
-    // where its layout sets it; drawn at the end of the page as one
-    // operation of each font (pageGlyphs), where every text was one: what
-    // costs the PDF surface is the count of its operations, and pango draws
-    // a layout at a time. A glyph is one character of such a text, so the
-    // PDF's text reads the same. By hand, as neither library sets the texts
-    // of several layouts in one operation.
+    // ASCII, not cut, set as a glyph for each character: the numbers, the
+    // works' letters, weights and dates, most labels), by font, each where
+    // its layout sets it; drawn at the end of the page as one operation of
+    // each font (pageGlyphs), where every text was one: what costs the PDF
+    // surface is the count of its operations, and pango draws a layout at a
+    // time. As each glyph is one character, the PDF's text reads the same.
+    // By hand, as neither library sets the texts of several layouts in one
+    // operation.
     std::vector<std::pair<PangoFont*, std::vector<cairo_glyph_t>>> pageGlyphs;
     bool queued(const LaidOut& shown, const std::string& t, double x, double y) {
         for (char c : t)
-            if (c < ' ' || c > '~' || c == 'f')
+            if (c < ' ' || c > '~')
                 return false;
         PangoLayoutLine* line = pango_layout_get_line_readonly(shown.layout, 0);
         if (line == nullptr || pango_layout_get_line_count(shown.layout) != 1)
             return false;
+        // Two letters made one glyph ("fi"), or a character without one:
+        // drawn as its layout.
+        std::size_t glyphs = 0;
         for (GSList* r = line->runs; r != nullptr; r = r->next) {
             auto* run = static_cast<PangoGlyphItem*>(r->data);
             for (int g = 0; g < run->glyphs->num_glyphs; ++g)
                 if ((run->glyphs->glyphs[g].glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0)
                     return false;
+            glyphs += static_cast<std::size_t>(run->glyphs->num_glyphs);
         }
+        if (glyphs != t.size())
+            return false;
         double baseline = y + pango_layout_get_baseline(shown.layout) / double{PANGO_SCALE};
         int at = 0; // along the line, in pango units, as pango's renderer counts
         for (GSList* r = line->runs; r != nullptr; r = r->next) {
