@@ -672,6 +672,7 @@ void RosterFilter::restart() {
     stopped = false;
     found.clear();
     keys.clear();
+    ofClass.clear();
     last = 0;
     slots.assign(64, 0);
 }
@@ -737,6 +738,7 @@ bool RosterFilter::take(const std::vector<std::string_view>& cells) {
         } else if (std::size_t at = slotOf(klass, key); slots[at] == 0) {
             found.emplace_back(klass);
             keys.push_back(key);
+            ofClass.push_back(hasClassKey(klass, wanted));
             slots[at] = static_cast<std::uint32_t>(found.size());
             // Never more than half full, so that a class is found in a few
             // steps.
@@ -749,7 +751,7 @@ bool RosterFilter::take(const std::vector<std::string_view>& cells) {
         } else {
             last = slots[at] - 1;
         }
-        if (!hasClassKey(klass, wanted))
+        if (!ofClass[last])
             return false;
     }
     // readRoster stops at the row of the class after maxStudents of them.

@@ -135,6 +135,7 @@ class RosterFilter final : public RowFilter {
     // Each class of `found` as a number where its text has at most 7 bytes
     // (0 for a longer one), so that most are told apart in one comparison.
     std::vector<std::uint64_t> keys;
+    std::vector<bool> ofClass; // each class of `found` is the class taken
     std::size_t last = 0; // the class of the last row, in `found`
     static std::uint64_t keyOf(std::string_view klass);
     std::size_t slotOf(std::string_view klass, std::uint64_t key) const;
