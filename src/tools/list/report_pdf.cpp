@@ -1,6 +1,7 @@
 #include "tools/list/report_pdf.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <pango/pangocairo.h>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -48,6 +50,23 @@ std::string namePart(std::string text) {
         text.pop_back();
     return text;
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The threads of this process, as the kernel counts them (0 where it cannot
+// be read).
+int threadsOfProcess() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr)
+        return 0;
+    char line[256];
+    int threads = 0;
+    while (std::fgets(line, sizeof line, status) != nullptr)
+        if (std::sscanf(line, "Threads: %d", &threads) == 1)
+            break;
+    std::fclose(status);
+    return threads;
+}
+#endif
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
     static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
@@ -228,17 +247,15 @@ class Report {
         double tx = align == Align::left    ? x
                     : align == Align::right ? x + width - tw
                                             : x + (width - tw) / 2;
-        if (shown == &laidOutText(t, fontName, 0) &&
-            (fontName == bodyFont || fontName == boldFont) &&
-            queued(*shown, t, tx, y + (height - th) / 2))
+        if (shown == &laidOutText(t, fontName, 0) && queued(*shown, t, tx, y + (height - th) / 2))
             return;
         cairo_move_to(cr, tx, y + (height - th) / 2);
         pango_cairo_show_layout(cr, shown->layout);
     }
 
-    // The glyphs of the page's plain texts in the table's fonts (printable
-    // ASCII, not cut, set as a glyph for each character: the numbers, the
-    // works' letters, weights and dates, most labels), by font, each where
+    // The glyphs of the page's plain texts (printable ASCII, not cut, set as
+    // a glyph for each character: the numbers, the works' letters, weights
+    // and dates, the charts' counts, most labels), by font, each where
     // its layout sets it; drawn at the end of the page as one operation of
     // each font (pageGlyphs), where every text was one: what costs the PDF
     // surface is the count of its operations, and pango draws a layout at a
@@ -811,6 +828,12 @@ std::string reportPdf(const ClassSheet& sheet, const ReportOptions& options, std
     // its cache.
     pango_cairo_font_map_set_default(nullptr);
 #if defined(__SANITIZE_ADDRESS__)
+    // pango's fontconfig thread holds the configuration until it has handed
+    // over its last answer, and ends once the font map is gone; FcFini,
+    // which asserts that nothing holds it any more, waits for the thread (a
+    // second at most), else it aborts where the thread is a moment late.
+    for (int waited = 0; waited < 1000 && threadsOfProcess() > 1; ++waited)
+        ::usleep(1000);
     FcFini();
 #endif
     if (status != CAIRO_STATUS_SUCCESS)
