@@ -60,17 +60,19 @@ test:
 		echo "clang++ not found: the fuzz test of the list loader is skipped (install clang and libclang-rt-14-dev)"; \
 	fi
 
-# The Debian package from a release build: $(BUILD)/kwanto_<version>-1_<arch>.deb.
-# Its dependencies are computed from the binaries by dpkg-shlibdeps. Every
-# file in it has the time of the changelog's entry (SOURCE_DATE_EPOCH, unless
-# it is set), so the same sources give the same package.
-SOURCE_DATE_EPOCH ?= $(shell date -d "$$(sed -n 's/^ -- .*>  //p' debian/changelog.in | head -n 1)" +%s)
+# The Debian packages from a release build: $(BUILD)/kwanto_<version>-1_<arch>.deb
+# and kwanto-pdf_<version>-1_<arch>.deb (the PDF report, which kwanto
+# recommends). Their dependencies are computed from the binaries by
+# dpkg-shlibdeps. Every file in them has the time of the changelog's latest
+# entry (cmake/packaging.cmake reads it from debian/changelog.in; a
+# SOURCE_DATE_EPOCH in the environment goes first), so the same sources give
+# the same packages on any day.
 package: build
 	@sh scripts/need-packages.sh package
-	cd $(BUILD) && SOURCE_DATE_EPOCH=$(SOURCE_DATE_EPOCH) $(CPACK) -G DEB
+	cd $(BUILD) && $(CPACK) -G DEB
 
 # Speed and footprint, measured on a release build of its own (BENCH_BUILD),
-# so build/ is left as it is; one table, see README "Benchmarks".
+# so build/ is left as it is; one table, see doc/benchmarks.md.
 bench:
 	@sh scripts/need-packages.sh bench
 	$(CMAKE) -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DSANITIZE=OFF -DWERROR=ON \

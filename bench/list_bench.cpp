@@ -15,7 +15,7 @@
 #include "app/list_save.h"
 #include "bench_list.h"
 #include "bench_main.h"
-#include "console/platform/bios.h"
+#include "platform/bios.h"
 #include "console/ui_state.h"
 #include "editing/average.h"
 #include "files/save/held_list.h"

@@ -24,7 +24,8 @@ fail() {
     echo "make bench: could not measure: $*" >&2
     exit 1
 }
-for tool in "$KWANTO" "$BIN/kwanto_bench" "$BIN/pty_probe" "$BIN/spawn_time" "$BIN/redraw_floor"; do
+for tool in "$KWANTO" "$BIN/kwanto_bench" "$BIN/pty_probe" "$BIN/spawn_time" "$BIN/redraw_floor" \
+    "$BIN/empty_floor" "$BIN/workbook_library_floor"; do
     [ -x "$tool" ] || fail "$tool is missing"
 done
 : >"$RAW"
@@ -170,10 +171,19 @@ done
 # ls --help (a small tool of the system), 21 rounds.
 echo "make bench: kwanto-list's start beside ls --help" >&2
 LS=$(command -v ls)
+# The start of a workbook command, through kwanto-list as a teacher runs it:
+# the hand-off to kwanto-list-full and its start, to the first read of the
+# list (one that is not there, so the figure is the start alone). The import
+# is handed off for its workbook, which must be one.
+rm -f "$DIR/missing.sdf"
+"$LIST_TOOL" export "$DIR/tiny.sdf" --format xlsx -o "$DIR/tiny.xlsx" || fail "kwanto-list export of a tiny list"
 "$BIN/spawn_time" 21 ls "$LS" --help :: help "$LIST_TOOL" --help :: \
     check "$LIST_TOOL" check "$DIR/tiny.sdf" :: show "$LIST_TOOL" show "$DIR/KLWI4A_.SDF" :: \
     csv "$LIST_TOOL" export "$DIR/KLWI4A_.SDF" --format csv -o "$DIR/start.csv" :: \
-    csvout "$LIST_TOOL" export "$DIR/KLWI4A_.SDF" --format csv >>"$RAW" ||
+    csvout "$LIST_TOOL" export "$DIR/KLWI4A_.SDF" --format csv :: \
+    xlsxstart "$LIST_TOOL" export "$DIR/missing.sdf" --format xlsx -o "$DIR/start.xlsx" :: \
+    importstart "$LIST_TOOL" import "$DIR/missing.sdf" "$DIR/tiny.xlsx" :: \
+    emptyfloor "$BIN/empty_floor" :: workbookfloor "$BIN/workbook_library_floor" >>"$RAW" ||
     fail "spawn_time could not run kwanto-list"
 # new refuses a roster of 10 000 students (a class has 40 at most); its floor
 # is the same refusal of a roster of 41, where the 41st is the first too many.
@@ -281,6 +291,37 @@ if command -v valgrind >/dev/null; then
         echo "pdfcg $what $(sed -n 's/^summary: //p' "$DIR/$what.cg")" >>"$RAW"
     done
 fi
+
+# ---- kwanto-list overview of 30 classes x 15 subjects --------------------------
+# 450 lists of 30 students with 6 graded works each, in one folder, as a
+# school's share holds them; the overview of all of them (to standard output,
+# a table per class) beside cat of the same files, 11 rounds side by side.
+echo "make bench: kwanto-list overview of 450 lists beside cat of them" >&2
+OVERVIEW=$DIR/overview
+rm -rf "$OVERVIEW" && mkdir -p "$OVERVIEW"
+subjects=(NE EN WI DU FA GS AK BI NA SK EC LO KU MU IN)
+letters=(A B C D E F G H I J)
+for ((k = 1; k <= 30; k++)); do
+    klas="$(((k - 1) / 10 + 1))${letters[(k - 1) % 10]}_"
+    for s in "${subjects[@]}"; do
+        {
+            printf 'SCHOOL:Lyceum Oost\r\nCURSUS:2026-2027\r\nDOCENT:BER\r\nVAK:%s\r\nKLAS:%s\r\n' "$s" "$klas"
+            printf 'WERK:,,,T1,T2,T3,T4,T5,T6\r\nWEGING:,,,1,2,1,2,1,3\r\nDATUM:,,,,,,,,\r\n--------------------\r\n'
+            for ((n = 1; n <= 30; n++)); do
+                printf '%d,Leerling %d %s,,%d,%d,%d,%d,%d,%d\r\n' $((k * 100 + n)) "$n" "$klas" \
+                    $((40 + (n * 7 + k) % 60)) $((45 + (n * 3) % 55)) $((50 + n % 50)) \
+                    $((35 + (n * 11) % 65)) $((60 + (n + k) % 40)) $((40 + (n * 13) % 60))
+            done
+            printf -- '--------------------\r\n'
+        } >"$OVERVIEW/KL$s$klas.SDF"
+    done
+done
+[ "$(ls "$OVERVIEW" | wc -l)" = 450 ] || fail "the 450 lists of the overview were not written"
+CAT=$(command -v cat)
+"$BIN/spawn_time" 11 ovcat "$CAT" "$OVERVIEW"/KL*.SDF :: \
+    overview "$LIST_TOOL" overview "$OVERVIEW" >>"$RAW" ||
+    fail "spawn_time could not run kwanto-list overview"
+grep -q '^spawn overview .* status 0$' "$RAW" || fail "kwanto-list overview of the 450 lists did not end with 0"
 
 # ---- The first print through CUPS, and the memory after it -----------------------
 # A private scheduler (tests/printing/cups_server.sh) with a queue that keeps
@@ -396,7 +437,7 @@ END {
         printf "%-40s %12s %12s %7s %8s  %-7s %s\n", "  the same without the holder note",
             sprintf("%.1f us", noNote), sprintf("%.1f us", readFloor),
             sprintf("%.2fx", readFloor > 0 ? noNote / readFloor : 0), "", "",
-            sprintf("the note (made, linked into place, removed): %.1f us of the load",
+            sprintf("the note (a lock on the list, beyond its bytes): %.1f us of the load",
                 medianOf(frCpu, "BM_LoadLargestList", fr["BM_LoadLargestList"]) / 1000 - noNote)
     }
     floorRow("save on disk (wall)", medianOf(frReal, "BM_SaveLargestList", fr["BM_SaveLargestList"]) / 1000,
@@ -448,6 +489,20 @@ END {
         sprintf("%.1f ms", spawnWall["csvout"] / 1000), sprintf("%.1f ms", spawnWall["ls"] / 1000),
         sprintf("%.2fx", spawnWall["ls"] > 0 ? spawnWall["csvout"] / spawnWall["ls"] : 0), "", "",
         "for reading: no output file written"
+    floorRow("kwanto-list export to XLSX, its start", spawnWall["xlsxstart"] / 1000, spawnWall["help"] / 1000, "ms", 2,
+        "kwanto-list --help")
+    floorRow("  kwanto-list import of a workbook, start", spawnWall["importstart"] / 1000, spawnWall["help"] / 1000, "ms", 2,
+        "kwanto-list --help")
+    # For reading: what the workbook libraries alone add to a start (an
+    # empty program linked with them, less one linked with nothing), on top
+    # of kwanto-list --help: the lowest a handed-off command could start.
+    libs = (spawnWall["workbookfloor"] - spawnWall["emptyfloor"]) / 1000
+    printf "%-40s %12s %12s %7s %8s  %-7s %s\n", "    --help and the workbook libraries",
+        sprintf("%.1f ms", spawnWall["help"] / 1000 + libs), sprintf("%.1f ms", spawnWall["help"] / 1000),
+        sprintf("%.2fx", spawnWall["help"] > 0 ? (spawnWall["help"] / 1000 + libs) / (spawnWall["help"] / 1000) : 0), "", "",
+        sprintf("for reading: the load of the libraries alone, %.1f ms", libs)
+    floorRow("kwanto-list overview of 450 lists (wall)", spawnWall["overview"] / 1000, spawnWall["ovcat"] / 1000,
+        "ms", 20, "cat of the same 450 files")
     floorRow("kwanto-list new refusing 10 000 rows", spawnWall["r10000"] / 1000, spawnWall["r41"] / 1000, "ms", 1.2,
         "the same refusal of a roster of 41 rows")
     if (spawnStatus["r10000"] != 1 || spawnStatus["r41"] != 1)

@@ -15,7 +15,7 @@
 #include "app/list_load.h"
 #include "bench_list.h"
 #include "bench_main.h"
-#include "console/platform/bios.h"
+#include "platform/bios.h"
 #include "console/ui_state.h"
 #include "gradelist/gradelist.h"
 #include "support/scripted_host.h"

@@ -15,7 +15,7 @@
 
 #include "app/list_load.h"
 #include "app/list_save.h"
-#include "console/platform/bios.h"
+#include "platform/bios.h"
 #include "host/host.h"
 #include "console/screen_access.h"
 #include "console/ui_state.h"
@@ -139,6 +139,10 @@ void hostNoteForEnd(std::string_view) {}
 
 bool hostStopPending() {
     return false;
+}
+
+HostStop hostStopCause() {
+    return {};
 }
 
 void hostExit(std::uint8_t, const VideoMemory&) {

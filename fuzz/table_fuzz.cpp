@@ -1,16 +1,17 @@
 // Fuzz target for the table reader and the roster on top of it: each input
-// is read as a roster file is (CSV, text, a workbook), and what comes out must
-// hold what the reader promises: cells of valid UTF-8 without control or bidi
-// characters, rows in line order, no more rows than asked; the roster's
-// students named, and every name shortened to what a list holds.
+// is read as a roster file is (CSV, text, a workbook, an .ods spreadsheet), and
+// what comes out must hold what the reader promises: cells of valid UTF-8
+// without control or bidi characters, rows in line order, no more rows than
+// asked; the roster's students named, and every name shortened to what a
+// list holds.
 
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "files/charset.h"
-#include "tools/list/roster.h"
-#include "tools/list/table_file.h"
+#include "tools/list/roster/roster.h"
+#include "tools/list/tables/table_file.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.maxRows = size % 7 == 0 ? 3 : 0;
     Table table = readTableBytes(bytes, "roster.csv", options);
     if (!table.error.empty()) {
-        check(table.rows.empty() || table.kind == "XLSX");
+        check(table.rows.empty() || table.kind == "XLSX" || table.kind == "ODS");
         return 0;
     }
     std::size_t line = 0;

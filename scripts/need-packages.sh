@@ -14,7 +14,8 @@ case "${1:-run}" in
 run) want="$build" ;;
 test) want="$build libgtest-dev tmux clang libclang-rt-14-dev mandoc dpkg-dev gzip
            cups cups-client cups-bsd printer-driver-cups-pdf poppler-utils
-           python3 python3-openpyxl libreoffice-calc-nogui util-linux unzip lintian acl strace" ;;
+           python3 python3-openpyxl libreoffice-calc-nogui python3-uno util-linux unzip lintian acl strace
+           faketime time" ;;
 bench) want="$build libbenchmark-dev valgrind" ;;
 package) want="$build dpkg-dev" ;;
 *) echo "usage: $0 run|test|bench|package" >&2; exit 2 ;;

@@ -1,13 +1,16 @@
 # The layers of src/ and the arrows between them, checked on the includes.
 #
 # Every folder of src/ has a rank; an include may only point to a folder of a
-# lower rank (arrows run down), and two more rules hold: the emulated PC
-# (console/platform/) includes nothing outside itself but the host seam
-# (host/), and the file layer (files/ and its sub-folders) includes nothing of
-# console/ at all. Folders of one rank (files/save/ and files/devices/) may not
-# include each other. A folder that is not in the table fails the test, so a
-# new one gets its place on purpose. On top of that, neither the folders nor
-# the files may include each other in a circle.
+# lower rank (arrows run down), and a few more rules hold: the emulated PC
+# (platform/) includes nothing outside itself but the host seam (host/); the
+# file layer (files/ and its sub-folders) includes nothing of console/ or
+# platform/; the two companion commands never include each other; and the PDF
+# report (tools/list/report/) is reached only from the command files
+# (tools/list/ and tools/list/commands/), which hand it off to its own
+# executable. Folders of one
+# rank may not include each other. A folder that is not in the table fails the
+# test, so a new one gets its place on purpose. On top of that, neither the
+# folders nor the files may include each other in a circle.
 #
 # Usage: bash tests/layering.test.sh [SRC_DIR]  (default: the repository's src/)
 set -u
@@ -17,7 +20,18 @@ cd "$src" || exit 1
 
 rank_of() {
     case $1 in
-    tools/*) echo 10 ;; # each companion command; above the program's layers
+    tools/list/commands) echo 18 ;; # kwanto-list's subcommands: a row and the work of each
+    tools/list) echo 17 ;;        # kwanto-list: its command line, the table, the hand-off
+    tools/list/import) echo 16 ;; # an edited export or a results file into the list
+    tools/list/export) echo 16 ;; # the list out as CSV or a workbook
+    tools/list/report) echo 16 ;; # the report as a PDF (cairo and pango)
+    tools/list/overview) echo 15 ;; # a class's subjects side by side, drawn by report/
+    tools/list/roster) echo 15 ;; # rosters and the students of new and add
+    tools/list/class) echo 14 ;;  # the class as a table of texts and figures
+    tools/list/tables) echo 13 ;; # tables read from CSV, text and workbooks
+    tools/list/lists) echo 12 ;;  # list files by host path: access, check, outputs
+    tools/list/text) echo 11 ;;   # messages, the terminal's text, character sets
+    tools/printer) echo 10 ;;     # kwanto-printer
     app) echo 9 ;;
     printing) echo 8 ;;
     editing) echo 7 ;;
@@ -27,7 +41,7 @@ rank_of() {
     files/save) echo 3 ;;    # the safe save, its steps, locks and the rescue
     files/devices) echo 3 ;; # PRN and AUX: devices, print commands, CUPS
     files) echo 2 ;;         # DOS names and errors, character sets, host calls
-    console/platform) echo 1 ;;
+    platform) echo 1 ;;      # the emulated PC: BIOS and DOS on the video memory
     host) echo 0 ;;          # the seam to the real machine: the floor
     i18n) echo 0 ;;          # messages in the user's language (gettext)
     *) echo "" ;;
@@ -60,10 +74,15 @@ while IFS= read -r file; do
         [ "$from" = "$to" ] && continue
         echo "$from $to" >>"$folder_edges"
         to_rank=$(rank_of "$to")
-        if [ "$from" = console/platform ] && [ "$to" != host ]; then
-            fail "$file includes $target: the emulated PC includes nothing outside console/platform/ but the host seam host/"
-        elif [ "${from%%/*}" = files ] && [ "${to%%/*}" = console ]; then
-            fail "$file includes $target: the file layer includes nothing of console/; the host seam is host/"
+        if [ "$from" = platform ] && [ "$to" != host ]; then
+            fail "$file includes $target: the emulated PC includes nothing outside platform/ but the host seam host/"
+        elif [ "${from%%/*}" = files ] && { [ "${to%%/*}" = console ] || [ "$to" = platform ]; }; then
+            fail "$file includes $target: the file layer includes nothing of console/ or platform/; the host seam is host/"
+        elif [ "${from%%/*}" = tools ] && [ "${to%%/*}" = tools ] &&
+            [ "$(echo "$from" | cut -d/ -f2)" != "$(echo "$to" | cut -d/ -f2)" ]; then
+            fail "$file includes $target: one companion command never includes another's files"
+        elif [ "$to" = tools/list/report ] && [ "$from" != tools/list ] && [ "$from" != tools/list/commands ]; then
+            fail "$file includes $target: the PDF report is reached only from the command files (tools/list/, tools/list/commands/)"
         elif [ -z "$to_rank" ] || [ "$to_rank" -ge "$from_rank" ]; then
             fail "$file includes $target: $from may not include $to (arrows run down)"
         fi

@@ -3,6 +3,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "files/platform_settings.h"
 #include "i18n/messages.h"
 
 namespace {
@@ -25,7 +26,9 @@ std::string shown(std::string_view text) {
     return out;
 }
 
-bool isInfoOption(std::string_view arg) { return arg == "--help" || arg == "--version"; }
+bool isInfoOption(std::string_view arg) {
+    return arg == "--help" || arg == "--version" || arg == "--check-config";
+}
 
 } // namespace
 
@@ -34,7 +37,7 @@ std::string shownArgument(std::string_view text) { return shown(text); }
 const CommandInfo kwantoCommand = {
     "kwanto",
     "KWANTO " KWANTO_VERSION,
-    N_(R"(Usage: kwanto [DIR | -C DIR | --help | --version]
+    N_(R"(Usage: kwanto [DIR | -C DIR | --check-config | --help | --version]
 
 KWANTO keeps the grade list of one class in one subject: works with their
 weightings and dates, and one grade per student and work. Grades are typed
@@ -85,7 +88,10 @@ Environment:
 Drive C:, the printer and the report's encoding may also be set in
 ~/.config/kwanto/kwanto.conf or by the administrator in
 /etc/kwanto/kwanto.conf (drive_c, printer, report_charset); the
-environment overrides both.
+environment overrides both. In the administrator's file an unknown key, a
+key given twice or a file that cannot be read is told in a line and
+skipped; a wrong value stops the program, as anything wrong in the user's
+file does. kwanto --check-config lists every problem.
 
 A CUPS queue gives the printer status (bits 0x01 time-out, 0x08 transfer
 error, 0x10 selected, 0x20 no paper or printer, 0x80 not busy):
@@ -94,9 +100,12 @@ error, 0x10 selected, 0x20 no paper or printer, 0x80 not busy):
   0x30 no such queue or no libcups    0x01 the scheduler does not answer
 
 Options:
-  DIR, -C DIR  open the list choice in the folder DIR
-  --help       show this text and exit
-  --version    show the program's name and version and exit
+  DIR, -C DIR     open the list choice in the folder DIR
+  --check-config  read every configuration file and the environment, show
+                  each problem with its file and line, and exit (0 when
+                  there is none, 2 otherwise)
+  --help          show this text and exit
+  --version       show the program's name and version and exit
 
 Exit status: 0 when every change is in its list, 3 when changes went to a
 rescue file, 4 when changes could not be kept anywhere; 2 for a wrong
@@ -104,12 +113,16 @@ argument, a folder that cannot be entered, a wrong configuration file,
 when standard input or output is not a terminal, or when the terminal type
 (TERM) is not set, not known or cannot place the cursor. See kwanto(1).
 )"),
-    "[DIR | -C DIR | --help | --version]",
+    "[DIR | -C DIR | --check-config | --help | --version]",
 };
 
 int handleInfoOption(const CommandInfo& command, int argc, const char* const* argv,
                      std::FILE* out) {
     if (argc != 2 || !isInfoOption(argv[1])) return -1;
+    if (std::string_view(argv[1]) == "--check-config") {
+        std::fflush(out);
+        return checkPlatformSettings(std::string(command.name).c_str(), out);
+    }
     if (std::string_view(argv[1]) == "--help") {
         put(gettext(command.help), out);
     } else {

@@ -26,15 +26,18 @@ constexpr int usageExitCode = 2;
 std::string shownArgument(std::string_view text);
 
 // The program's own arguments: none, the folder to open the list choice in
-// (DIR or -C DIR; "--" ends the options), or --help or --version alone.
+// (DIR or -C DIR; "--" ends the options), or --check-config, --help or
+// --version alone.
 // Returns -1 when the program is to run, with `folder` the folder given or
 // nullptr; otherwise the exit code, after the help or version text went to
 // `out` (0) or a one-line usage error to `err` (usageExitCode).
 int handleProgramArguments(int argc, const char* const* argv, std::FILE* out, std::FILE* err,
                            const char*& folder);
 
-// --help or --version as the only argument: prints and gives 0. Otherwise -1,
-// and nothing is printed; a command with options of its own calls this first.
+// --help or --version as the only argument: prints and gives 0; so does
+// --check-config, which checks the settings (files/platform_settings.h) and
+// gives 0 or 2. Otherwise -1, and nothing is printed; a command with options
+// of its own calls this first.
 int handleInfoOption(const CommandInfo& command, int argc, const char* const* argv,
                      std::FILE* out);
 

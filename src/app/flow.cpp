@@ -1,17 +1,24 @@
 #include "app/flow.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "app/list_load.h"
 #include "app/list_save.h"
 #include "console/format.h"
 #include "console/frame.h"
 #include "console/line_editor.h"
-#include "console/platform/bios.h"
 #include "console/screen_access.h"
 #include "console/ui_state.h"
 #include "editing/add_work.h"
 #include "editing/grade_entry.h"
 #include "files/save/held_list.h"
+#include "files/save/holder_note.h"
 #include "gradelist/gradelist.h"
+#include "gradelist/list_name.h"
+#include "host/host.h"
+#include "i18n/messages.h"
+#include "platform/bios.h"
 #include "printing/report.h"
 
 namespace {
@@ -43,7 +50,7 @@ void listChoice() {
     writeAtLineStart("Geef de klas : ");
     ui.editCursor = 0;
     gradeList.classCode = fileNamePart(editLine(gradeList.classCode));
-    gradeList.fileName = join<12>({"KL", gradeList.subject, gradeList.classCode, ".SDF"});
+    gradeList.fileName = listFileName(gradeList.subject, gradeList.classCode);
     loadGradeList();
 }
 
@@ -87,6 +94,38 @@ void mainMenu() {
         if (ui.lastKey == '5')
             return;
     }
+}
+
+// Why the program ended, as the last line after the end: a stop by a signal
+// is often an administrator's, freeing a list for a colleague.
+void noteStopCause(bool changed, bool unsaved) {
+    HostStop stop = hostStopCause();
+    if (stop.signal == 0)
+        return;
+    static char signalName[32], sender[128], line[300];
+    const char* abbrev = sigabbrev_np(stop.signal);
+    std::snprintf(signalName, sizeof signalName, "SIG%s", abbrev != nullptr ? abbrev : "?");
+    if (stop.senderPid > 0) {
+        char account[64];
+        accountName(stop.senderUid, account, sizeof account);
+        std::snprintf(sender, sizeof sender, _("process %ld of %s"), stop.senderPid, account);
+    } else {
+        std::snprintf(sender, sizeof sender, "%s", _("the system"));
+    }
+    if (!changed)
+        std::snprintf(line, sizeof line,
+                      _("kwanto: stopped by a signal (%s) from %s; nothing had changed"),
+                      signalName, sender);
+    else if (unsaved)
+        std::snprintf(line, sizeof line,
+                      _("kwanto: stopped by a signal (%s) from %s; the list could not be "
+                        "saved, as said above"),
+                      signalName, sender);
+    else
+        std::snprintf(line, sizeof line,
+                      _("kwanto: stopped by a signal (%s) from %s; the list was saved"), signalName,
+                      sender);
+    hostNoteForEnd(line);
 }
 
 [[noreturn]] void closingScreen() {
@@ -140,8 +179,10 @@ void runProgram() {
 void saveBeforeStop() {
     // Nobody is there to answer: every key wait from now on gives Esc at once.
     stopKeyboard();
-    if (ui.modified && studentCount() > 0)
+    bool changed = ui.modified && studentCount() > 0;
+    if (changed)
         saveGradeList();
     // The program ends by the signal: its holder note goes with it.
     releaseListFile();
+    noteStopCause(changed, ui.modified);
 }

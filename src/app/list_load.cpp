@@ -2,27 +2,31 @@
 
 #include "app/list_save.h"
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <ctime>
 #include <string_view>
 
 #include "console/format.h"
 #include "console/frame.h"
-#include "console/platform/bios.h"
 #include "console/screen_access.h"
 #include "console/ui_state.h"
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
 #include "files/save/held_list.h"
+#include "files/save/rescue_search.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/list_file.h"
 #include "host/host.h"
 #include "i18n/messages.h"
+#include "platform/bios.h"
 
 namespace {
 
 // A line for after the end, in a buffer of its own: the load keeps to the
 // program's fixed memory.
-char endLine[400];
+char endLine[1000];
 
 // The list's file name as a C string, for the lines after the end.
 const char* listName() {
@@ -31,6 +35,29 @@ const char* listName() {
     v.copy(name, sizeof name - 1);
     name[v.size() < sizeof name ? v.size() : sizeof name - 1] = '\0';
     return name;
+}
+
+// A rescue of the list newer than its file: where it is and how to take it
+// back, after the end. True when there is one.
+bool noteNewerRescue() {
+    static FoundRescue rescue;
+    if (!newerRescue(gradeList.fileName.view(), rescue))
+        return false;
+    char made[32];
+    std::tm local{};
+    localtime_r(&rescue.made.tv_sec, &local);
+    std::strftime(made, sizeof made, "%Y-%m-%d %H:%M", &local);
+    char here[HostPath::capacity];
+    if (::getcwd(here, sizeof here) == nullptr)
+        std::snprintf(here, sizeof here, ".");
+    std::snprintf(endLine, sizeof endLine,
+                  _("kwanto: %s has changes in a rescue file of %s that the list may not hold: "
+                    "%s; 'kwanto-list rescue %s/%s' shows what differs, and 'kwanto-list rescue "
+                    "%s/%s --restore %s' takes it back"),
+                  listName(), made, rescue.path.text, here, listName(), here, listName(),
+                  rescue.path.text);
+    hostNoteForEnd(endLine);
+    return true;
 }
 
 void summaryScreen() {
@@ -47,16 +74,22 @@ void summaryScreen() {
     }
     // A list that may only be read is told before anything is typed: its
     // changes could never be saved in it.
-    if (heldListWritable()) {
-        ui.lastKey = ask(enterSign);
+    if (!heldListWritable()) {
+        std::snprintf(endLine, sizeof endLine,
+                      _("kwanto: %s could only be read, as you may not write it: "
+                        "changes to it could not be saved in it"),
+                      listName());
+        hostNoteForEnd(endLine);
+        ui.lastKey = ask(join({"ALLEEN LEZEN: NIET TE BEWAREN ", enterSign}));
+    }
+    // Changes that went to a rescue file after the list was last written are
+    // told before the teacher types them again.
+    if (noteNewerRescue()) {
+        ui.lastKey = ask(join({"GEREDDE CIJFERS: ZIE EINDE ", enterSign}));
         return;
     }
-    std::snprintf(endLine, sizeof endLine,
-                  _("kwanto: %s could only be read, as you may not write it: "
-                    "changes to it could not be saved in it"),
-                  listName());
-    hostNoteForEnd(endLine);
-    ui.lastKey = ask(join({"ALLEEN LEZEN: NIET TE BEWAREN ", enterSign}));
+    if (heldListWritable())
+        ui.lastKey = ask(enterSign);
 }
 
 // Written over the list choice that is still on screen.
@@ -83,8 +116,21 @@ void noteHolder() {
         return;
     char since[32];
     holderSince(*holder, since, sizeof since);
-    std::snprintf(endLine, sizeof endLine, _("kwanto: %s is open by %s since %s on %s"),
-                  listName(), holder->user, since, holder->host);
+    // A note that names someone it does not come from is told as what it
+    // is, never as who holds the list.
+    if (!holder->theirs && holder->onList)
+        std::snprintf(endLine, sizeof endLine,
+                      _("kwanto: %s is open; the holder note on it names %s but is not "
+                        "theirs: its process %ld runs as %s"),
+                      listName(), holder->user, holder->pid, holder->writer);
+    else if (!holder->theirs)
+        std::snprintf(endLine, sizeof endLine,
+                      _("kwanto: %s is open; its holder note names %s but is not theirs: "
+                        "%s wrote it"),
+                      listName(), holder->user, holder->writer);
+    else
+        std::snprintf(endLine, sizeof endLine, _("kwanto: %s is open by %s since %s on %s"),
+                      listName(), holder->user, since, holder->host);
     hostNoteForEnd(endLine);
 }
 

@@ -6,7 +6,7 @@
 
 #include "console/format.h"
 #include "console/frame.h"
-#include "console/platform/bios.h"
+#include "platform/bios.h"
 #include "host/host.h"
 #include "console/screen_access.h"
 #include "console/ui_state.h"
@@ -152,9 +152,12 @@ void keepUnsavedList(const Reason& failure, const char* oldCopy) {
     if (!rescueFolder(folder, sizeof folder))
         std::snprintf(folder, sizeof folder, "%s",
                       _("the rescue folder (no home folder is known)"));
+    char temp[HostPath::capacity];
+    if (!tempRescueFolder(temp, sizeof temp))
+        std::snprintf(temp, sizeof temp, "/var/tmp");
     noteForEnd(_("the changes to %s could not be kept anywhere: the save failed (%s), and so "
-                 "did a rescue copy in %s (%s)%s"),
-               name, failure.text, folder, rescue.text, asItWas);
+                 "did a rescue copy in %s, beside the list and in %s (%s)%s"),
+               name, failure.text, folder, temp, rescue.text, asItWas);
 }
 
 // What a good save did besides: a .BAK it could not keep, a save in place.

@@ -11,6 +11,7 @@
 #include "app/command_line.h"
 #include "app/flow.h"
 #include "files/platform_settings.h"
+#include "files/system_log.h"
 #include "host/host.h"
 #include "i18n/messages.h"
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv) {
     // save and the report tell as a full disk, instead of killing the
     // program with SIGXFSZ and the teacher's changes with it.
     std::signal(SIGXFSZ, SIG_IGN);
+    openSystemLog("kwanto");
     startMessages();
     const char* folder = nullptr;
     int done = handleProgramArguments(argc, argv, stdout, stderr, folder);
@@ -40,6 +42,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kwanto: %s\n", why.c_str());
         return usageExitCode;
     }
+    // What was skipped in the system's files is told now, before the screen
+    // is taken, and the teacher works on.
+    tellSettingsNotes("kwanto", stderr);
     if (!checkTerminal(kwantoCommand, STDIN_FILENO, STDOUT_FILENO, stderr)) return usageExitCode;
     // A terminal type it cannot use is refused before anything is drawn, in
     // one line, as a missing terminal is.

@@ -2,6 +2,7 @@
 
 #include "console/screen_access.h"
 #include "console/ui_state.h"
+#include "files/charset.h"
 
 void titleScreen() {
     setTextMode();
@@ -60,7 +61,7 @@ void writeLine(std::string_view text) {
 }
 
 std::uint8_t upperCase(std::uint8_t c) {
-    return c >= 'a' && c <= 'z' ? static_cast<std::uint8_t>(c - 'a' + 'A') : c;
+    return static_cast<std::uint8_t>(charset::upperAscii(static_cast<char>(c)));
 }
 
 std::uint8_t ask(std::string_view text) {

@@ -1,7 +1,7 @@
 #include "console/line_editor.h"
 
-#include "console/platform/bios.h"
-#include "console/platform/keyboard.h"
+#include "platform/bios.h"
+#include "platform/keyboard.h"
 #include "console/screen_access.h"
 #include "console/ui_state.h"
 

@@ -27,7 +27,7 @@ void writeEntry(ListKind kind, std::uint8_t e) {
         writeFullWidth(student(e).name);
     } else {
         writeText(" ");
-        writeGlyph(static_cast<std::uint8_t>(64 + e));
+        writeGlyph(static_cast<std::uint8_t>(workLetter(e)));
         writeText(" ");
         writeFullWidth(work(e).title);
     }

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "console/platform/bios.h"
+#include "platform/bios.h"
 #include "gradelist/text.h"
 
 std::uint8_t readKey() {

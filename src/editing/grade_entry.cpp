@@ -29,7 +29,7 @@ void showWorkLine(std::uint8_t n) {
     // digits): blank the whole line first.
     gotoXY(1, 1);
     repeatChar(36, ' ');
-    writeGlyph(static_cast<std::uint8_t>(64 + n));
+    writeGlyph(static_cast<std::uint8_t>(workLetter(n)));
     writeText(":");
     // Filled with blanks: a title or date left empty in its file still keeps
     // the columns after it in place.

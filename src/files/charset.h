@@ -27,6 +27,16 @@ namespace charset {
 
 inline constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
+// The ASCII letters in the other case; every other byte, one beyond ASCII
+// included, as it is. Names, keys and headings are compared this way: the
+// case of a letter that ASCII lacks is a question for the locale, not here.
+constexpr char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+constexpr char upperAscii(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 bool isAscii(std::string_view bytes);
 // Where the first byte from 128 up is; the size when there is none.
 std::size_t firstBeyondAscii(std::string_view bytes);

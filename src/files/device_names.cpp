@@ -1,5 +1,6 @@
 #include "files/device_names.h"
 
+#include "files/charset.h"
 #include "files/dos_errors.h"
 
 std::string_view deviceBase(std::string_view name, char (&buf)[5]) {
@@ -7,7 +8,7 @@ std::string_view deviceBase(std::string_view name, char (&buf)[5]) {
     if (base.size() > 4)
         return {};
     for (std::size_t i = 0; i < base.size(); ++i)
-        buf[i] = base[i] >= 'a' && base[i] <= 'z' ? static_cast<char>(base[i] - 32) : base[i];
+        buf[i] = charset::upperAscii(base[i]);
     return {buf, base.size()};
 }
 

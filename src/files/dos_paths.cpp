@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "files/charset.h"
 #include "files/device_names.h"
 #include "files/dos_errors.h"
 #include "files/host_calls.h"
@@ -58,10 +59,6 @@ std::string_view dosBaseName(std::string_view name) {
 }
 
 namespace {
-
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 bool isSeparator(char c) {
     return c == '\\' || c == '/';
@@ -157,7 +154,7 @@ Listing findEntry(const char* dir, std::string_view name, char (&found)[256],
 // Appends a name in capitals, as DOS makes it.
 bool appendInCapitals(HostPath& path, std::string_view name) {
     for (char c : name) {
-        char u = upper(c);
+        char u = charset::upperAscii(c);
         if (!path.append({&u, 1}))
             return false;
     }
@@ -196,7 +193,7 @@ bool sameIgnoringCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (upper(a[i]) != upper(b[i]))
+        if (charset::upperAscii(a[i]) != charset::upperAscii(b[i]))
             return false;
     return true;
 }
@@ -237,7 +234,7 @@ std::uint8_t lookUp(std::string_view name, PathLookup lookup, HostPath& path,
     path.clear();
     std::string_view rest = name;
     if (rest.size() >= 2 && rest[1] == ':' && isAsciiLetter(rest[0])) {
-        if (upper(rest[0]) != 'C')
+        if (charset::upperAscii(rest[0]) != 'C')
             return dosError::invalidDrive;
         rest.remove_prefix(2);
         if (!driveCRoot(path))

@@ -11,12 +11,13 @@
 
 namespace {
 
-enum class Fault : unsigned char { none, fail, shortWrite, kill };
+enum class Fault : unsigned char { none, fail, shortWrite, kill, action };
 
 struct PlannedFault {
     unsigned call;
     Fault fault;
     int err;
+    void (*action)() = nullptr;
 };
 
 constexpr std::size_t maxPlanned = 16;
@@ -45,6 +46,10 @@ Fault nextCall(const char* name) {
             errno = planned[i].err;
         if (planned[i].fault == Fault::kill)
             ::kill(::getpid(), SIGKILL);
+        if (planned[i].fault == Fault::action) {
+            planned[i].action();
+            return Fault::none;
+        }
         return planned[i].fault;
     }
     return Fault::none;
@@ -180,6 +185,11 @@ void shortWrite(unsigned call) {
 
 void killAt(unsigned call) {
     plan(call, Fault::kill, 0);
+}
+
+void runBefore(unsigned call, void (*action)()) {
+    if (plannedCount < maxPlanned)
+        planned[plannedCount++] = {call, Fault::action, 0, action};
 }
 
 unsigned calls() {

@@ -67,6 +67,10 @@ void shortWrite(unsigned call);
 // The process is killed by SIGKILL when it is about to make call number
 // `call`, so that call and everything after it never happen.
 void killAt(unsigned call);
+// `action` runs just before call number `call` is made (the call itself goes
+// on): what another program might do at that moment, such as renaming a
+// file in the folder.
+void runBefore(unsigned call, void (*action)());
 // Calls made since the last reset.
 unsigned calls();
 // The wrapper's name of call number `call` ("open", "write", ...), for the

@@ -10,18 +10,10 @@
 #include <cstring>
 
 #include "files/dos_paths.h"
+#include "files/list_names.h"
 #include "i18n/messages.h"
 
 namespace {
-
-bool startsWithIgnoringCase(std::string_view text, std::string_view start) {
-    return text.size() >= start.size() && sameIgnoringCase(text.substr(0, start.size()), start);
-}
-
-bool endsWithIgnoringCase(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() &&
-           sameIgnoringCase(text.substr(text.size() - end.size()), end);
-}
 
 std::string_view lastPart(std::string_view path) {
     std::size_t slash = path.rfind('/');
@@ -73,12 +65,10 @@ KeptFile keptLinkIn(const char* dir, const struct stat& target) {
 
 KeptFile keptFileByName(std::string_view name) {
     name = lastPart(name);
-    if (startsWithIgnoringCase(name, "KL") && name.size() >= 6) {
-        if (endsWithIgnoringCase(name, ".SDF"))
-            return KeptFile::gradeList;
-        if (endsWithIgnoringCase(name, ".BAK"))
-            return KeptFile::previousVersion;
-    }
+    if (hasListPattern(name, listNameExtension))
+        return KeptFile::gradeList;
+    if (hasListPattern(name, previousVersionExtension))
+        return KeptFile::previousVersion;
     if (sameIgnoringCase(name, "PERMDATA.DAT"))
         return KeptFile::settingsFile;
     return KeptFile::none;
@@ -102,6 +92,32 @@ void rememberKeptFile(KeptFile kind, std::string_view dosName) {
         return;
     kept->length = dosName.size() < sizeof kept->text ? dosName.size() : 0;
     std::memcpy(kept->text, dosName.data(), kept->length);
+}
+
+bool danglingLink(const char* hostPath) {
+    struct stat link, target;
+    return ::lstat(hostPath, &link) == 0 && S_ISLNK(link.st_mode) && ::stat(hostPath, &target) != 0;
+}
+
+bool foreignLink(const char* hostPath) {
+    struct stat link;
+    if (::lstat(hostPath, &link) != 0 || !S_ISLNK(link.st_mode) || link.st_uid == ::geteuid())
+        return false;
+    // The folder the link is in, and its owner.
+    char dir[PATH_MAX];
+    std::size_t n = std::strlen(hostPath);
+    if (n >= sizeof dir)
+        return true;
+    std::memcpy(dir, hostPath, n + 1);
+    char* slash = std::strrchr(dir, '/');
+    if (slash == nullptr)
+        std::strcpy(dir, ".");
+    else if (slash == dir)
+        slash[1] = '\0';
+    else
+        *slash = '\0';
+    struct stat folder;
+    return ::stat(dir, &folder) != 0 || folder.st_uid != link.st_uid;
 }
 
 KeptFile keptFileAt(const char* hostPath) {

@@ -48,11 +48,6 @@ template <std::size_t N> struct FixedString {
         if (length > 0)
             --length;
     }
-    // Cuts the text to at most n characters.
-    constexpr void truncate(std::size_t n) {
-        if (n < length)
-            length = static_cast<std::uint8_t>(n);
-    }
 
     constexpr std::size_t size() const { return length; }
     constexpr bool empty() const { return length == 0; }

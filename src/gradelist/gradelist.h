@@ -82,6 +82,20 @@ inline GradeCell& grade(std::uint8_t s, std::uint8_t w) {
     assert(w >= 1 && w <= maxWorks);
     return student(s).grades[w - 1];
 }
+// A work's letter, as the screens, the paper and the exports name it: work 1
+// 'A' up to work 30 '^', the characters after 'Z' following on in ASCII.
+inline char workLetter(std::uint8_t w) {
+    assert(w >= 1 && w <= maxWorks);
+    return static_cast<char>('A' - 1 + w);
+}
+// The work a letter names, 1 for 'A' up to 30 for '^'; 0 for any other
+// character (a lower-case letter included: the caller says whether it counts).
+inline std::uint8_t workOfLetter(char letter) {
+    return letter >= 'A' && letter <= 'A' - 1 + maxWorks
+               ? static_cast<std::uint8_t>(letter - 'A' + 1)
+               : 0;
+}
+
 inline FixedString<20>& headerText(std::uint8_t i) {
     assert(i >= 1 && i <= 3);
     return gradeList.headerTexts[i - 1];

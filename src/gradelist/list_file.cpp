@@ -1,5 +1,11 @@
 #include "gradelist/list_file.h"
 
+#include <cstdio>
+
+#include "files/dos_errors.h"
+#include "files/save/rescue_path.h"
+#include "files/save/safe_save.h"
+#include "files/system_log.h"
 #include "files/text/text_reading.h"
 #include "files/text/text_writing.h"
 #include "gradelist/gradelist.h"
@@ -7,6 +13,53 @@
 #include "gradelist/text.h"
 
 namespace {
+
+// Which part of the list a refused write was about, for the system log: no
+// text of it, as a name or a grade is no one else's business.
+const char* differencePlace(const ListDifference& d) {
+    static char text[64];
+    const char* part = "";
+    switch (d.part) {
+    case ListPart::none:
+        part = "no difference";
+        break;
+    case ListPart::unreadable:
+        part = "the file would not load, error";
+        break;
+    case ListPart::students:
+        part = "the number of students, read";
+        break;
+    case ListPart::works:
+        part = "the number of works, read";
+        break;
+    case ListPart::header:
+        part = "header text";
+        break;
+    case ListPart::label:
+        part = "the label of student";
+        break;
+    case ListPart::name:
+        part = "the name of student";
+        break;
+    case ListPart::extra:
+        part = "the extra of student";
+        break;
+    case ListPart::title:
+        part = "the title of work";
+        break;
+    case ListPart::weight:
+        part = "the weight of work";
+        break;
+    case ListPart::date:
+        part = "the date of work";
+        break;
+    case ListPart::grade:
+        part = "a grade of student";
+        break;
+    }
+    std::snprintf(text, sizeof text, "%s %u", part, unsigned{d.index});
+    return text;
+}
 
 // Student lines until the closing separator. Leaves 0, tooLarge or the file's
 // read error in `read`.
@@ -234,7 +287,10 @@ ListRead readGradeListBytes(std::string_view bytes) {
 }
 
 std::uint8_t checkListWrite(std::string_view today) {
-    return renderAndReadBack(today);
+    std::uint8_t e = renderAndReadBack(today);
+    if (e == listError::notAsMeant)
+        logRefusedWrite(gradeList.fileName.view(), differencePlace(difference));
+    return e;
 }
 
 const ListDifference& lastListDifference() {
@@ -242,16 +298,44 @@ const ListDifference& lastListDifference() {
 }
 
 std::uint8_t writeGradeListFile(std::string_view name, std::string_view today) {
-    if (std::uint8_t e = renderAndReadBack(today))
+    std::uint8_t e = renderAndReadBack(today);
+    if (e == listError::notAsMeant) {
+        logRefusedWrite(name, differencePlace(difference));
         return e;
-    if (std::uint8_t e = createTextFile(name))
-        return e;
-    return writeRendered();
+    }
+    if (e == 0)
+        e = createTextFile(name);
+    if (e == 0)
+        e = writeRendered();
+    if (e != 0)
+        logFailedSave(name, e, lastHostError());
+    return e;
 }
 
 std::uint8_t writeGradeListRescue(std::string_view name, std::string_view today) {
-    if (std::uint8_t e = createRescueFile(name))
-        return e;
-    writeGradeListText(today);
-    return closeTextWrite();
+    // Each place in turn, as a full or over-quota home takes no rescue.
+    std::uint8_t first = 0;
+    int firstHostError = 0;
+    for (RescuePlace place : rescuePlaces) {
+        clearLastHostError();
+        std::uint8_t e = createRescueFile(name, place);
+        if (e == 0) {
+            writeGradeListText(today);
+            e = closeTextWrite();
+        }
+        if (e == 0) {
+            logRescue(name, lastSaveNotes().written.view());
+            return 0;
+        }
+        if (first == 0) {
+            first = e;
+            firstHostError = lastHostError();
+        }
+    }
+    logKeptNowhere(name, first, firstHostError);
+    // What the caller tells is the first place's failure, as for one place.
+    clearLastHostError();
+    if (firstHostError != 0)
+        dosErrorFromErrno(firstHostError, true);
+    return first;
 }

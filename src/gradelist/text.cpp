@@ -1,5 +1,7 @@
 #include "gradelist/text.h"
 
+#include "files/charset.h"
+
 FixedString<50> fill(std::uint8_t count, char c) {
     FixedString<50> text;
     for (; count > 0; --count)
@@ -34,8 +36,8 @@ FixedString<50> fileNamePart(std::string_view text) {
         char& c = name.chars[i];
         if (c == ' ')
             c = '_';
-        else if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
+        else
+            c = charset::upperAscii(c);
     }
     return name;
 }

@@ -57,6 +57,16 @@ HostDate hostToday();
 // terminal gone): a wait outside the key wait gives up so the stop can happen.
 bool hostStopPending();
 
+// The stop that hostStopPending tells of: its signal (0 when none came, or
+// the host cannot tell) and who sent it: a process and its account, or
+// senderPid 0 when the system did (the terminal hung up, or went away).
+struct HostStop {
+    int signal = 0;
+    long senderPid = 0;
+    unsigned long senderUid = 0;
+};
+HostStop hostStopCause();
+
 // The status byte of printer port `port` as the BIOS printer service returns
 // it in AH after initialising the port (0x01 time-out, 0x08 transfer error,
 // 0x10 selected, 0x20 out of paper, 0x80 not busy). Port 0 is PRN: a CUPS

@@ -2,7 +2,7 @@
 
 #include "console/format.h"
 #include "console/frame.h"
-#include "console/platform/bios.h"
+#include "platform/bios.h"
 #include "console/screen_access.h"
 #include "console/ui_state.h"
 #include "files/devices/devices.h"

@@ -38,10 +38,6 @@ std::string_view part(std::string_view text, std::size_t from, std::size_t count
     return text.substr(from - 1, count);
 }
 
-char workLetter(std::uint8_t w) {
-    return static_cast<char>(64 + w);
-}
-
 void writeLineEnd() {
     writeOut(printerSettings.lineEnd);
 }

@@ -120,7 +120,8 @@ TEST(CommandLine, AnyOtherArgumentIsOneUsageLineOnStandardError) {
     const std::vector<std::vector<const char*>> cases = {
         {"--bogus"}, {"-h"}, {"x", "y"}, {"-C"}, {"-C", "x", "y"}, {"x", "-C", "y"},
         {"--", "x", "y"}, {"--help", "x"}, {"--version", "--help"}, {"--help", "--help"},
-        {"--HELP"}, {"x", "--help"},
+        {"--HELP"}, {"x", "--help"}, {"--check-config", "x"}, {"x", "--check-config"},
+        {"--check-config=yes"},
     };
     for (const auto& args : cases) {
         Outcome o = run(args);
@@ -148,6 +149,23 @@ TEST(CommandLine, ControlCharactersOfAnArgumentDoNotReachTheTerminal) {
     EXPECT_EQ(std::string::npos, o.err.find('\x07'));
     EXPECT_NE(std::string::npos, o.err.find("'?[2J?x?'"));
     EXPECT_EQ(1u, lineCount(o.err));
+}
+
+// The check alone reads the settings and says in one line that they are
+// right (here: no file where the test looks), with exit status 0.
+TEST(CommandLine, CheckConfigAloneChecksTheSettings) {
+    const char* home = std::getenv("XDG_CONFIG_HOME");
+    std::string saved = home != nullptr ? home : "";
+    ::setenv("XDG_CONFIG_HOME", "/nonexistent", 1);
+    Outcome o = run({"--check-config"});
+    if (home != nullptr)
+        ::setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ("", o.err);
+    EXPECT_EQ(1u, lineCount(o.out)) << o.out;
+    EXPECT_EQ(0u, o.out.rfind("kwanto: the settings have no problem", 0)) << o.out;
+    EXPECT_EQ(0, o.result);
 }
 
 TEST(CommandLine, InfoOptionLeavesOtherArgumentsToTheCommand) {

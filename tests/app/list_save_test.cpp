@@ -14,8 +14,8 @@
 #include "console/format.h"
 #include "console/ui_state.h"
 #include "files/dos_errors.h"
-#include "files/save/held_list.h"
 #include "files/host_calls.h"
+#include "files/save/held_list.h"
 #include "gradelist/gradelist.h"
 #include "gradelist/list_file.h"
 #include "support/fault_errors.h"
@@ -217,8 +217,11 @@ TEST_F(Save, AFullDiskKeepsTheOldFileAndTheChanges) {
     ASSERT_EQ(1u, script::endNotes().size());
     EXPECT_EQ("kwanto: the changes to KLNE3B_.SDF could not be kept anywhere: the save failed "
               "(FOUTMELDING 39: File too large), and so did a rescue copy in " +
-                  rescueDir() + " (FOUTMELDING 39: File too large)",
+                  rescueDir() + ", beside the list and in /var/tmp/kwanto-" +
+                  std::to_string(::geteuid()) + " (FOUTMELDING 39: File too large)",
               script::endNotes()[0]);
+    // The folder that the last try made under /var/tmp goes, when it is empty.
+    ::rmdir(("/var/tmp/kwanto-" + std::to_string(::geteuid())).c_str());
 }
 
 // A list that would not read back as it is in memory is not written: the
@@ -253,8 +256,8 @@ TEST_F(Save, AListThatWouldNotLoadAsItIsIsNotWritten) {
 }
 
 // The rescue folder of XDG_STATE_HOME cannot be used: the one in the home
-// folder takes the rescue; when that one is open to others, a .rescue file
-// beside the list does, readable by the user only.
+// folder takes the rescue; when that one is open to others, a hidden .rescue
+// file beside the list does, readable by the user only.
 TEST_F(Save, ARescueFallsBackToTheHomeFolderThenBesideTheList) {
     struct Env {
         const char* name;
@@ -293,7 +296,7 @@ TEST_F(Save, ARescueFallsBackToTheHomeFolderThenBesideTheList) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::system(("rm -rf '" + home + "' " + dir + "/*.rescue").c_str());
+        std::system(("rm -rf '" + home + "' " + dir + "/.*.rescue").c_str());
         if (c.homeMode != 0) {
             ASSERT_EQ(0, std::system(("mkdir -p '" + homeRescue + "'").c_str()));
             ASSERT_EQ(0, ::chmod(homeRescue.c_str(), c.homeMode));
@@ -305,8 +308,10 @@ TEST_F(Save, ARescueFallsBackToTheHomeFolderThenBesideTheList) {
         EXPECT_EQ("returned", save("{Enter}"));
         EXPECT_EQ(listError::notAsMeant, ui.errorCode);
         std::string rescued;
+        // Beside the list the name is hidden, never taken for a list.
+        const std::string start = c.ending == ".rescue" ? ".KLNE3B_-" : "KLNE3B_-";
         for (const std::string& name : dirEntries(c.folder))
-            if (name.find("KLNE3B_-") == 0)
+            if (name.find(start) == 0)
                 rescued = name;
         ASSERT_NE("", rescued) << (script::endNotes().empty() ? "" : script::endNotes().back());
         EXPECT_EQ(c.ending, rescued.substr(rescued.rfind('.')));

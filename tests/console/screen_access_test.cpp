@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "console/platform/bios.h"
+#include "platform/bios.h"
 #include "console/screen_access.h"
 #include "support/fixtures.h"
 

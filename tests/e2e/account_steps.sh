@@ -47,6 +47,8 @@ retried useradd -M -d /nonexistent -s /bin/sh -U -G "$group" "$user2"
 
 # The teachers' programs write their sanitizer logs here.
 chmod 1777 "$E2E_TMP"
+# They run copies of the programs that they may reach.
+programs_for_others
 real_bin=$KWANTO_BIN
 # The folder the commands of `as` and the program run in.
 share=$E2E_WORK

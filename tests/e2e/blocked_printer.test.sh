@@ -62,21 +62,31 @@ stop_printing() {
 }
 
 # A FIFO that its reader holds open without ever reading, its pipe as small
-# as Linux makes one (4 KB), so the report fills it.
-mkfifo "$E2E_TMP/printer"
-/usr/bin/python3 -c '
-import fcntl, os, sys, time
+# as Linux makes one (4 KB), so the report fills it: a new one for each
+# signal. The reader makes the file FIFO.full once the pipe is full.
+hold_fifo() { # path
+    mkfifo "$1"
+    /usr/bin/python3 -c '
+import fcntl, os, struct, sys, termios, time
 fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NONBLOCK)
-fcntl.fcntl(fd, 1031, 4096)  # F_SETPIPE_SZ
-time.sleep(1000)' "$E2E_TMP/printer" &
-held+=("$!")
-disown
+size = fcntl.fcntl(fd, 1031, 4096)  # F_SETPIPE_SZ: the size it got
+while True:
+    held = struct.unpack("i", fcntl.ioctl(fd, termios.FIONREAD, bytes(4)))[0]
+    if held >= size and not os.path.exists(sys.argv[1] + ".full"):
+        open(sys.argv[1] + ".full", "w").close()
+    time.sleep(0.01)' "$1" &
+    held+=("$!")
+    disown
+}
 
 for signal in TERM HUP; do
+    printer=$E2E_TMP/printer-$signal
+    hold_fifo "$printer"
     write_big_class
-    start_in_shell "KWANTO_PRN=$E2E_TMP/printer" KWANTO_PRN_STATUS=0x90
+    start_in_shell "KWANTO_PRN=$printer" KWANTO_PRN_STATUS=0x90
     change_and_print
-    sleep 0.5
+    _printer_full() { [ -e "$printer.full" ]; }
+    _e2e_poll _printer_full || fail "the report never filled the FIFO"
     expect_printing
     stop_printing "$signal"
     new_terminal
@@ -94,10 +104,13 @@ held+=("$!")
 disown
 _line_named() { [ -s "$E2E_TMP/line" ]; }
 _e2e_poll _line_named || fail "no serial line to print to"
+line=$(cat "$E2E_TMP/line")
 write_big_class
-start_in_shell "KWANTO_PRN=$(cat "$E2E_TMP/line")" KWANTO_PRN_STATUS=0x90
+start_in_shell "KWANTO_PRN=$line" KWANTO_PRN_STATUS=0x90
 change_and_print
-sleep 0.5
+# The line takes nothing, so once the program has it open it can only wait.
+_line_open() { ls -l "/proc/$(kwanto_pid)/fd" 2>/dev/null | grep -q -- "-> $line\$"; }
+_e2e_poll _line_open || fail "the program never opened the serial line"
 expect_printing
 stop_printing TERM
 new_terminal

@@ -44,8 +44,9 @@ chmod 0660 "$share/KLNE3B_.SDF"
 start_as "$user1" 022
 open_ne3b
 note=$share/.KLNE3B_.SDF.kwanto-holder
-[ -f "$note" ] || fail "no holder note beside the open list: $(ls -A "$share")"
-since=$(date -d "@$(sed -n 's/^since=//p' "$note")" +%H:%M)
+noted=$(holder_since "$share/KLNE3B_.SDF")
+[ -n "$noted" ] || fail "no holder note on the open list: $(ls -A "$share")"
+since=$(date -d "@$noted" +%H:%M)
 holder="$user1 since $since on $(hostname)"
 status=0
 as "$user2" 022 "$KWANTO_LIST_BIN" add KLNE3B_.SDF "Noor de Vries" 2>"$E2E_TMP/err" || status=$?
@@ -84,7 +85,8 @@ send_keys 5
 wait_for "Wilt U stoppen ?"
 send_keys j
 wait_for_output "EXIT=0"
-[ ! -e "$note" ] || fail "the holder note is left after the end"
+[ ! -e "$note" ] && [ -z "$(holder_since "$share/KLNE3B_.SDF")" ] ||
+    fail "the holder note is left after the end"
 chmod 0600 "$share/KLNE3B_.SDF"
 start_as "$user1" 022 KWANTO_PRN="$share/rapport.txt"
 open_ne3b

@@ -29,11 +29,14 @@
 # the rows scrolled off the top; pane_history prints them).
 # A terminal larger than 40x8 shows the picture in its middle: picture_at
 # COLUMN ROW tells the screen functions where to look.
-# Also: resize_terminal COLUMNS LINES, kwanto_pid (for kill), wait_killed
+# Also: resize_terminal COLUMNS LINES, wait_for_size COLUMNS LINES (until
+# the terminal has that size), kwanto_pid (for kill), wait_killed
 # SIGNAL-NUMBER, expect_alive, end_by_signal NAME, left_in_work and
 # expect_only_in_work (what the working folder holds), fail MESSAGE (shows
 # the screen). Polls time out after $E2E_TIMEOUT seconds (10).
-# new_terminal gives a case a fresh terminal for its next start.
+# new_terminal gives a case a fresh terminal for its next start;
+# programs_for_others gives a case that runs the programs as another account
+# copies that the account can reach.
 
 set -euo pipefail
 
@@ -51,6 +54,10 @@ E2E_SOCKET="$E2E_SOCKET_BASE-0"
 E2E_TIMEOUT=${E2E_TIMEOUT:-10}
 E2E_SESSION=e2e
 mkdir -p "$E2E_WORK/C"
+# The leak check passes over the libraries' own caches (see tests/lsan.supp),
+# in the programs the cases start and in those they run directly.
+E2E_SUPPRESSIONS=$(cd "$E2E_DIR/.." && pwd)/lsan.supp
+export LSAN_OPTIONS=suppressions=$E2E_SUPPRESSIONS:print_suppressions=0
 
 tmx() { tmux -u -L "$E2E_SOCKET" -f /dev/null "$@"; }
 
@@ -138,6 +145,37 @@ copy_fixture() {
     cp -R "$from" "$E2E_WORK/$to"
 }
 
+# programs_for_others: a case that runs the programs as another account
+# first calls this. The build tree may lie in a folder that only its owner
+# can enter (a home folder of mode 0700, as Debian makes them), where another
+# account can neither run the programs nor read their catalogues; so the
+# programs (with kwanto-list-full and kwanto-list-pdf beside kwanto-list, where it looks), the
+# catalogues and the leak check's suppressions are copied to
+# $E2E_TMP/programs, which every account may enter and read, and
+# KWANTO_BIN, KWANTO_LIST_BIN, KWANTO_LOCALEDIR and the suppressions name the
+# copies from here on. The copies go with $E2E_TMP.
+programs_for_others() {
+    local to=$E2E_TMP/programs from name
+    [ -d "$to" ] && return
+    mkdir -p "$to"
+    for from in "$KWANTO_BIN" ${KWANTO_LIST_BIN:+"$KWANTO_LIST_BIN"}; do
+        cp "$from" "$to/"
+        for name in kwanto-list-full kwanto-list-pdf kwanto-printer; do
+            [ ! -e "$(dirname "$from")/$name" ] || cp "$(dirname "$from")/$name" "$to/"
+        done
+    done
+    from=${KWANTO_LOCALEDIR:-$(dirname "$KWANTO_BIN")/locale}
+    [ ! -d "$from" ] || cp -R "$from" "$to/locale"
+    cp "$E2E_SUPPRESSIONS" "$to/lsan.supp"
+    chmod -R a+rX "$to"
+    chmod a+x "$E2E_TMP"
+    KWANTO_BIN=$to/$(basename "$KWANTO_BIN")
+    [ -z "${KWANTO_LIST_BIN:-}" ] || KWANTO_LIST_BIN=$to/$(basename "$KWANTO_LIST_BIN")
+    [ ! -d "$to/locale" ] || export KWANTO_LOCALEDIR=$to/locale
+    E2E_SUPPRESSIONS=$to/lsan.supp
+    export LSAN_OPTIONS=suppressions=$E2E_SUPPRESSIONS:print_suppressions=0
+}
+
 # The environment every run gets; extra NAME=value words come last and win.
 _e2e_env() {
     printf '%s\n' \
@@ -145,6 +183,7 @@ _e2e_env() {
         "KWANTO_DRIVE_C=$E2E_WORK/C" "XDG_STATE_HOME=$E2E_TMP/state" \
         "ASAN_OPTIONS=log_path=$E2E_TMP/asan:detect_leaks=1" \
         "UBSAN_OPTIONS=log_path=$E2E_TMP/ubsan:print_stacktrace=1:halt_on_error=1" \
+        "LSAN_OPTIONS=suppressions=$E2E_SUPPRESSIONS:print_suppressions=0" \
         "$@"
 }
 
@@ -193,6 +232,15 @@ send_keys() { tmx send-keys -t "$E2E_SESSION" "$@"; }
 
 # Resizes the terminal the program runs in.
 resize_terminal() { tmx resize-window -t "$E2E_SESSION" -x "$1" -y "$2"; }
+
+# wait_for_size COLUMNS LINES: until the pane's terminal has that size, as
+# the program asks the kernel for it.
+_e2e_size=
+_e2e_size_is() { [ "$(stty -F "$(tmx display -p -t "$E2E_SESSION" '#{pane_tty}')" size)" = "$_e2e_size" ]; }
+wait_for_size() {
+    _e2e_size="$2 $1"
+    _e2e_poll _e2e_size_is || fail "the terminal never got the size $1 x $2"
+}
 
 # The process id of the program (the pane's process, or its child when it runs
 # from a shell).

@@ -18,7 +18,7 @@ start_kwanto
 wait_for "als leraren agenda"
 pid=$(kwanto_pid)
 resize_terminal 2000 2000
-sleep 1
+wait_for_size 2000 2000
 picture_at 108 28
 expect_screen_file banner.txt
 send_keys Enter

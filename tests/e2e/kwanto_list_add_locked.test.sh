@@ -14,13 +14,14 @@ status=0
 (cd "$E2E_WORK" && "$KWANTO_LIST_BIN" add KLNE3B_.SDF "Noor de Vries" >"$E2E_TMP/out" 2>"$E2E_TMP/err") ||
     status=$?
 [ "$status" = 1 ] || fail "add while the program has the list open gave $status: $(cat "$E2E_TMP/err")"
-# The refusal names who has the list open, from the program's note beside it.
-since=$(sed -n 's/^since=//p' "$E2E_WORK/.KLNE3B_.SDF.kwanto-holder")
+# The refusal names who has the list open, from the program's note on it.
+since=$(holder_since "$E2E_WORK/KLNE3B_.SDF")
+[ -n "$since" ] || fail "no note of who holds the open list"
 holder="$(id -un) since $(date -d "@$since" +%H:%M) on $(hostname)"
 [ "$(cat "$E2E_TMP/err")" = "kwanto-list: KLNE3B_.SDF: the list is open by $holder; leave it there first. Nothing is changed" ] ||
     fail "add while the list is open said: $(cat "$E2E_TMP/err")"
 [ "$(md5sum <"$E2E_WORK/KLNE3B_.SDF")" = "$before" ] || fail "a refused add changed the list"
-[ "$(ls -A "$E2E_WORK" | grep '^\.KLNE3B_')" = .KLNE3B_.SDF.kwanto-holder ] ||
+[ -z "$(ls -A "$E2E_WORK" | grep '^\.KLNE3B_')" ] ||
     fail "beside the open list after a refused add: $(ls -A "$E2E_WORK")"
 
 # The program leaves the list and stops; now the student is added.

@@ -74,7 +74,7 @@ refused "a conflict" \
     "conflict: Zoë Jansen  A  9.0 in the list, 8.1 in the spreadsheet, 6.0 at the export" \
     KLWI4A_.SDF cijfers.xlsx
 grep -qxF "Daan de Boer  B  6.0 → 7.0" "$E2E_TMP/out" || fail "the conflict's other change: $(cat "$E2E_TMP/out")"
-grep -qxF "kwanto-list: KLWI4A_.SDF: 1 value was changed in the spreadsheet and in the list since the export; nothing is changed (--force takes the spreadsheet's)" \
+grep -qxF "kwanto-list: KLWI4A_.SDF: 1 value was changed in the spreadsheet and in the list since the export; nothing is changed (--force takes the spreadsheet's, --keep-list the list's)" \
     "$E2E_TMP/err" || fail "the conflict was told as: $(cat "$E2E_TMP/err")"
 list import KLWI4A_.SDF cijfers.xlsx --force >/dev/null || fail "import --force"
 tr -d '\r' <"$E2E_WORK/KLWI4A_.SDF" >"$E2E_TMP/list"
@@ -84,7 +84,7 @@ grep -qx '1021,Zoë Jansen,,81,60' "$E2E_TMP/list" ||
 # The list open in the program.
 start_in_shell
 open_list w i -- 4 a
-since=$(sed -n 's/^since=//p' "$E2E_WORK/.KLWI4A_.SDF.kwanto-holder")
+since=$(holder_since "$E2E_WORK/KLWI4A_.SDF")
 refused "the open list" \
     "kwanto-list: KLWI4A_.SDF: the list is open by $(id -un) since $(date -d "@$since" +%H:%M) on $(hostname); leave it there first. Nothing is changed" \
     KLWI4A_.SDF negen.csv --work "Toets 3"

@@ -79,7 +79,7 @@ grep -qF 'its columns: 1 "Code", 2 "Kind", 3 "Ouder"' gezin.err || fail "the col
 [ "$(sed -n '10,$p' KLAK3C_.SDF | tr -d '\r')" = $'A1,Jan Bos,\nA2,Eva Smit,\n--------------------' ] ||
     fail "the list of the named columns: $(cat -A KLAK3C_.SDF)"
 
-# An .ods and the list's own export: refused, nothing written.
+# An .ods without a sheet and the list's own export: refused, nothing written.
 /usr/bin/python3 "$KWANTO_SOURCE_DIR/tests/tools/list/write_table.py" klas.ods \
     '{"zip": {"mimetype": "application/vnd.oasis.opendocument.spreadsheet", "content.xml": "<x/>"}}'
 "$KWANTO_LIST_BIN" export KLAK2B_.SDF -o export.csv || fail "export failed"
@@ -89,6 +89,6 @@ for roster in klas.ods export.csv; do
     [ "$status" != 0 ] || fail "$roster was taken as a roster"
     [ ! -e KLAK4D_.SDF ] || fail "a list was written from $roster"
 done
-grep -q "save it as CSV (UTF-8)" <("$KWANTO_LIST_BIN" new ak 4d klas.ods 2>&1) || fail "the .ods was not told to be saved as CSV"
+grep -q "the spreadsheet has no sheet" <("$KWANTO_LIST_BIN" new ak 4d klas.ods 2>&1) || fail "the .ods without a sheet was not told"
 grep -q "kwanto-list import" refused.err || fail "the export as a roster did not point to import: $(cat refused.err)"
 exit 0

@@ -17,7 +17,7 @@ show_in() {
     _e2e_start env "${env[@]}" sh -c 'read go; "$0" show KLWI4A_.SDF; echo "EXIT=$?"' \
         "$KWANTO_LIST_BIN"
     resize_terminal "$columns" "$rows"
-    sleep 0.2
+    wait_for_size "$columns" "$rows"
     send_keys Enter
     wait_for_output "EXIT=0"
 }

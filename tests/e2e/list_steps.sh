@@ -150,3 +150,30 @@ change_and_leave() {
     wait_for "Maak een keuze"
     send_keys 5
 }
+
+# holder_since LIST: the time (seconds since the epoch) of the note of who
+# holds LIST: on the list itself (a lock beyond its bytes, from 2^62 on, as
+# long as that time) or, where there is none, beside it; nothing when neither
+# is there.
+holder_since() {
+    python3 - "$1" <<'PY'
+import fcntl, os, struct, sys
+path = sys.argv[1]
+F_OFD_GETLK = 36
+form = "hhqqi4x"
+fd = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+kind, _, start, length, _ = struct.unpack(
+    form, fcntl.fcntl(fd, F_OFD_GETLK, struct.pack(form, fcntl.F_WRLCK, 0, 1 << 62, 0, 0)))
+os.close(fd)
+if kind != fcntl.F_UNLCK and start >= 1 << 62:
+    print(length)
+    sys.exit()
+note = os.path.join(os.path.dirname(path), "." + os.path.basename(path) + ".kwanto-holder")
+try:
+    for line in open(note):
+        if line.startswith("since="):
+            print(line[6:].strip())
+except OSError:
+    pass
+PY
+}

@@ -104,12 +104,20 @@ head -c 1000 /dev/urandom >"$locked/C/SYSTEM/PERMDATA.DAT"
 chmod 000 "$locked/C/SYSTEM/PERMDATA.DAT"
 sum="$(md5sum <"$locked/C/SYSTEM/PERMDATA.DAT")"
 as_user=()
+locked_tool=$tool
 if [[ $(id -u) -eq 0 ]]; then
     as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    # nobody runs a copy that it can reach, with the leak check's
+    # suppressions beside it: the build tree may lie in a folder that only
+    # root can enter.
+    locked_tool=$locked/kwanto-printer
+    install -m 755 "$tool" "$locked_tool"
+    install -m 644 "$E2E_DIR/../lsan.supp" "$locked/lsan.supp"
+    as_user=(env "LSAN_OPTIONS=suppressions=$locked/lsan.supp:print_suppressions=0" "${as_user[@]}")
 fi
-if ! KWANTO_DRIVE_C="$locked/C" "${as_user[@]}" "$tool" --version >/dev/null 2>&1; then
+if ! KWANTO_DRIVE_C="$locked/C" "${as_user[@]}" "$locked_tool" --version >/dev/null 2>&1; then
     echo "note: the unreadable settings file is not checked (no user to run the tool as)"
-elif KWANTO_DRIVE_C="$locked/C" "${as_user[@]}" "$tool" --left 3 >/dev/null 2>"$work/err"; then
+elif KWANTO_DRIVE_C="$locked/C" "${as_user[@]}" "$locked_tool" --left 3 >/dev/null 2>"$work/err"; then
     echo "FAIL: an unreadable settings file was replaced"
     failures=$((failures + 1))
 else

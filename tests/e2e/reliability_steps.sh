@@ -15,9 +15,10 @@ newest_rescue() { rescue_files | head -n 1; }
 # write and files that nobody may not change mean something to it, as they
 # do not to root. The case's folders are opened to it.
 run_as_nobody() {
-    local real=$KWANTO_BIN
     chmod 1777 "$E2E_TMP"
     chown 65534:65534 "$E2E_STATE"
+    [ "$(id -u)" != 0 ] || programs_for_others
+    local real=$KWANTO_BIN
     KWANTO_BIN=$E2E_TMP/as-nobody
     if [ "$(id -u)" = 0 ]; then
         printf '#!/bin/sh\nexec setpriv --reuid=65534 --regid=65534 --clear-groups "%s" "$@"\n' \

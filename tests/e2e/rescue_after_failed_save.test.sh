@@ -44,21 +44,41 @@ send_keys Enter
 wait_for "Wilt U stoppen ?"
 expect_rescued 1 70
 # Another list choice, the same list loaded again from its file; the rescue
-# stays.
+# stays, and the load tells it, as every load after does.
 send_keys n
-reload_ne3b
+wait_for "Kiezen cijferlijst:"
+send_keys Enter
+wait_for "Geef de klas : "
+send_keys Enter
+wait_for "ALLEEN LEZEN: NIET TE BEWAREN"
+send_keys Enter
+wait_for "GEREDDE CIJFERS: ZIE EINDE"
+send_keys Enter
+wait_for "Maak een keuze"
 send_keys 5
 wait_for "Wilt U stoppen ?"
 confirm_stop 3
 wait_for_line "$RESCUE_DIR/$newest"
+wait_for_line "kwanto-list rescue $E2E_WORK/KLNE3B_.SDF --restore $RESCUE_DIR/$newest"
 [[ $(pane_lines) == *"KLNE3B_.SDF could not be saved (FOUTMELDING 5"* ]] ||
     fail "the last line does not give the reason: $(pane_lines)"
 expect_rescued 1 70
 
+# The next load of the list, which may only be read, with a rescue newer
+# than it: both are told, one key each.
+open_ne3b_rescued() {
+    choose_ne3b
+    wait_for "ALLEEN LEZEN: NIET TE BEWAREN"
+    send_keys Enter
+    wait_for "GEREDDE CIJFERS: ZIE EINDE"
+    send_keys Enter
+    wait_for "Maak een keuze"
+}
+
 # A stop signal while the changed list is open: its save fails the same way.
 new_terminal
 start_in_shell XDG_STATE_HOME="$E2E_STATE"
-open_ne3b
+open_ne3b_rescued
 grade_first_student 8
 end_by_signal TERM
 expect_rescued 2 80
@@ -67,7 +87,7 @@ wait_for_line "$RESCUE_DIR/$newest"
 # In Dutch the line after the end is Dutch; the screens stay as they are.
 new_terminal
 start_in_shell XDG_STATE_HOME="$E2E_STATE" LANGUAGE=nl
-open_ne3b
+open_ne3b_rescued
 change_and_leave 6
 wait_for "FOUTMELDING :  5"
 send_keys Enter

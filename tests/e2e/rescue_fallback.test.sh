@@ -2,7 +2,8 @@
 # terminal: the list changed under the program (its save fails with 32 and
 # the changes go to a rescue file); with XDG_STATE_HOME a file the rescue is
 # in the home folder's state folder, and with that folder open to others too
-# it is a .rescue file beside the list; the line after the end names it.
+# it is a hidden .rescue file beside the list; the line after the end names
+# it.
 source "$E2E_DIR/harness.sh"
 source "$E2E_DIR/list_steps.sh"
 source "$E2E_DIR/reliability_steps.sh"
@@ -46,7 +47,7 @@ for where in home beside; do
         file=$home_rescue/$rescued
     else
         [ -z "$(ls -A "$home_rescue")" ] || fail "a rescue in a folder open to others"
-        rescued=$(cd "$E2E_WORK" && ls -A | grep '^KLNE3B_-.*\.rescue$' || true)
+        rescued=$(cd "$E2E_WORK" && ls -A | grep '^\.KLNE3B_-.*\.rescue$' || true)
         [ -n "$rescued" ] || fail "no rescue beside the list: $(ls -A "$E2E_WORK")"
         file=$E2E_WORK/$rescued
     fi

@@ -60,7 +60,7 @@ for kind in plain setgid acl; do
     esac
 
     # The first teacher brings the class's list; in the folder without setgid
-    # she gives it the group herself, as the README tells.
+    # she gives it the group herself, as doc/administration.md tells.
     as "$user1" "$mask" sh -c 'cat >KLNE3B_.SDF' <"$E2E_DIR/fixtures/KLNE3B_.SDF"
     [ "$kind" = plain ] && as "$user1" "$mask" chgrp "$group" KLNE3B_.SDF
 

@@ -1,8 +1,9 @@
 # The administrator's configuration file /etc/kwanto/kwanto.conf sets the
 # printer and the school once for everyone: a user without a setting of her
 # own prints there and gets the school in a new list; her own file and the
-# environment override it, and a wrong line stops the program before it
-# draws, naming the file and the line. /etc is never touched: the file is
+# environment override it, and a wrong value stops the program before it
+# draws, naming the file and the line (system_settings_slips.test.sh has the
+# slips that are only told). /etc is never touched: the file is
 # laid over it in a mount namespace of the test's own (as root).
 source "$E2E_DIR/harness.sh"
 source "$E2E_DIR/list_steps.sh"
@@ -69,9 +70,9 @@ wait_for "Wilt U stoppen ?"
 send_keys j
 wait_exit 0
 
-# A wrong line: the program says which and where, and does not start.
-printf 'school = Lyceum Oost\nprintr = lp\n' >"$etc/upper/kwanto/kwanto.conf"
+# A wrong value: the program says which and where, and does not start.
+printf 'school = Lyceum Oost\nreport_charset = latin1\n' >"$etc/upper/kwanto/kwanto.conf"
 new_terminal
 start_in_shell HOME="$home" XDG_CONFIG_HOME="$home/.config"
 wait_for_output "EXIT=2"
-wait_for_line "kwanto: /etc/kwanto/kwanto.conf:2: unknown key 'printr' (known: drive_c, printer, report_charset, school, course, teacher)"
+wait_for_line "kwanto: /etc/kwanto/kwanto.conf:2: report_charset must be cp437 or utf-8, not 'latin1'"

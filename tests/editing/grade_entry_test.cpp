@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/platform/bios.h"
+#include "platform/bios.h"
 #include "console/ui_state.h"
 #include "editing/grade_entry.h"
 #include "gradelist/gradelist.h"

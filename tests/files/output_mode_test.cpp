@@ -1,6 +1,12 @@
 #include "files/output_mode.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -32,6 +38,40 @@ TEST(OutputMode, OwnersAloneWithoutAList) {
     rememberOutputSource(st);
     forgetOutputSource();
     EXPECT_EQ(0600u, newOutputMode());
+}
+
+// A list of mode 0644 in a folder that the others may not search is read by
+// no other: its outputs get no bits for them. Beside the list, where the
+// same accounts reach it, an output keeps the group's bits.
+using OutputReach = TempDirTest;
+
+TEST_F(OutputReach, NoBitsForThoseWhoCannotReachTheList) {
+    ASSERT_EQ(0, ::mkdir("closed", 0750));
+    writeFile("closed/KLNE3B_.SDF", "list");
+    ASSERT_EQ(0, ::chmod("closed/KLNE3B_.SDF", 0644));
+    struct stat st;
+    ASSERT_EQ(0, ::stat("closed/KLNE3B_.SDF", &st));
+    rememberOutputSource(st, (dir + "/closed/KLNE3B_.SDF").c_str());
+    EXPECT_EQ(0u, newOutputMode() & 0007);
+    EXPECT_EQ(0640u, newOutputMode((dir + "/closed/klas.csv").c_str()));
+    // Another group's folder with the set-group-ID bit gives a new file
+    // that group: no group bits there, whoever the list's group reaches.
+    ASSERT_EQ(0, ::mkdir("other", 02755));
+    // (Only root may give the folder any group; others try their groups.)
+    gid_t groups[64];
+    int n = ::getgroups(64, groups);
+    if (::geteuid() == 0)
+        groups[n > 0 ? 0 : n++] = st.st_gid + 1;
+    for (int i = 0; i < n; ++i) {
+        if (groups[i] != st.st_gid && ::chown("other", static_cast<uid_t>(-1), groups[i]) == 0)
+            break;
+    }
+    struct stat other;
+    ASSERT_EQ(0, ::stat("other", &other));
+    if (other.st_gid != st.st_gid) {
+        EXPECT_EQ(0u, newOutputMode((dir + "/other/klas.csv").c_str()) & 0077);
+    }
+    forgetOutputSource();
 }
 
 } // namespace

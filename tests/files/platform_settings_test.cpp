@@ -1,11 +1,13 @@
 // The configuration files of the platform layer: a strict reader whose
-// errors name file and line, and the order in which files and environment
-// override each other.
+// errors name file and line, the system's files whose slips are told and
+// skipped, the check of every layer, and the order in which files and
+// environment override each other.
 
 #include "files/platform_settings.h"
 
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -77,7 +79,9 @@ const struct {
     const char* message;
 } badFiles[] = {
     {"printr = cups\n", "kwanto.conf:1: unknown key 'printr' (known: drive_c, printer, "
-                        "report_charset, school, course, teacher)"},
+                        "report_charset, school, course, teacher, subject_names, "
+                        "norm_max_shortfall, norm_min_average, norm_core, "
+                        "norm_core_max_shortfall)"},
     {"# x\n\nprinter cups\n", "kwanto.conf:3: a line must be 'key = value' or start with #"},
     {"printer = cups\nprinter = lp\n", "kwanto.conf:2: 'printer' is given twice"},
     {"school =\n", "kwanto.conf:1: 'school' has no value"},
@@ -86,7 +90,21 @@ const struct {
     {"school = Oost, Noord\n", "kwanto.conf:1: school: a list's text cannot hold a comma"},
     {"printer = |lp\x1b[2J\n", "kwanto.conf:1: a value cannot hold a control character"},
     {"= cups\n", "kwanto.conf:1: unknown key '' (known: drive_c, printer, report_charset, school, "
-                 "course, teacher)"},
+                 "course, teacher, subject_names, norm_max_shortfall, norm_min_average, "
+                 "norm_core, norm_core_max_shortfall)"},
+    {"norm_max_shortfall = 2.5\n",
+     "kwanto.conf:1: norm_max_shortfall must be a whole number of points 0 to 99, not '2.5'"},
+    {"norm_core_max_shortfall = 100\n",
+     "kwanto.conf:1: norm_core_max_shortfall must be a whole number of points 0 to 99, not '100'"},
+    {"norm_min_average = 5,555\n", "kwanto.conf:1: norm_min_average must be a grade 1 to 10 "
+                                   "with at most two decimals, not '5,555'"},
+    {"norm_min_average = 0.5\n", "kwanto.conf:1: norm_min_average must be a grade 1 to 10 "
+                                 "with at most two decimals, not '0.5'"},
+    {"norm_core = NE ENG\n", "kwanto.conf:1: norm_core must be subject codes of one or two "
+                             "letters or digits, such as 'NE EN WI', not 'NE ENG'"},
+    {"subject_names = NT Natuurkunde\n",
+     "kwanto.conf:1: subject_names must be CODE:Name pairs apart by commas, such as "
+     "'NT:Natuurkunde, LV:Levensbeschouwing', not 'NT Natuurkunde'"},
 };
 
 TEST_F(PlatformSettingsTest, AWrongLineIsToldWithFileAndLineAndNothingIsTaken) {
@@ -144,6 +162,117 @@ TEST_F(PlatformSettingsTest, TheEnvironmentOverridesTheUserWhoOverridesTheSystem
     writeFile("home/kwanto/kwanto.conf", "teacher = BER\nprinter\n");
     EXPECT_FALSE(loadPlatformSettings(why));
     EXPECT_EQ(dir + "/home/kwanto/kwanto.conf:2: a line must be 'key = value' or start with #", why);
+}
+
+// What a FILE* written by the code under test holds.
+std::string written(std::FILE* f) {
+    std::string text;
+    std::rewind(f);
+    for (int c; (c = std::fgetc(f)) != EOF;)
+        text += static_cast<char>(c);
+    std::fclose(f);
+    return text;
+}
+
+// The system's file (here the one of XDG_CONFIG_DIRS) is written by one
+// administrator for every teacher: an unknown key and a key given twice are
+// told and skipped, the rest of the file is taken; a wrong value of a known
+// key still stops, and the teacher's own file stays strict.
+TEST_F(PlatformSettingsTest, TheSystemsSlipsAreToldAndSkippedItsWrongValuesStop) {
+    ::mkdir("xdg", 0755);
+    ::mkdir("xdg/kwanto", 0755);
+    ::mkdir("home", 0755);
+    ::mkdir("home/kwanto", 0755);
+    std::string system = dir + "/xdg/kwanto/kwanto.conf";
+    writeFile("xdg/kwanto/kwanto.conf", "school = Lyceum\nprintr = lp\nschool = Noord\n"
+                                        "printer = cups:kamer12\n");
+    ::setenv("XDG_CONFIG_DIRS", (dir + "/xdg").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir + "/home").c_str(), 1);
+    std::string why;
+    ASSERT_TRUE(loadPlatformSettings(why)) << why;
+    EXPECT_EQ("Lyceum", value(Setting::school)); // the first stays
+    EXPECT_EQ("cups:kamer12", value(Setting::printer));
+    std::FILE* told = std::tmpfile();
+    tellSettingsNotes("kwanto", told);
+    EXPECT_EQ("kwanto: " + system +
+                  ":2: unknown key 'printr' (known: drive_c, printer, report_charset, school, "
+                  "course, teacher, subject_names, norm_max_shortfall, norm_min_average, "
+                  "norm_core, norm_core_max_shortfall); the line is skipped\n"
+                  "kwanto: " +
+                  system + ":3: 'school' is given twice; the line is skipped\n",
+              written(told));
+    // Many slips: a few lines and how many more.
+    std::string many;
+    for (int i = 0; i < 11; ++i)
+        many += "x" + std::to_string(i) + " = 1\n";
+    writeFile("xdg/kwanto/kwanto.conf", many);
+    ASSERT_TRUE(loadPlatformSettings(why)) << why;
+    told = std::tmpfile();
+    tellSettingsNotes("kwanto-list", told);
+    std::string lines = written(told);
+    EXPECT_NE(std::string::npos, lines.find(":8: unknown key 'x7'"));
+    EXPECT_EQ(std::string::npos, lines.find(":9: unknown key"));
+    EXPECT_NE(std::string::npos, lines.find("kwanto-list: 3 more lines of the system's settings "
+                                            "were skipped; kwanto-list --check-config lists "
+                                            "them\n"));
+    // A wrong value, a line without '=' and a value left out still stop.
+    for (const char* bad : {"report_charset = latin1\n", "printer\n", "school =\n"}) {
+        SCOPED_TRACE(bad);
+        writeFile("xdg/kwanto/kwanto.conf", std::string("printr = lp\n") + bad);
+        EXPECT_FALSE(loadPlatformSettings(why));
+        EXPECT_EQ(0u, why.find(system + ":2: ")) << why;
+    }
+    // The teacher's own file: an unknown key or a key twice stops.
+    writeFile("xdg/kwanto/kwanto.conf", "school = Lyceum\n");
+    for (const char* bad : {"printr = lp\n", "teacher = A\nteacher = B\n"}) {
+        SCOPED_TRACE(bad);
+        writeFile("home/kwanto/kwanto.conf", bad);
+        EXPECT_FALSE(loadPlatformSettings(why));
+        EXPECT_EQ(0u, why.find(dir + "/home/kwanto/kwanto.conf:")) << why;
+    }
+}
+
+// The check reads every layer and tells every problem with its file and
+// line, the environment's by its variable, and gives 2; without one it says
+// so in one line with the files it read, and gives 0.
+TEST_F(PlatformSettingsTest, TheCheckListsEveryProblemOfEveryLayer) {
+    ::mkdir("xdg", 0755);
+    ::mkdir("xdg/kwanto", 0755);
+    ::mkdir("home", 0755);
+    ::mkdir("home/kwanto", 0755);
+    std::string system = dir + "/xdg/kwanto/kwanto.conf", own = dir + "/home/kwanto/kwanto.conf";
+    ::setenv("XDG_CONFIG_DIRS", (dir + "/xdg").c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (dir + "/home").c_str(), 1);
+    std::FILE* out = std::tmpfile();
+    EXPECT_EQ(0, checkPlatformSettings("kwanto", out));
+    EXPECT_EQ("kwanto: the settings have no problem (no configuration file is there)\n",
+              written(out));
+    writeFile("xdg/kwanto/kwanto.conf", "school = Lyceum\n");
+    writeFile("home/kwanto/kwanto.conf", "teacher = BER\n");
+    out = std::tmpfile();
+    EXPECT_EQ(0, checkPlatformSettings("kwanto-list", out));
+    EXPECT_EQ("kwanto-list: the settings have no problem (read: " + system + ", " + own + ")\n",
+              written(out));
+    writeFile("xdg/kwanto/kwanto.conf",
+              "printr = lp\nreport_charset = latin1\nschool = A\nschool = B\nprinter\n");
+    writeFile("home/kwanto/kwanto.conf", "drive_c = C\nteacher = \x1b[2J\n");
+    ::setenv("KWANTO_PRN_CHARSET", "latin1", 1);
+    out = std::tmpfile();
+    EXPECT_EQ(2, checkPlatformSettings("kwanto", out));
+    EXPECT_EQ(system + ":1: unknown key 'printr' (known: drive_c, printer, report_charset, "
+                       "school, course, teacher, subject_names, norm_max_shortfall, "
+                       "norm_min_average, norm_core, norm_core_max_shortfall)\n" +
+                  system + ":2: report_charset must be cp437 or utf-8, not 'latin1'\n" + system +
+                  ":4: 'school' is given twice\n" + system +
+                  ":5: a line must be 'key = value' or start with #\n" + own +
+                  ":1: drive_c must be an absolute path or start with ~/, not 'C'\n" + own +
+                  ":2: a value cannot hold a control character\n"
+                  "KWANTO_PRN_CHARSET (in the environment): report_charset must be cp437 or "
+                  "utf-8, not 'latin1'\n",
+              written(out));
+    // After the check a load is as strict as before.
+    std::string why;
+    EXPECT_FALSE(loadPlatformSettings(why));
 }
 
 } // namespace

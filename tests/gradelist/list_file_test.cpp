@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "console/platform/bios.h"
+#include "platform/bios.h"
 #include "console/ui_state.h"
 #include "files/dos_errors.h"
 #include "gradelist/gradelist.h"

@@ -54,9 +54,9 @@ while IFS='#' read -r code english_text dutch_text command; do
     expect "$code" "$english_text" "${english[@]}" "${words[@]}"
     expect "$code" "$dutch_text" "${dutch[@]}" "${words[@]}"
 done <<'CASES'
-0#Usage: kwanto [DIR | -C DIR | --help | --version]#Gebruik: kwanto [MAP | -C MAP | --help | --version]#kwanto --help
+0#Usage: kwanto [DIR | -C DIR | --check-config | --help | --version]#Gebruik: kwanto [MAP | -C MAP | --check-config | --help | --version]#kwanto --help
 0#Exit status: 0 when every change is in its list#Afsluitwaarde: 0 wanneer elke wijziging in haar lijst staat#kwanto --help
-2#kwanto: unknown option '--colour'; usage: kwanto [DIR | -C DIR | --help | --version]#kwanto: onbekende optie '--colour'; gebruik: kwanto [DIR | -C DIR | --help | --version]#kwanto --colour
+2#kwanto: unknown option '--colour'; usage: kwanto [DIR | -C DIR | --check-config | --help | --version]#kwanto: onbekende optie '--colour'; gebruik: kwanto [DIR | -C DIR | --check-config | --help | --version]#kwanto --colour
 2#kwanto: standard input and output are not a terminal#kwanto: standaardinvoer en -uitvoer zijn geen terminal#kwanto
 0#Usage: kwanto-printer [OPTION]...#Gebruik: kwanto-printer [OPTIE]...#kwanto-printer --help
 2#kwanto-printer: --port takes parallel, serial or file, not 'usb'#kwanto-printer: --port neemt parallel, serial of file, niet 'usb'#kwanto-printer --port usb

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `cmake --install` into a scratch prefix gives the programs, the compressed
-# man pages, the README and the demo (examples/), and nothing else; the installed
+# man pages, the README, the documents of doc/ and the demo (examples/), and
+# nothing else; the installed
 # programs run from there.
 set -euo pipefail
 : "${KWANTO_BUILD_DIR:?}" "${KWANTO_SOURCE_DIR:?}" "${KWANTO_PROGRAMS:?}" "${KWANTO_CMAKE:=cmake}"
@@ -16,9 +17,13 @@ fail() { echo "FAIL: $*"; exit 1; }
 # What the source tree says must be there.
 expected=()
 for program in $KWANTO_PROGRAMS; do expected+=("bin/$program"); done
-# kwanto-list's full executable, which the one in bin/ runs for workbooks.
+# kwanto-list's other executables, which the one in bin/ runs for workbooks
+# and for the PDF report, and the doc folder and lintian overrides of the
+# PDF's package.
 if [[ " $KWANTO_PROGRAMS " == *" kwanto-list "* ]]; then
-    expected+=("libexec/kwanto/kwanto-list-full")
+    expected+=("libexec/kwanto/kwanto-list-full" "libexec/kwanto/kwanto-list-pdf"
+        "share/doc/kwanto-pdf/copyright" "share/doc/kwanto-pdf/changelog.Debian.gz"
+        "share/lintian/overrides/kwanto-pdf")
 fi
 for page in "$KWANTO_SOURCE_DIR"/man/*.1; do
     expected+=("share/man/man1/$(basename "$page").gz")
@@ -34,10 +39,14 @@ done
 # The documentation compressed, the copyright and the changelog, the
 # configuration file as a sample (a prefix other than /usr has no /etc of its
 # own) and the package's lintian overrides.
-expected+=("share/doc/kwanto/README.md.gz" "share/doc/kwanto/handleiding.md.gz"
-    "share/doc/kwanto/copyright"
+expected+=("share/doc/kwanto/README.md.gz" "share/doc/kwanto/copyright"
     "share/doc/kwanto/changelog.Debian.gz" "share/doc/kwanto/kwanto.conf"
     "share/lintian/overrides/kwanto")
+# Every document of doc/ (the guides, the administration, reliability,
+# benchmarks and architecture), compressed beside the README.
+for document in "$KWANTO_SOURCE_DIR"/doc/*.md; do
+    expected+=("share/doc/kwanto/$(basename "$document").gz")
+done
 # The message catalogue of each po/LANG.po.
 for po in "$KWANTO_SOURCE_DIR"/po/*.po; do
     expected+=("share/locale/$(basename "$po" .po)/LC_MESSAGES/kwanto.mo")
@@ -66,8 +75,14 @@ for relative in "${translated[@]}"; do
 done
 gzip -dc "$prefix/share/doc/kwanto/handleiding.md.gz" | cmp -s - "$KWANTO_SOURCE_DIR/doc/handleiding.md" ||
     fail "the guide differs"
+for document in "$KWANTO_SOURCE_DIR"/doc/*.md; do
+    gzip -dc "$prefix/share/doc/kwanto/$(basename "$document").gz" | cmp -s - "$document" ||
+        fail "the installed $(basename "$document") differs from doc/"
+done
 gzip -dc "$prefix/share/doc/kwanto/README.md.gz" | cmp -s - "$KWANTO_SOURCE_DIR/README.md" ||
     fail "README differs"
+gzip -dc "$prefix/share/doc/kwanto/administration.md.gz" | cmp -s - "$KWANTO_SOURCE_DIR/doc/administration.md" ||
+    fail "the administrator's notes differ"
 cmp -s "$KWANTO_SOURCE_DIR/debian/kwanto.conf" "$prefix/share/doc/kwanto/kwanto.conf" ||
     fail "the sample configuration differs"
 for po in "$KWANTO_SOURCE_DIR"/po/*.po; do
@@ -122,5 +137,9 @@ if [[ " $KWANTO_PROGRAMS " == *" kwanto-list "* ]]; then
         fail "installed kwanto-list export to XLSX failed"
     unzip -p "$tmp/class.xlsx" xl/sharedStrings.xml | grep -q 'Daan de Boer' ||
         fail "the installed command's workbook lacks the student"
+    # The report by the installed PDF executable, found from bin/ as well.
+    "$prefix/bin/kwanto-list" report "$tmp/KLNE3B_.SDF" -o "$tmp/class.pdf" ||
+        fail "installed kwanto-list report failed"
+    [ "$(head -c 5 "$tmp/class.pdf")" = "%PDF-" ] || fail "the installed command's report is no PDF"
 fi
 echo "ok: ${#expected[@]} files installed under the prefix"

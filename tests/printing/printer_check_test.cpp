@@ -1,6 +1,6 @@
 #include "printing/printer_check.h"
 
-#include "console/platform/bios.h"
+#include "platform/bios.h"
 #include "files/text/text_writing.h"
 #include "print_fixture.h"
 #include "printing/report.h"

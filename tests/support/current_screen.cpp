@@ -1,4 +1,4 @@
-#include "console/platform/bios.h"
+#include "platform/bios.h"
 #include "support/scripted_host.h"
 
 namespace script {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/flow.h"
-#include "console/platform/bios.h"
+#include "platform/bios.h"
 #include "console/ui_state.h"
 #include "gradelist/gradelist.h"
 

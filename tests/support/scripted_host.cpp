@@ -3,8 +3,8 @@
 #include <deque>
 #include <stdexcept>
 
-#include "console/platform/cp437.h"
-#include "console/platform/keyboard.h"
+#include "platform/cp437.h"
+#include "platform/keyboard.h"
 
 namespace {
 
@@ -147,6 +147,11 @@ void hostSetStopHandler(HostStopHandler handler) {
 
 bool hostStopPending() {
     return stopPending;
+}
+
+// A scripted stop comes without a signal.
+HostStop hostStopCause() {
+    return {};
 }
 
 HostDate hostToday() {

@@ -108,12 +108,18 @@ bool loadLibrary() {
 
 // A scheduler that takes the connection but then says nothing does not
 // answer: libcups asks keepWaiting after each half second of silence (once it
-// has waited a second of its own), and the wait ends after three seconds of
-// silence in all. The program's deadline on the whole exchange covers a
-// scheduler that is never silent for that long but never done either.
+// has waited a second of its own), and the wait ends after
+// cupsPrinter::deadlines.silenceMs of silence in all (three seconds; this
+// process is a fork of the program, so it has the program's deadlines). The
+// program's deadline on the whole exchange covers a scheduler that is never
+// silent for that long but never done either.
 constexpr double waitStep = 0.5;
-constexpr int silenceLimit = 6; // steps
 constexpr int connectMs = 5000;
+
+// The silence as a count of libcups's steps.
+int silenceLimit() {
+    return static_cast<int>(cupsPrinter::deadlines.silenceMs / (waitStep * 1000));
+}
 
 struct Connection {
     http_t* http = nullptr;
@@ -123,7 +129,7 @@ struct Connection {
 
 int keepWaiting(http_t*, void* data) {
     auto& c = *static_cast<Connection*>(data);
-    if (c.gaveUp || ++c.silentSteps >= silenceLimit) {
+    if (c.gaveUp || ++c.silentSteps >= silenceLimit()) {
         c.gaveUp = true;
         return 0;
     }

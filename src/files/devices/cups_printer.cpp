@@ -19,6 +19,9 @@
 #include "i18n/messages.h"
 
 namespace cupsPrinter {
+
+Deadlines deadlines;
+
 namespace {
 
 using cupsClient::Reply;
@@ -338,7 +341,7 @@ QueueInfo queryQueue(std::string_view queue) {
         return {QueueState::processing, true};
     struct sigaction oldPipe = ignorePipe();
     QueueInfo info{QueueState::noAnswer, false};
-    long deadline = nowMs() + statusMs;
+    long deadline = nowMs() + deadlines.statusMs;
     Request r{};
     r.command = cupsClient::Command::status;
     copyText(queue, r.queue, sizeof r.queue);
@@ -383,7 +386,7 @@ void openJob(std::string_view queue, std::string_view title, Document document, 
         job.error = dosError::driveNotReady;
         return;
     }
-    Wait w = sendRequest(r, nowMs() + jobMs);
+    Wait w = sendRequest(r, nowMs() + deadlines.jobMs);
     if (w != Wait::done) {
         job.error = w == Wait::stopped ? dosError::writeFault : dosError::driveNotReady;
         killClient();
@@ -400,7 +403,7 @@ void writeJob(const char* bytes, std::size_t count) {
     Request piece{};
     piece.command = cupsClient::Command::piece;
     piece.size = static_cast<std::uint32_t>(count);
-    long deadline = nowMs() + jobMs;
+    long deadline = nowMs() + deadlines.jobMs;
     Wait w = sendRequest(piece, deadline);
     if (w == Wait::done)
         w = sendAll(bytes, count, deadline);
@@ -417,7 +420,8 @@ std::uint8_t closeJob() {
         return 0;
     std::uint8_t error = job.error;
     if (error == 0) {
-        long deadline = nowMs() + jobMs + static_cast<long>(job.size / jobBytesPerSecond) * 1000;
+        long deadline =
+            nowMs() + deadlines.jobMs + static_cast<long>(job.size / jobBytesPerSecond) * 1000;
         Request end{};
         end.command = cupsClient::Command::end;
         Wait w = sendRequest(end, deadline);

@@ -6,9 +6,9 @@
 // (files/devices/cups_client.h) that loads libcups with dlopen; the program
 // itself never loads it, so a run that prints keeps its memory as it was
 // and a scheduler that never answers cannot hold it. The program waits for
-// the child's answer up to a deadline on the whole exchange (statusMs for
-// the state, jobMs and more for a large document) and kills it at once when
-// it is told to stop. The scheduler is the one that libcups finds
+// the child's answer up to a deadline on the whole exchange (Deadlines:
+// statusMs for the state, jobMs and more for a large document) and kills it
+// at once when it is told to stop. The scheduler is the one that libcups finds
 // (CUPS_SERVER, client.conf, the local socket); the default destination is
 // the one `lp` uses (LPDEST, PRINTER, lpoptions, the scheduler's default).
 //
@@ -49,9 +49,18 @@ struct QueueInfo {
 
 // The deadlines of an exchange with the scheduler, in milliseconds: the
 // queue's state; a job from the end of its document, and one more second
-// for every jobBytesPerSecond of it.
-constexpr int statusMs = 5000;
-constexpr int jobMs = 10000;
+// for every jobBytesPerSecond of it; and the silence after which the child
+// gives up on a scheduler that took the connection but says nothing
+// (files/devices/cups_client.cpp), shorter than the state's deadline so that
+// silence is told by the child before the program's own deadline ends it.
+// The program keeps them as they are here; its tests of schedulers that
+// never answer shorten them, so that each such wait costs a second or two.
+struct Deadlines {
+    int statusMs = 5000;
+    int jobMs = 10000;
+    int silenceMs = 3000;
+};
+extern Deadlines deadlines;
 constexpr int jobBytesPerSecond = 16384;
 
 // What a job's document is.

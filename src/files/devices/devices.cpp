@@ -20,6 +20,7 @@
 #include "files/output_mode.h"
 #include "files/platform_settings.h"
 #include "files/devices/print_command.h"
+#include "i18n/messages.h"
 
 namespace {
 
@@ -67,7 +68,9 @@ std::uint8_t openPath(std::string_view text, int& fd, Sink& sink) {
     if (!targetText(text, path))
         return dosError::pathNotFound;
     // A report would empty the list or the settings and put itself there.
-    if (keptFileAt(path) != KeptFile::none)
+    // A link is written at what it leads to; one that leads nowhere, or
+    // that another account put there, is not followed.
+    if (keptFileAt(path) != KeptFile::none || danglingLink(path) || foreignLink(path))
         return dosError::accessDenied;
     struct stat st;
     bool exists = stat(path, &st) == 0;
@@ -79,7 +82,7 @@ std::uint8_t openPath(std::string_view text, int& fd, Sink& sink) {
     if (!node)
         flags |= O_CREAT | O_TRUNC;
     // A report holds grades: a new file is no more open than their list.
-    int f = open(path, flags, newOutputMode());
+    int f = open(path, flags, newOutputMode(path));
     if (f < 0)
         return node ? deviceErrorFromErrno(errno) : dosErrorFromErrno(errno, true);
     if (isatty(f)) {
@@ -97,6 +100,11 @@ std::uint8_t startPdfMaker(PdfTarget pdf, int& fd, pid_t& child) {
     char program[4096], where[4096 + 16];
     if (!companionPath("kwanto-list", program))
         return dosError::fileNotFound;
+    // Without its PDF part kwanto-list refuses the report (a failed print,
+    // as any failed PDF); its reason would go nowhere, as its output does,
+    // so the program says after its end what to install.
+    if (!pdfMakerInstalled(program))
+        hostNoteForEnd(_("The PDF report is not installed: install the package kwanto-pdf."));
     char name[sizeof jobTitle.text + 1];
     std::memcpy(name, jobTitle.text, jobTitle.length);
     name[jobTitle.length] = '\0';

@@ -101,6 +101,30 @@ bool companionPath(const char* name, char (&path)[4096]) {
     return true;
 }
 
+// The folder of kwanto-list's heavy executables, relative to bin/ (CMake
+// gives it from the install prefix's layout, as to kwanto-list itself).
+#ifndef KWANTO_LIST_PARTS_RELATIVE
+#define KWANTO_LIST_PARTS_RELATIVE "../libexec/kwanto"
+#endif
+
+bool pdfMakerInstalled(const char (&listPath)[4096]) {
+    const char* slash = std::strrchr(listPath, '/');
+    if (slash == nullptr)
+        return true;
+    std::size_t folder = static_cast<std::size_t>(slash + 1 - listPath);
+    for (const char* relative : {KWANTO_LIST_PARTS_RELATIVE "/kwanto-list-pdf", "kwanto-list-pdf"}) {
+        char path[4096];
+        std::size_t length = std::strlen(relative);
+        if (folder + length >= sizeof path)
+            continue;
+        std::memcpy(path, listPath, folder);
+        std::memcpy(path + folder, relative, length + 1);
+        if (isExecutableFile(path))
+            return true;
+    }
+    return false;
+}
+
 bool commandFound(std::string_view line) {
     char buf[4096];
     char* argv[64];

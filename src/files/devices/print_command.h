@@ -35,6 +35,12 @@ std::uint8_t startPrintProgram(char* const argv[], int& fd, pid_t& child);
 // `path`; false when it is in neither place.
 bool companionPath(const char* name, char (&path)[4096]);
 
+// Whether the kwanto-list at `listPath` (from companionPath) has its PDF
+// executable, kwanto-list-pdf of the package kwanto-pdf: in libexec/kwanto/
+// beside its bin/ folder as installed, or in its own folder (a build tree).
+// A kwanto-list found on PATH is taken to have it (its own refusal tells).
+bool pdfMakerInstalled(const char (&listPath)[4096]);
+
 // Waits for the print command to end; true when it ended with status 0. A
 // command that never ends must not hold a program that is told to stop
 // (hostStopPending): its process group gets SIGTERM, and SIGKILL when it has

@@ -41,8 +41,7 @@ int keepBackup(int source, const struct stat& old, const HostPath& dir, std::str
     copyExtendedAttributes(source, fd);
     if (!syncAndClose(fd, temp))
         return errno;
-    if (retried([&] { return hostCalls::rename(temp.text, backup.text); }) < 0) {
-        int err = errno;
+    if (int err = renameHiddenFile(temp.text, mine, backup.text)) {
         dropHiddenFile(-1, temp);
         return err;
     }

@@ -20,7 +20,8 @@ ReplaceResult replaceWholeFile(const char* path, std::string_view bytes, mode_t 
     removeStaleTemps(dir, base);
     // A new file is made with its mode at once, so that the umask and the
     // folder's default ACL act on it as on any new file.
-    int fd = makeHiddenFile(dir, base, temp, exists ? 0600 : newMode);
+    struct stat mine;
+    int fd = makeHiddenFile(dir, base, temp, exists ? 0600 : newMode, mine);
     if (fd < 0)
         return {ReplaceStep::hiddenFile, errno};
     bool ok = writeWhole(fd, bytes.data(), bytes.size()) && (!exists || takeOwnerAndMode(fd, old));
@@ -31,10 +32,9 @@ ReplaceResult replaceWholeFile(const char* path, std::string_view bytes, mode_t 
     }
     if (!syncAndClose(fd, temp))
         return {ReplaceStep::write, errno};
-    if (retried([&] { return hostCalls::rename(temp.text, target.text); }) < 0) {
-        int err = errno;
+    if (int err = renameHiddenFile(temp.text, mine, target.text)) {
         dropHiddenFile(-1, temp);
-        return {ReplaceStep::rename, err};
+        return {lastRenameMisled() ? ReplaceStep::nameChanged : ReplaceStep::rename, err};
     }
     temp.clear();
     // The new version is in place; a folder that cannot be synced keeps it

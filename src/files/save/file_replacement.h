@@ -18,6 +18,10 @@ enum class ReplaceStep : std::uint8_t {
     hiddenFile, // the folder takes no new file (or the path does not fit)
     write,      // writing, owner and permissions, or the sync of the new version
     rename,     // the new version could not take the old one's place
+    // A name in the folder led to another file than the one written:
+    // someone else renamed or replaced it meanwhile, and the path may now
+    // lead elsewhere (files/save/hidden_file.h: renameHiddenFile).
+    nameChanged,
 };
 
 struct ReplaceResult {
@@ -27,7 +31,8 @@ struct ReplaceResult {
 
 // Replaces the file at `path` by `bytes`; a new file is created with the
 // permissions `newMode`, less what the umask or the folder's default ACL
-// take. Hidden files that killed runs left beside it are removed first;
+// take. The bytes go through the hidden file's own descriptor, and its name
+// is renamed over the path only while it leads to that file. Hidden files that killed runs left beside it are removed first;
 // after the rename the folder is synced as far as the file system can. On a
 // failure nothing new is left behind.
 ReplaceResult replaceWholeFile(const char* path, std::string_view bytes, mode_t newMode);

@@ -1,10 +1,12 @@
 #include "files/save/held_list.h"
+#include "files/system_log.h"
 
 #include <cerrno>
 
 #include "files/dos_errors.h"
 #include "files/dos_paths.h"
 #include "files/output_mode.h"
+#include "files/save/open_folder.h"
 
 namespace {
 
@@ -13,6 +15,7 @@ struct HeldList {
     std::size_t length; // 0: no list is loaded
     bool held;          // the lock is held (the list has not been left)
     bool noted;         // our holder note is beside it
+    bool notedOnList;   // our holder note is on it (a lock of lock.fd)
     FileIdentity note;  // while noted: the note's file as we wrote it
     ListLock lock;      // while held: the open file; always: its identity
     HostPath path;      // the host path it was held by
@@ -25,9 +28,11 @@ HolderNote refusedBy;
 bool refusedByKnown = false;
 
 void dropNote() {
+    // The note on the list goes with the list's lock.
     if (list.noted)
         removeHolderNote(list.path.text, list.note);
     list.noted = false;
+    list.notedOnList = false;
 }
 
 bool isTheList(std::string_view name) {
@@ -62,6 +67,10 @@ std::uint8_t holdListFile(std::string_view name) {
         break;
     case LockOutcome::busy:
         refusedByKnown = readHolderNote(path.text, refusedBy);
+        if (refusedByKnown)
+            logRefusedLock(path.view(), refusedBy.user, refusedBy.pid, refusedBy.host);
+        else
+            logRefusedLock(path.view(), "", 0, "");
         return dosError::sharingViolation;
     case LockOutcome::notAFile:
         return dosError::accessDenied;
@@ -74,8 +83,20 @@ std::uint8_t holdListFile(std::string_view name) {
     list.held = true;
     // What is written from the list's grades is no more open than the list,
     // and colleagues refused the list learn who has it.
-    rememberOutputSource(list.lock.status);
-    list.noted = writeHolderNote(path.text, list.lock.status, list.note);
+    rememberOutputSource(list.lock.status, path.text);
+    // A folder where others may swap the files being written is told.
+    {
+        static HostPath dir;
+        std::string_view base;
+        if (splitHostPath(path, dir, base))
+            noteOpenFolder(dir.text[0] == '\0' ? "." : dir.text);
+    }
+    // On the list itself where it is locked (one call, and no change of the
+    // folder), else beside it.
+    list.notedOnList =
+        list.lock.locked &&
+        writeHolderNoteOnList(list.lock.fd, list.lock.status.st_dev, list.lock.writable);
+    list.noted = !list.notedOnList && writeHolderNote(path.text, list.lock.status, list.note);
     return 0;
 }
 

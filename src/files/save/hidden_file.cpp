@@ -11,6 +11,7 @@
 
 #include "files/dos_errors.h"
 #include "files/host_calls.h"
+#include "files/save/holder_note.h"
 #include "files/save/list_lock.h"
 
 namespace {
@@ -19,7 +20,7 @@ constexpr std::string_view tempSuffix = ".kwanto-tmp";
 constexpr std::size_t tempRandomLength = 6;
 
 // ".<base>.XXXXXX.kwanto-tmp": hidden, and never taken for a list file.
-bool isOurTemp(std::string_view entry, std::string_view base) {
+bool isSaveTemp(std::string_view entry, std::string_view base) {
     std::size_t length = 1 + base.size() + 1 + tempRandomLength + tempSuffix.size();
     if (entry.size() != length || entry[0] != '.')
         return false;
@@ -28,6 +29,12 @@ bool isOurTemp(std::string_view entry, std::string_view base) {
     if (entry[1 + base.size()] != '.')
         return false;
     return entry.substr(entry.size() - tempSuffix.size()) == tempSuffix;
+}
+
+// A save's hidden file, or a holder note's file under its temporary name
+// (files/save/holder_note.h): both are left only by a killed program.
+bool isOurTemp(std::string_view entry, std::string_view base) {
+    return isSaveTemp(entry, base) || isHolderNoteTemp(entry, base);
 }
 
 char randomNameChar() {
@@ -101,8 +108,15 @@ namespace {
 // a save under way holds its file (claimNewFile).
 void removeIfStale(const HostPath& dir, std::string_view entry) {
     static HostPath stale;
-    if (joinHostPath(dir, entry, stale))
+    if (!joinHostPath(dir, entry, stale))
+        return;
+    // A save's file is locked while it is written; a note's file is not,
+    // and its process tells.
+    if (entry.size() >= tempSuffix.size() &&
+        entry.substr(entry.size() - tempSuffix.size()) == tempSuffix)
         removeIfAbandoned(stale.text);
+    else
+        removeStaleNoteTemp(stale.text);
 }
 } // namespace
 
@@ -160,6 +174,42 @@ bool syncAndClose(int fd, HostPath& temp) {
         return false;
     }
     return true;
+}
+
+namespace {
+bool misled = false;
+} // namespace
+
+bool stillNamed(const char* path, const struct stat& mine) {
+    struct stat named;
+    return ::lstat(path, &named) == 0 && S_ISREG(named.st_mode) &&
+           named.st_dev == mine.st_dev && named.st_ino == mine.st_ino;
+}
+
+int renameHiddenFile(const char* temp, const struct stat& mine, const char* target,
+                     RenameHow how) {
+    misled = false;
+    if (!stillNamed(temp, mine)) {
+        misled = true;
+        return EBUSY;
+    }
+    int r = retried([&] {
+        return how == RenameHow::replace ? hostCalls::rename(temp, target)
+                                         : hostCalls::renameNoReplace(temp, target);
+    });
+    if (r < 0)
+        return errno;
+    // Swapped between the look and the rename: what took the name is not
+    // what was written.
+    if (!stillNamed(target, mine)) {
+        misled = true;
+        return EBUSY;
+    }
+    return 0;
+}
+
+bool lastRenameMisled() {
+    return misled;
 }
 
 std::uint8_t syncDirectory(const HostPath& dir) {

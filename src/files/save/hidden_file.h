@@ -58,6 +58,25 @@ void removeNotedTemps(const HostPath& dir, StaleTemps& temps);
 // Syncs and closes the hidden file; false with errno (and the file dropped).
 bool syncAndClose(int fd, HostPath& temp);
 
+// In a folder that others may write, they can rename, remove and replace any
+// name in it at any moment, also the hidden file's. What was written went
+// through the hidden file's own descriptor; its name is renamed into place
+// only while it still leads to that file (`mine`: its status, by fstat), and
+// the name it took is looked at again after the rename. EBUSY (which the DOS
+// errors call a sharing violation) when either name led elsewhere:
+// lastRenameMisled() then tells, until the next rename. Otherwise 0 or the
+// rename's errno. `how` is the rename to make: hostCalls::rename, or one that
+// never replaces a file.
+enum class RenameHow : unsigned char { replace, noReplace };
+int renameHiddenFile(const char* temp, const struct stat& mine, const char* target,
+                     RenameHow how = RenameHow::replace);
+bool lastRenameMisled();
+
+// Whether the name `path` leads (without following a link) to the regular
+// file of status `mine`. A look-up, not a call whose failure is reported: a
+// failing lstat answers no.
+bool stillNamed(const char* path, const struct stat& mine);
+
 // Makes the directory entry of a rename in `dir` durable: 0 or a DOS error
 // number. A file system that cannot sync a directory counts as done.
 std::uint8_t syncDirectory(const HostPath& dir);

@@ -21,13 +21,14 @@ bool heldByAnother(int err) {
     return err == EAGAIN || err == EACCES;
 }
 
-// A lock on the whole file, for reading or writing, that does not wait.
-int lockWhole(int fd, short type) {
+// A lock on the whole file, for reading or writing, that does not wait; a
+// list's lock ends at listLockEnd, where the note of its holder begins.
+int lockWhole(int fd, short type, off_t length = 0) {
     struct flock request {};
     request.l_type = type;
     request.l_whence = SEEK_SET;
     request.l_start = 0;
-    request.l_len = 0; // to the end, however far the file grows
+    request.l_len = length; // 0: to the end, however far the file grows
     request.l_pid = 0; // must be 0 for an open-file-description lock
     return retried([&] { return hostCalls::fcntlLock(fd, F_OFD_SETLK, &request); });
 }
@@ -95,6 +96,23 @@ constexpr int lockTries = 8;
 
 } // namespace
 
+bool listFileLockedByOther(const char* path) {
+    int fd = openRetried(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat st;
+    bool held = false;
+    if (fstatRetried(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // A lock for reading would clash with a lock for writing only.
+        struct flock probe {};
+        probe.l_type = F_RDLCK;
+        probe.l_whence = SEEK_SET;
+        held = ::fcntl(fd, F_OFD_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+    }
+    hostCalls::close(fd);
+    return held;
+}
+
 LockOutcome lockListFile(const char* path, ListLock& lock, int& err) {
     unlockListFile(lock);
     constexpr int common = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
@@ -117,7 +135,7 @@ LockOutcome lockListFile(const char* path, ListLock& lock, int& err) {
         // or device locked for that moment is let go at once, and its lock
         // keeps nobody from a list.
         bool locked = true;
-        if (lockWhole(fd, writable ? F_WRLCK : F_RDLCK) != 0) {
+        if (lockWhole(fd, writable ? F_WRLCK : F_RDLCK, listLockEnd) != 0) {
             int e = errno;
             if (heldByAnother(e) || !noLocksHere(e)) {
                 bool noFile = isNoFile(fd);
@@ -228,4 +246,22 @@ bool removeIfAbandoned(const char* path) {
     }
     hostCalls::close(fd);
     return removed;
+}
+
+LockSeen lockOnFile(const char* path, int& err) {
+    err = 0;
+    int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        err = errno;
+        return LockSeen::unknown;
+    }
+    struct flock request {};
+    request.l_type = F_WRLCK; // conflicts with every lock, for reading too
+    request.l_whence = SEEK_SET;
+    int got = ::fcntl(fd, F_OFD_GETLK, &request);
+    err = got == 0 ? 0 : errno;
+    ::close(fd);
+    if (got != 0)
+        return LockSeen::unknown;
+    return request.l_type == F_UNLCK ? LockSeen::free : LockSeen::held;
 }

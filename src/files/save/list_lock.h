@@ -3,9 +3,11 @@
 // its load until the list is left, and the identity of the file as it was
 // locked, so that a save can tell whether the name still leads to it.
 //
-// The lock is an open-file-description lock (fcntl F_OFD_SETLK) on the whole
-// file. It belongs to the open file, not to the process or the name: it is
-// gone when its descriptor is closed or the program dies, whatever killed it,
+// The lock is an open-file-description lock (fcntl F_OFD_SETLK) on every
+// byte a list can have (up to listLockEnd, far beyond any list); beyond it
+// lies the note of who holds the list (files/save/holder_note.h). It belongs
+// to the open file, not to the process or the name: it is gone when its
+// descriptor is closed or the program dies, whatever killed it,
 // and NFS and SMB carry it to the server, where another machine sees it too.
 // A file system without locks opens the list as before, unlocked.
 //
@@ -29,6 +31,8 @@ struct FileIdentity {
     timespec modified{};
 };
 
+constexpr off_t listLockEnd = off_t{1} << 61;
+
 struct ListLock {
     int fd = -1;         // the open list file; -1 when none is held
     bool locked = false; // false when the file system has no locks
@@ -50,6 +54,11 @@ enum class LockOutcome : unsigned char {
 // first. On `held`, `lock` holds the open file and its identity; otherwise it
 // holds nothing and `err` is the errno of the failure (EAGAIN for busy).
 LockOutcome lockListFile(const char* path, ListLock& lock, int& err);
+
+// Whether another program holds the list at `path` to change it (a lock for
+// writing), looked at without taking a lock or opening it for writing. False
+// also where it cannot be looked at.
+bool listFileLockedByOther(const char* path);
 
 // Lets the list go: the lock and its open file. Nothing when none is held.
 void unlockListFile(ListLock& lock);
@@ -79,3 +88,8 @@ bool claimNewFile(int fd, const char* path, struct stat& status);
 // file untouched for `unlockedAge` seconds counts as left behind.
 constexpr std::time_t unlockedAge = 600;
 bool removeIfAbandoned(const char* path);
+
+// Whether another open file holds a lock on the file at `path` (a program or
+// command that has the list): open for reading only to ask, never locked.
+enum class LockSeen : unsigned char { free, held, unknown };
+LockSeen lockOnFile(const char* path, int& err);

@@ -104,3 +104,20 @@ int makeFolders(const char* path) {
         return errno;
     return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
 }
+
+bool tempRescueFolder(char* out, std::size_t capacity) {
+    int n = std::snprintf(out, capacity, "/var/tmp/kwanto-%u", static_cast<unsigned>(::geteuid()));
+    return n > 0 && static_cast<std::size_t>(n) < capacity;
+}
+
+int makeTempRescueFolder(const char* path) {
+    if (::mkdir(path, 0700) != 0 && errno != EEXIST)
+        return errno;
+    struct stat st;
+    if (::lstat(path, &st) != 0)
+        return errno;
+    // Made by another account, a link, or opened up since: not ours to use.
+    if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0)
+        return EACCES;
+    return ::access(path, W_OK | X_OK) == 0 ? 0 : errno;
+}

@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "files/dos_paths.h"
+#include "files/save/rescue_path.h"
 
 // Starts the save: creates the new file with the old one's owner, permissions
 // and extended attributes (a new file gets what a plain create would give it)
@@ -47,9 +48,9 @@ void createOnlyAtNextSave();
 void leaveBackupAtNextSave();
 
 // Starts a rescue save of the list `listName` (a DOS name): a new file in the
-// rescue folder, made with its folders where they are missing, readable by
-// the user only. 0 or a DOS error number.
-std::uint8_t startRescueSave(std::string_view listName, int& fd);
+// rescue folder at `place` (files/save/rescue_path.h), made with its folders
+// where they are missing, readable by the user only. 0 or a DOS error number.
+std::uint8_t startRescueSave(std::string_view listName, int& fd, RescuePlace place);
 
 // Ends the save with the whole text written to fd: syncs it, closes it and
 // renames it over the old file (a rescue file under the first free name),
@@ -79,5 +80,9 @@ struct SaveNotes {
     // The file that holds the new text once the save is committed: the saved
     // file, or the rescue file.
     HostPath written;
+    // The save failed because a name in the folder led to another file than
+    // the one written (someone else renamed or replaced it meanwhile): the
+    // file's name may now lead elsewhere (files/save/hidden_file.h).
+    bool nameChanged;
 };
 const SaveNotes& lastSaveNotes();

@@ -139,10 +139,10 @@ std::uint8_t createTextFile(std::string_view name) {
     return startTextWrite(Output::listFile, fd, Charset::cp437);
 }
 
-std::uint8_t createRescueFile(std::string_view listName) {
+std::uint8_t createRescueFile(std::string_view listName, RescuePlace place) {
     endOpenOutput();
     int fd = -1;
-    if (std::uint8_t e = startRescueSave(listName, fd))
+    if (std::uint8_t e = startRescueSave(listName, fd, place))
         return e;
     return startTextWrite(Output::listFile, fd, Charset::cp437);
 }
@@ -160,19 +160,32 @@ std::uint8_t openTextOutput(std::string_view name) {
     if (std::uint8_t e = hostPathOf(name, PathLookup::create, path))
         return e;
     // A report would empty the list or the settings and put itself there.
-    if (keptFileAt(path.text) != KeptFile::none)
+    // A link is written at what it leads to; one that leads nowhere, or
+    // that another account put there, is not followed.
+    if (keptFileAt(path.text) != KeptFile::none || danglingLink(path.text) ||
+        foreignLink(path.text))
         return dosError::accessDenied;
     // The open never waits: a FIFO without a reader would hold it, and a
     // stop with it, until a reader came.
+    // The file is emptied only once it is known to be the one looked at: a
+    // link that another account put in its place meanwhile gets nothing.
     int fd = retried([&] {
-        return hostCalls::open(path.text,
-                               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
-                               newOutputMode());
+        return hostCalls::open(path.text, O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK,
+                               newOutputMode(path.text));
     });
     if (fd < 0)
         return errno == ENXIO ? dosError::driveNotReady : dosErrorFromErrno(errno, true);
     struct stat st;
     bool regular = fstat(fd, &st) != 0 || S_ISREG(st.st_mode);
+    if (regular && (foreignLink(path.text) || keptFileAt(path.text) != KeptFile::none)) {
+        hostCalls::close(fd);
+        return dosError::accessDenied;
+    }
+    if (regular && ::ftruncate(fd, 0) != 0) {
+        int err = errno;
+        hostCalls::close(fd);
+        return dosErrorFromErrno(err, true);
+    }
     startTextWrite(Output::reportFile, fd, reportCharset(Sink::file));
     if (!regular) {
         writer.waits = true;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "files/charset.h"
+#include "files/save/rescue_path.h"
 
 // A file that replaces its old version only when the whole text has been
 // written (files/save/safe_save.h): closeTextWrite finishes the replacement.
@@ -15,7 +16,8 @@
 std::uint8_t createTextFile(std::string_view name);
 // A rescue file of the list `listName` in the rescue folder, saved the same
 // safe way under a name of its own (files/save/safe_save.h). 0 or a DOS error.
-std::uint8_t createRescueFile(std::string_view listName);
+// `place` is where (files/save/rescue_path.h).
+std::uint8_t createRescueFile(std::string_view listName, RescuePlace place);
 // The report output: a device by its name (files/devices/devices.h), or a file
 // created or emptied now, in the character set that its sink takes
 // (reportCharset in files/devices/devices.h). 0 or a DOS error number.

@@ -11,6 +11,10 @@ bool hostStopPending() {
     return false;
 }
 
+HostStop hostStopCause() {
+    return {};
+}
+
 // A command has no screen to give back: a line meant for after the end is
 // said at once.
 void hostNoteForEnd(std::string_view line) {

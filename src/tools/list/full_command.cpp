@@ -1,8 +1,8 @@
-// Linked into the full kwanto-list only (and into the unit tests): the heavy
-// units are here, so nothing is handed off.
+// Linked into kwanto-list-full (and into the unit tests): the workbook units
+// are here, so a workbook command is not handed off; the PDF report still is.
 
 #include "tools/list/hand_off.h"
 
-bool isFullCommand() {
-    return true;
+CommandPart thisPart() {
+    return CommandPart::workbook;
 }

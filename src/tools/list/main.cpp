@@ -1,20 +1,22 @@
 // kwanto-list: makes a grade list for a new class from the school's roster,
-// adds students, exports the grades and averages as CSV or XLSX, shows the
-// whole class as a table, and checks lists made by hand. The work is done by
-// the program's own reader, writer and averages (list_commands.h); this is
-// the command line.
+// adds students, exports the grades and averages as CSV or XLSX, brings an
+// edited export or a results file back in (import), writes the grade report
+// as a PDF or prints it (report), shows the whole class as a table and checks
+// lists made by hand. The work is done by the program's own reader, writer
+// and averages (list_commands.h, import_command.cpp, report_command.h); this
+// is the command line, read by the subcommands' rows (command_table.h).
 
 #include <filesystem>
 #include <iostream>
 #include <string>
 
 #include "files/platform_settings.h"
+#include "files/system_log.h"
 #include "i18n/messages.h"
 #include "tools/list/command_line.h"
+#include "tools/list/command_table.h"
 #include "tools/list/hand_off.h"
-#include "tools/list/list_commands.h"
-#include "tools/list/messages.h"
-#include "tools/list/report_command.h"
+#include "tools/list/text/messages.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ std::string absolute(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    openSystemLog("kwanto-list");
     startMessages();
     rememberCommandLine(argc, argv);
     ListCommand c = parseListCommand(argc, argv);
@@ -46,6 +49,10 @@ int main(int argc, char** argv) {
         std::cout << helpText(c.command);
         return 0;
     }
+    if (c.checkConfig) {
+        std::cout.flush();
+        return checkPlatformSettings("kwanto-list", stdout);
+    }
     // Drive C: and the defaults of a new list may come from the configuration
     // files; one that is wrong is told with its file and line.
     if (std::string why; !loadPlatformSettings(why)) {
@@ -56,29 +63,13 @@ int main(int argc, char** argv) {
         handOff();
         return 1;
     }
+    // Told by the executable that does the work, so that a handed-off
+    // command tells it once.
+    tellSettingsNotes("kwanto-list", stderr);
+    const CommandRow& row = *commandRow(c.command);
     c.roster = absolute(c.roster);
     c.output = absolute(c.output);
-    if (c.command == Subcommand::newList && c.args.size() == 3)
-        c.args[2] = absolute(c.args[2]);
-    if (c.command == Subcommand::importList)
-        c.args[1] = absolute(c.args[1]);
-    switch (c.command) {
-    case Subcommand::newList:
-        return runNew(c);
-    case Subcommand::add:
-        return runAdd(c);
-    case Subcommand::exportList:
-        return runExport(c);
-    case Subcommand::show:
-        return runShow(c);
-    case Subcommand::check:
-        return runCheck(c);
-    case Subcommand::report:
-        return runReport(c);
-    case Subcommand::importList:
-        return runImport(c);
-    case Subcommand::none:
-        break;
-    }
-    return 2;
+    if (row.fileOperand >= 0 && c.args.size() > static_cast<std::size_t>(row.fileOperand))
+        c.args[row.fileOperand] = absolute(c.args[row.fileOperand]);
+    return row.run(c);
 }

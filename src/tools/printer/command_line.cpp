@@ -38,6 +38,10 @@ const char* const usage = N_(
     "                               characters; \\e is ESC, \\xHH a byte, \\\\ a\n"
     "                               backslash\n"
     "  --line-end cr|crlf|crlflf    the end of every report line\n"
+    "  --check-config               read every configuration file of kwanto and\n"
+    "                               the environment, show each problem with its\n"
+    "                               file and line, and exit (0 when there is none,\n"
+    "                               2 otherwise); nothing is written\n"
     "  --help                       show this help and exit\n"
     "  --version                    show the name and version and exit\n"
     "\n"
@@ -113,6 +117,12 @@ SettingsChange parseOptions(int argc, char** argv) {
         if (opt == "--version") {
             std::cout << "kwanto-printer (KWANTO " KWANTO_VERSION ")\n";
             std::exit(0);
+        }
+        if (opt == "--check-config") {
+            if (argc != 2)
+                fail(_("--check-config takes no other option (see --help)"));
+            change.checkConfig = true;
+            continue;
         }
         static constexpr std::string_view known[] = {"--port", "--device",  "--page-length",
                                                      "--top",  "--bottom",  "--left",

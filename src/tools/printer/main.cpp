@@ -11,6 +11,7 @@
 #include <iostream>
 
 #include "files/platform_settings.h"
+#include "files/system_log.h"
 #include "i18n/messages.h"
 #include "tools/printer/command_line.h"
 #include "tools/printer/settings_file.h"
@@ -20,8 +21,11 @@ int main(int argc, char** argv) {
     // A write past a file-size limit fails (EFBIG) and is reported, instead
     // of ending the tool with a hidden file left behind.
     std::signal(SIGXFSZ, SIG_IGN);
+    openSystemLog("kwanto-printer");
     startMessages();
     SettingsChange change = parseOptions(argc, argv);
+    if (change.checkConfig)
+        return checkPlatformSettings("kwanto-printer", stdout);
     // Drive C: and the printer may come from the configuration files; one
     // that is wrong is told with its file and line, and nothing is done.
     std::string why;
@@ -29,6 +33,7 @@ int main(int argc, char** argv) {
         std::cerr << "kwanto-printer: " << why << "\n";
         return 2;
     }
+    tellSettingsNotes("kwanto-printer", stderr);
     if (argc > 1) {
         applyChange(change);
         std::cout << _("Written.") << "\n";

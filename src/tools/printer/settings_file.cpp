@@ -11,9 +11,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include "files/dos_errors.h"
 #include "files/dos_paths.h"
+#include "files/output_guard.h"
 #include "files/save/file_replacement.h"
 #include "files/save/rescue_path.h"
+#include "files/system_log.h"
 #include "i18n/messages.h"
 #include "printing/printer_settings.h"
 #include "tools/printer/failure.h"
@@ -32,6 +35,11 @@ void saveSafely(const fs::path& given, const std::string& bytes) {
     std::error_code ec;
     fs::path target = given;
     if (fs::is_symlink(given, ec)) {
+        // Not a link that another account put there (files/output_guard.h).
+        if (foreignLink(given.c_str()))
+            fail(fill(_("{1} is a link that another account put there, which is not followed: "
+                        "nothing is written"),
+                      {given.string()}));
         char real[PATH_MAX];
         if (::realpath(given.c_str(), real) == nullptr) {
             int err = errno;
@@ -49,6 +57,14 @@ void saveSafely(const fs::path& given, const std::string& bytes) {
     switch (r.failed) {
     case ReplaceStep::none:
         return;
+    default:
+        // The settings file is a save like a list's: a failure is logged.
+        logFailedSave(target.string(), dosErrorFromErrno(r.err != 0 ? r.err : EBUSY, true), r.err);
+        break;
+    }
+    switch (r.failed) {
+    case ReplaceStep::none:
+        return;
     case ReplaceStep::hiddenFile:
         fail(fill(_("cannot write in {1}: {2}"),
                   {target.parent_path().string(), std::strerror(r.err)}));
@@ -56,6 +72,10 @@ void saveSafely(const fs::path& given, const std::string& bytes) {
         fail(fill(_("cannot write {1}: {2}"), {target.string(), std::strerror(r.err)}));
     case ReplaceStep::rename:
         fail(fill(_("cannot replace {1}: {2}"), {target.string(), std::strerror(r.err)}));
+    case ReplaceStep::nameChanged:
+        fail(fill(_("cannot replace {1}: someone else renamed or replaced a file in its folder "
+                    "while it was written; its name may now lead elsewhere"),
+                  {target.string()}));
     }
 }
 

@@ -15,6 +15,7 @@ std::string readErrorText(int error);
 struct SettingsChange {
     std::optional<std::uint8_t> port, pageLength, lineEnd, top, bottom, left;
     std::optional<std::string> device, init;
+    bool checkConfig = false; // --check-config: check kwanto's settings instead
 };
 
 // The printer settings held by a settings file, or the defaults of the

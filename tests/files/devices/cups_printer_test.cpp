@@ -54,6 +54,23 @@ TEST(CupsStatus, EachStateGivesItsBiosBits) {
     }
 }
 
+// The program's deadlines on the scheduler, shortened for a test of one that
+// never answers, so that each wait costs a second or two instead of up to
+// ten; in the program's order (the silence the child waits out, then the
+// state's deadline, then a job's), so that each wait ends as it does there.
+class ShortDeadlines {
+  public:
+    ShortDeadlines() {
+        cupsPrinter::deadlines = {.statusMs = 2000, .jobMs = 2500, .silenceMs = 1000};
+    }
+    ~ShortDeadlines() { cupsPrinter::deadlines = saved; }
+    ShortDeadlines(const ShortDeadlines&) = delete;
+    ShortDeadlines& operator=(const ShortDeadlines&) = delete;
+
+  private:
+    cupsPrinter::Deadlines saved = cupsPrinter::deadlines;
+};
+
 // ---- Against a real scheduler -------------------------------------------------
 // Every test starts a private cupsd (tests/printing/cups_server.sh) in a
 // temporary folder of its own and stops it at the end.
@@ -339,6 +356,7 @@ TEST_F(CupsServerTest, NoSchedulerIsNotReady) {
 }
 
 TEST_F(CupsServerTest, ASchedulerThatSaysNothingTimesOut) {
+    ShortDeadlines deadlines;
     addQueue("capture", "RAW");
     ASSERT_EQ(0, kill(schedulerPid(), SIGSTOP));
     stopped = true;
@@ -503,6 +521,7 @@ class FakeSchedulerTest : public ::testing::Test {
     std::string dir;
 
   private:
+    ShortDeadlines deadlines;
     struct Saved {
         bool had = false;
         std::string value;
@@ -535,7 +554,7 @@ TEST_F(FakeSchedulerTest, TheStatusHasADeadlineAndAStopEndsIt) {
         auto before = std::chrono::steady_clock::now();
         EXPECT_EQ(0x01, cupsPrinter::printerStatus("FAKE"));
         double took = seconds(before);
-        EXPECT_LT(took, cupsPrinter::statusMs / 1000.0 + 1.0);
+        EXPECT_LT(took, cupsPrinter::deadlines.statusMs / 1000.0 + 1.0);
 
         script::setStopPending(true);
         before = std::chrono::steady_clock::now();
@@ -558,8 +577,8 @@ TEST_F(FakeSchedulerTest, AJobThatTheSchedulerNeverFinishes) {
     cupsPrinter::writeJob(text.data(), text.size());
     EXPECT_EQ(dosError::driveNotReady, cupsPrinter::closeJob());
     double took = seconds(before);
-    EXPECT_GT(took, cupsPrinter::jobMs / 1000.0 - 0.5);
-    EXPECT_LT(took, cupsPrinter::jobMs / 1000.0 + 2.0);
+    EXPECT_GT(took, cupsPrinter::deadlines.jobMs / 1000.0 - 0.5);
+    EXPECT_LT(took, cupsPrinter::deadlines.jobMs / 1000.0 + 2.0);
 
     cupsPrinter::openJob("FAKE", "KLWI4A_.SDF");
     cupsPrinter::writeJob(text.data(), text.size());

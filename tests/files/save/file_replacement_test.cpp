@@ -4,6 +4,7 @@
 #include "files/save/file_replacement.h"
 
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,6 +87,68 @@ TEST_F(FileReplacement, AFileSizeLimitIsAFailedWrite) {
     EXPECT_EQ(EFBIG, r.err);
     EXPECT_EQ("old", readFile("out.csv"));
     EXPECT_EQ((std::vector<std::string>{"drive", "out.csv"}), dirEntries(dir));
+}
+
+// Someone who may write the folder swaps the hidden file for another just
+// before the rename (a link to another of the user's files, or a file of
+// their own): the replacement fails as such, and the other file keeps every
+// byte. Swapped before the look at the hidden file's name, the rename is not
+// made at all.
+std::string swappedTemp;
+void swapHiddenFile() {
+    DIR* d = ::opendir(".");
+    while (dirent* e = ::readdir(d)) {
+        std::string name = e->d_name;
+        if (name.rfind(".out.csv.", 0) == 0) {
+            swappedTemp = name;
+            ::rename(name.c_str(), "taken-away");
+            ::symlink("victim.txt", name.c_str());
+        }
+    }
+    ::closedir(d);
+}
+
+TEST_F(FileReplacement, AHiddenFileSwappedBeforeTheRenameIsAFailure) {
+    writeFile("victim.txt", "the user's own notes");
+    writeFile("out.csv", "old");
+    hostFaults::reset();
+    ASSERT_EQ(ReplaceStep::none, replaceWholeFile("out.csv", "new", 0644).failed);
+    const unsigned renameAt = hostFaults::lastCallNamed("rename");
+    ASSERT_GT(renameAt, 0u);
+    writeFile("out.csv", "old");
+    hostFaults::reset();
+    hostFaults::runBefore(renameAt, swapHiddenFile);
+    ReplaceResult r = replaceWholeFile("out.csv", "new", 0644);
+    hostFaults::reset();
+    ASSERT_NE("", swappedTemp);
+    EXPECT_EQ(ReplaceStep::nameChanged, r.failed);
+    EXPECT_EQ(EBUSY, r.err);
+    EXPECT_EQ("the user's own notes", readFile("victim.txt"));
+    // The swap made the output a link: nothing is reported as written.
+    struct stat st;
+    ASSERT_EQ(0, lstat("out.csv", &st));
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+
+    // Swapped before the name is looked at: no rename at all.
+    ::unlink("out.csv");
+    ::unlink("taken-away");
+    writeFile("out.csv", "old");
+    hostFaults::reset();
+    ASSERT_EQ(ReplaceStep::none, replaceWholeFile("out.csv", "new", 0644).failed);
+    // The sync of the hidden file, the first of the replacement's syncs.
+    unsigned closeAt = 0;
+    for (unsigned k = 1; k <= hostFaults::calls() && closeAt == 0; ++k)
+        if (std::string(hostFaults::callName(k)) == "fsync")
+            closeAt = k;
+    ASSERT_GT(closeAt, 0u);
+    writeFile("out.csv", "old");
+    hostFaults::reset();
+    hostFaults::runBefore(closeAt, swapHiddenFile);
+    r = replaceWholeFile("out.csv", "new", 0644);
+    hostFaults::reset();
+    EXPECT_EQ(ReplaceStep::nameChanged, r.failed);
+    EXPECT_EQ("old", readFile("out.csv"));
+    EXPECT_EQ("the user's own notes", readFile("victim.txt"));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "files/save/holder_note.h"
@@ -23,7 +24,7 @@ class HolderNoteTest : public TempDirTest {
         ::chmod("KLNE3B_.SDF", 0640);
         ::stat("KLNE3B_.SDF", &list);
     }
-    struct stat list{};
+    struct stat list {};
     FileIdentity written;
     const std::string note = ".KLNE3B_.SDF.kwanto-holder";
 };
@@ -129,7 +130,7 @@ const struct {
     {"user=\nhost=school-srv\npid=4242\nsince=1\n", false},                // no user
     {"user=leraar2\nhost=school-srv\npid=-3\nsince=1\n", false},           // no process
     {"user=leraar2\nhost=school-srv\npid=12x\nsince=1\n", false},
-    {"uid=4242\nhost=school-srv\npid=4242\nsince=1\n", true},              // by number
+    {"uid=4242\nhost=school-srv\npid=4242\nsince=1\n", true}, // by number
     {"uid=x\nhost=school-srv\npid=4242\nsince=1\n", false},
     {"", false},
     {"garbage", false},
@@ -145,13 +146,13 @@ TEST_F(HolderNoteTest, OnlyAWholeNoteIsRead) {
 }
 
 TEST_F(HolderNoteTest, ANoteWhoseProcessIsGoneFromThisHostIsStale) {
-    writeFile(note, "user=leraar2\nhost=" + hostHere() + "\npid=" +
-                        std::to_string(goneProcess()) + "\nsince=1\n");
+    writeFile(note, "user=leraar2\nhost=" + hostHere() + "\npid=" + std::to_string(goneProcess()) +
+                        "\nsince=1\n");
     HolderNote found;
     EXPECT_FALSE(readHolderNote("KLNE3B_.SDF", found));
     // The same process id on another machine cannot be looked at: it holds.
-    writeFile(note, "user=leraar2\nhost=other-" + hostHere() + "\npid=" +
-                        std::to_string(goneProcess()) + "\nsince=1\n");
+    writeFile(note, "user=leraar2\nhost=other-" + hostHere() +
+                        "\npid=" + std::to_string(goneProcess()) + "\nsince=1\n");
     EXPECT_TRUE(readHolderNote("KLNE3B_.SDF", found));
 }
 
@@ -193,6 +194,137 @@ TEST_F(HolderNoteTest, TheTimeIsTheClockTimeTodayAndTheDateBefore) {
     n.since -= 3 * 24 * 3600;
     holderSince(n, text, sizeof text);
     EXPECT_EQ(16u, std::strlen(text)); // 2026-12-22 10:42
+}
+
+// A note on the list as another process could take it: a lock beyond the
+// list's bytes whose start says the account and the process, its length the
+// time. Held by `fd` (an open file of the list) until it is closed.
+bool lockNote(int fd, unsigned long uid, long pid, std::time_t since) {
+    struct flock note {};
+    note.l_type = F_RDLCK;
+    note.l_whence = SEEK_SET;
+    note.l_start =
+        (off_t{1} << 62) + static_cast<off_t>((static_cast<unsigned long long>(uid) << 22) |
+                                              static_cast<unsigned long long>(pid));
+    note.l_len = static_cast<off_t>(since);
+    return ::fcntl(fd, F_OFD_SETLK, &note) == 0;
+}
+
+std::string myName() {
+    passwd* me = getpwuid(geteuid());
+    return me != nullptr ? me->pw_name : std::to_string(geteuid());
+}
+
+// The note on the list: one lock, nothing beside the list, gone with the lock.
+TEST_F(HolderNoteTest, TheNoteOnTheListNamesItsHolderAndGoesWithTheLock) {
+    ListLock held;
+    int err = 0;
+    ASSERT_EQ(LockOutcome::held, lockListFile("KLNE3B_.SDF", held, err));
+    std::time_t before = std::time(nullptr);
+    ASSERT_TRUE(writeHolderNoteOnList(held.fd, held.status.st_dev, held.writable));
+    HolderNote found;
+    ASSERT_TRUE(readHolderNote("KLNE3B_.SDF", found));
+    EXPECT_TRUE(found.onList);
+    EXPECT_TRUE(found.theirs);
+    EXPECT_EQ(static_cast<long>(getpid()), found.pid);
+    EXPECT_EQ(myName(), found.user);
+    EXPECT_EQ(hostHere(), found.host);
+    EXPECT_EQ(0, std::strncmp("kwanto", found.program, 6));
+    EXPECT_GE(found.since, before);
+    EXPECT_EQ((std::vector<std::string>{"KLNE3B_.SDF", "drive"}), dirEntries(dir));
+    unlockListFile(held);
+    EXPECT_FALSE(readHolderNote("KLNE3B_.SDF", found));
+}
+
+// A note on the list that anyone who may read it could take: it counts only
+// when its process is a KWANTO program of the account it names, started
+// before the note and holding the list.
+TEST_F(HolderNoteTest, ANoteOnTheListCountsOnlyForItsOwnProcess) {
+    int fd = ::open("KLNE3B_.SDF", O_RDONLY);
+    ASSERT_LE(0, fd);
+    std::time_t now = std::time(nullptr);
+    // Our own process, said to be another account's: not theirs, but ours.
+    ASSERT_TRUE(lockNote(fd, geteuid() + 1000, getpid(), now));
+    HolderNote found;
+    ASSERT_TRUE(readHolderNote("KLNE3B_.SDF", found));
+    EXPECT_FALSE(found.theirs);
+    EXPECT_EQ(myName(), found.writer);
+    EXPECT_EQ(static_cast<long>(getpid()), found.pid);
+    ::close(fd);
+    // A process that started after the note (a number taken again), a
+    // process that is gone, and one that does not hold the list: stale.
+    const struct {
+        long pid;
+        std::time_t since;
+    } stale[] = {{getpid(), 1}, {goneProcess(), now}};
+    for (const auto& c : stale) {
+        SCOPED_TRACE(c.pid);
+        fd = ::open("KLNE3B_.SDF", O_RDONLY);
+        ASSERT_TRUE(lockNote(fd, geteuid(), c.pid, c.since));
+        EXPECT_FALSE(readHolderNote("KLNE3B_.SDF", found));
+        ASSERT_TRUE(readHolderNote("KLNE3B_.SDF", found, true));
+        EXPECT_TRUE(found.stale);
+        ::close(fd);
+    }
+    // Our own account and process, by a note whose lock is another file's:
+    // the list is not open in our process at all once that file is closed,
+    // and a note of a child that holds it elsewhere is no note of ours.
+    pid_t child = fork();
+    if (child == 0) {
+        int f = ::open("KLNE3B_.SDF", O_RDONLY);
+        lockNote(f, geteuid(), getppid(), std::time(nullptr));
+        ::pause();
+        _exit(0);
+    }
+    for (int i = 0; i < 200 && !readHolderNote("KLNE3B_.SDF", found, true); ++i)
+        ::usleep(10000);
+    EXPECT_FALSE(readHolderNote("KLNE3B_.SDF", found)) << "the note of a process without the list";
+    ::kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
+
+// A note beside the list names its writer, whoever it says.
+TEST_F(HolderNoteTest, ANoteBesideTheListOfAnotherAccountIsNotTheirs) {
+    writeFile(note, "uid=" + std::to_string(geteuid() + 1000) + "\nhost=" + hostHere() +
+                        "\npid=1\nsince=" + std::to_string(std::time(nullptr)) + "\n");
+    HolderNote found;
+    ASSERT_TRUE(readHolderNote("KLNE3B_.SDF", found));
+    EXPECT_FALSE(found.theirs);
+    EXPECT_FALSE(found.onList);
+    EXPECT_EQ(myName(), found.writer);
+    // Its own writer's: theirs.
+    writeFile(note, "uid=" + std::to_string(geteuid()) + "\nhost=other-" + hostHere() +
+                        "\npid=1\nsince=1\n");
+    ASSERT_TRUE(readHolderNote("KLNE3B_.SDF", found));
+    EXPECT_TRUE(found.theirs);
+}
+
+// A note's temporary file left by a killed program goes with the save's
+// clean-up; one of a living program stays while it can be being written.
+TEST_F(HolderNoteTest, ANotesTemporaryFileOfAGoneProcessIsCleaned) {
+    const struct {
+        const char* entry;
+        bool temp;
+    } names[] = {
+        {".KLNE3B_.SDF.kwanto-holder.4242", true}, {".klne3b_.sdf.kwanto-holder.7", true},
+        {".KLNE3B_.SDF.kwanto-holder", false},     {".KLNE3B_.SDF.kwanto-holder.", false},
+        {".KLNE3B_.SDF.kwanto-holder.12x", false}, {".KLNE3C_.SDF.kwanto-holder.4242", false},
+        {"KLNE3B_.SDF.kwanto-holder.4242", false},
+    };
+    for (const auto& c : names)
+        EXPECT_EQ(c.temp, isHolderNoteTemp(c.entry, "KLNE3B_.SDF")) << c.entry;
+    std::string gone = note + "." + std::to_string(goneProcess());
+    std::string alive = note + "." + std::to_string(getpid());
+    std::string old = note + ".1";
+    for (const std::string& f : {gone, alive, old})
+        writeFile(f, "uid=0\n");
+    timespec longAgo[2] = {{std::time(nullptr) - 700, 0}, {std::time(nullptr) - 700, 0}};
+    ASSERT_EQ(0, ::utimensat(AT_FDCWD, old.c_str(), longAgo, 0));
+    for (const std::string& f : {gone, alive, old})
+        removeStaleNoteTemp(f.c_str());
+    EXPECT_FALSE(fileExists(gone));
+    EXPECT_TRUE(fileExists(alive));
+    EXPECT_FALSE(fileExists(old));
 }
 
 } // namespace

@@ -195,3 +195,27 @@ TEST_F(ListLockTest, AFileTakenByTheCleanUpCannotBeClaimed) {
     EXPECT_FALSE(claimNewFile(fd, ".new"));
     close(fd);
 }
+
+// What an overview asks before it reads a list: whether a program holds it
+// to change it. A holder that only reads (a list of mode 0444) is no such.
+TEST_F(ListLockTest, AHolderThatMayChangeTheListIsSeenWithoutALock) {
+    writeFile("KLNE3B_.SDF", "list");
+    EXPECT_FALSE(listFileLockedByOther("KLNE3B_.SDF"));
+    pid_t holder = childHolding("KLNE3B_.SDF", false);
+    ASSERT_GT(holder, 0);
+    EXPECT_TRUE(listFileLockedByOther("KLNE3B_.SDF"));
+    // Looking took no lock: the list is as busy as before, and free after.
+    EXPECT_EQ(LockOutcome::busy, lock(first));
+    endChild(holder);
+    EXPECT_FALSE(listFileLockedByOther("KLNE3B_.SDF"));
+    EXPECT_EQ(LockOutcome::held, lock(first));
+
+    ASSERT_EQ(0, chmod(dir.c_str(), 0755));
+    ASSERT_EQ(0, chmod("KLNE3B_.SDF", 0444));
+    unlockListFile(first);
+    pid_t reader = childHolding((dir + "/KLNE3B_.SDF").c_str(), true);
+    ASSERT_GT(reader, 0);
+    EXPECT_FALSE(listFileLockedByOther("KLNE3B_.SDF"));
+    endChild(reader);
+    EXPECT_FALSE(listFileLockedByOther("NOLIST.SDF"));
+}

@@ -185,6 +185,27 @@ TEST_F(SafeSave, StaleNewTextsOfTheSameFileAreRemovedAtTheNextSave) {
     EXPECT_EQ("whole", readFile("KLNE3B_.SDF"));
 }
 
+// A holder note's temporary file, left by a program killed while it wrote
+// its note beside the list, goes at the next save of the list as a killed
+// save's new text does, once its process is gone; a living one's stays.
+TEST_F(SafeSave, ANotesTemporaryFileOfAKilledProgramGoesAtTheNextSave) {
+    writeFile("KLNE3B_.SDF", "old");
+    pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    waitpid(child, nullptr, 0);
+    std::string gone = ".KLNE3B_.SDF.kwanto-holder." + std::to_string(child);
+    std::string living = ".KLNE3B_.SDF.kwanto-holder." + std::to_string(getpid());
+    writeFile(gone, "uid=0\n");
+    writeFile(living, "uid=0\n");
+    ASSERT_EQ(0, createTextFile("KLNE3B_.SDF"));
+    writeOut("whole");
+    ASSERT_EQ(0, closeTextWrite());
+    EXPECT_FALSE(fileExists(gone));
+    EXPECT_TRUE(fileExists(living));
+    EXPECT_EQ("whole", readFile("KLNE3B_.SDF"));
+}
+
 // What killed saves left of the list and of its .BAK is cleared by the one
 // reading of the folder that finds the list's name: in any letter case,
 // however many there are (more than that reading notes, too), and only
@@ -483,7 +504,7 @@ TEST_F(SafeSaveKeeps, TheOwnerAndTheExtendedAttributesOfTheList) {
 }
 
 // A save replaces the file with a new one: another hard link to the list
-// keeps the version before (the README says so).
+// keeps the version before (doc/guide.md says so).
 TEST_F(SafeSaveKeeps, NoHardLinkToTheOldFile) {
     writeFile("KLNE3B_.SDF", "old");
     ASSERT_EQ(0, link("KLNE3B_.SDF", "other-name.sdf"));

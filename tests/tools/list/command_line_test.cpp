@@ -19,11 +19,40 @@ const struct {
     std::vector<std::string> args;
     const char* error; // "" when the command line is good
 } errorCases[] = {
-    {{}, "a command is needed: new, add, export, show, check, import or report (try "
+    {{}, "a command is needed: new, add, export, show, check, import, report, overview, rescue or holders (try "
          "'kwanto-list --help')"},
+    {{"overview"}, "overview needs a LIST or a FOLDER, or --period NAME=FOLDER (try "
+                   "'kwanto-list overview --help')"},
+    {{"overview", "3b", "--period", "P1=p1"},
+     "overview takes its lists from the PATHs or from --period, not both"},
+    {{"overview", "--period", "P1"}, "--period needs NAME=FOLDER, not 'P1'"},
+    {{"overview", "--period", "=p1"}, "--period needs NAME=FOLDER, not '=p1'"},
+    {{"overview", "--period", "P/1=p1"},
+     "--period: 'P/1' is no period's name (at most 12 characters, none of ,*?\"<>|:/\\.)"},
+    {{"overview", "--period", "P1=a", "--period", "P1=b"}, "--period: the period 'P1' is given twice"},
+    {{"overview", "--period", "P1=a", "--period", "P2=b", "--period-weights", "1,2,3"},
+     "--period-weights gives 3 weights for 2 periods"},
+    {{"overview", "--period", "P1=a", "--period-weights", "1,,2"},
+     "--period-weights must be whole numbers 1 to 99 apart by commas, such as 1,1,2, not '1,,2'"},
+    {{"overview", "--period", "P1=a", "--period-weights", "0"},
+     "--period-weights must be whole numbers 1 to 99 apart by commas, such as 1,1,2, not '0'"},
+    {{"overview", ".", "--norm-max-shortfall", "-1"},
+     "--norm-max-shortfall must be a whole number 0 to 99, not '-1'"},
+    {{"overview", ".", "--norm-core-max-shortfall", "x"},
+     "--norm-core-max-shortfall must be a whole number 0 to 99, not 'x'"},
+    {{"overview", ".", "--norm-min-average", "11"},
+     "--norm-min-average must be a grade 1 to 10 with at most two decimals, not '11'"},
+    {{"overview", ".", "--norm-core", "NED"},
+     "--norm-core must be subject codes of one or two letters or digits, such as 'NE EN WI', "
+     "not 'NED'"},
+    {{"overview", ".", "-o", "klas.txt"},
+     "the format of 'klas.txt' is not known from its name: give FILE.xlsx, FILE.pdf or FILE.csv"},
+    {{"overview", ".", "--norm-max-shortfall", "2", "--norm-min-average", "5,5", "-o", "a.PDF"}, ""},
+    {{"overview", "--period", "P1=a", "--period", "P2=b", "--period-weights", "1,2"}, ""},
     {{"remove"}, "unknown command 'remove' (try 'kwanto-list --help')"},
     {{"--frobnicate"}, "unknown option '--frobnicate' (try 'kwanto-list --help')"},
-    {{"new", "NE"}, "new needs SUBJECT and CLASS and at most a ROSTER (try 'kwanto-list new --help')"},
+    {{"new", "NE"},
+     "new needs SUBJECT and CLASS and at most a ROSTER (try 'kwanto-list new --help')"},
     {{"new", "NEW", "3B"},
      "the subject 'NEW' must be 1 or 2 letters or digits, as typed in kwanto's list choice"},
     {{"new", "NE", "3/B"},
@@ -34,8 +63,20 @@ const struct {
      "unknown option '--output' for 'new' (try 'kwanto-list new --help')"},
     {{"new", "NE", "3B", "r.csv", "--cp437=yes"}, "--cp437 takes no value"},
     {{"add", "KLNE3B_.SDF"}, "add needs NAMEs or --roster FILE (try 'kwanto-list add --help')"},
-    {{"add", "KLNE3B_.SDF", "Jan", "--roster", "r.csv"}, "add takes NAMEs or --roster FILE, not both"},
-    {{"export", "KLNE3B_.SDF", "--format", "ods"}, "--format must be csv, csv-nl or xlsx, not 'ods'"},
+    {{"add", "KLNE3B_.SDF", "Jan", "--roster", "r.csv"},
+     "add takes NAMEs or --roster FILE, not both"},
+    {{"export", "KLNE3B_.SDF", "--format", "ods"},
+     "--format must be csv, csv-nl, xlsx or results, not 'ods'"},
+    {{"export", "KLNE3B_.SDF", "--format", "results"},
+     "--format results needs --work W: the letter or title of the work"},
+    {{"export", "KLNE3B_.SDF", "--work", "A"}, "--work is for --format results"},
+    {{"export", "KLNE3B_.SDF", "--format", "results", "--work", "A", "-o", "cijfers.xlsx"}, ""},
+    {{"add", "L", "Jan", "Eva", "--number", "20232"},
+     "--number is the label of one NAME: give exactly one"},
+    {{"add", "L", "Jan", "--number", " "}, "--number needs the student's number"},
+    {{"add", "L", "Jan", "--number", "1,2"},
+     "--number must be a label of at most 20 characters, not '1,2'"},
+    {{"add", "L", "Jan", "--number", "20232"}, ""},
     {{"export", "KLNE3B_.SDF", "-o", "grades.ods"},
      "the format of 'grades.ods' is not known from its name: give --format csv, csv-nl or xlsx"},
     {{"export", "A", "B"}, "export needs one LIST (try 'kwanto-list export --help')"},
@@ -43,9 +84,19 @@ const struct {
     {{"check"}, "check needs a LIST (try 'kwanto-list check --help')"},
     {{"show", "KL\x1b[2J"}, ""},
     {{"import", "KLNE3B_.SDF"}, "import needs a LIST and a FILE (try 'kwanto-list import --help')"},
-    {{"import", "KLNE3B_.SDF", "a.csv", "--points", "40"},
-     "--weight, --date, --points, --n-term and the column options are for a results file, with "
-     "--work TITLE"},
+    {{"import", "KLNE3B_.SDF", "a.csv", "--weight", "2"},
+     "--weight, --date and the column options are for a results file, with --work TITLE"},
+    {{"import", "KLNE3B_.SDF", "cijfers.xlsx", "--points", "40", "--cesuur", "22"}, ""},
+    {{"import", "L", "a.csv", "--work", "T3", "--cesuur", "22"}, "--cesuur needs --points MAX"},
+    {{"import", "L", "a.csv", "--points", "40", "--cesuur", "22", "--n-term", "1"},
+     "--cesuur and --n-term exclude each other: give one"},
+    {{"import", "L", "a.csv", "--points", "40", "--cesuur", "40"},
+     "--cesuur must lie below --points MAX"},
+    {{"import", "L", "a.csv", "--points", "40", "--cesuur", "0"},
+     "--cesuur must be the points that give 5.5, above 0, not 0"},
+    {{"import", "L", "a.xlsx", "--force", "--keep-list"},
+     "--force and --keep-list exclude each other: give one"},
+    {{"import", "L", "a.xlsx", "--keep-list", "--dry-run"}, ""},
     {{"import", "L", "a.csv", "--work", "T3", "--n-term", "1.5"}, "--n-term needs --points MAX"},
     {{"import", "L", "a.csv", "--work", "T3", "--weight", "101"},
      "--weight must be a whole number from 0 to 100, not 101"},
@@ -62,9 +113,11 @@ const struct {
     {{"import", "L", "a.csv", "--work", "T3", "--points", "40", "--n-term", "-0.5",
       "--grade-column", "3", "--date", "1-12-2023", "--weight", "2", "--force", "--dry-run"},
      ""},
-    {{"report", "L"}, "report needs -o FILE.pdf or --print [QUEUE] (try 'kwanto-list report --help')"},
+    {{"report", "L"},
+     "report needs -o FILE.pdf or --print [QUEUE] (try 'kwanto-list report --help')"},
     {{"report", "-o", "x.pdf"}, "report needs one LIST (try 'kwanto-list report --help')"},
-    {{"report", "L", "M", "-o", "x.pdf"}, "report needs one LIST (try 'kwanto-list report --help')"},
+    {{"report", "L", "M", "-o", "x.pdf"},
+     "report needs one LIST (try 'kwanto-list report --help')"},
     {{"report", "L", "-o", "x.pdf", "--paper", "a5"}, "--paper must be a4 or letter, not 'a5'"},
     {{"report", "L", "--print="}, "--print=QUEUE needs the queue's name"},
     {{"report", "L", "-o", "x.pdf", "--name", "KLNE3B_.SDF"},
@@ -76,6 +129,16 @@ const struct {
     {{"report", "-", "--name", "klne3b_.sdf", "--paper=letter", "-o", "-", "--print"}, ""},
     {{"new", "ne", "3b", "-", "--school=Lyceum Oost", "--dir", "lists", "--cp437"}, ""},
     {{"add", "KLNE3B_.SDF", "--", "-Jan-"}, ""},
+    {{"rescue"}, "rescue needs one LIST (try 'kwanto-list rescue --help')"},
+    {{"rescue", "KLNE3B_.SDF", "KLNE3C_.SDF"},
+     "rescue needs one LIST (try 'kwanto-list rescue --help')"},
+    {{"rescue", "KLNE3B_.SDF", "--force"},
+     "--force is for --restore FILE (try 'kwanto-list rescue --help')"},
+    {{"rescue", "KLNE3B_.SDF", "--restore"}, "--restore needs a value"},
+    {{"rescue", "KLNE3B_.SDF", "--restore", "x.SDF", "--force"}, ""},
+    {{"holders"}, ""},
+    {{"holders", "klas3b", "/srv/klassen"}, ""},
+    {{"holders", "--all"}, "unknown option '--all' for 'holders' (try 'kwanto-list holders --help')"},
 };
 
 TEST(ListCommandLine, OneLineForEveryWrongCommandLine) {
@@ -158,6 +221,19 @@ TEST(ListCommandLine, ExportFormatFromTheName) {
     EXPECT_EQ("xlsx", parse({"export", "L", "--format", "xlsx"}).format);
 }
 
+// --check-config alone or after any subcommand, whose operands then need
+// not be whole; with a value it is wrong.
+TEST(ListCommandLine, CheckConfigAloneOrAfterAnyCommand) {
+    for (std::vector<std::string> words : std::vector<std::vector<std::string>>{
+             {"--check-config"}, {"new", "--check-config"}, {"show", "L", "--check-config"},
+             {"report", "--check-config"}}) {
+        ListCommand c = parse(words);
+        EXPECT_TRUE(c.checkConfig) << words[0];
+        EXPECT_EQ("", c.error) << words[0];
+    }
+    EXPECT_EQ("--check-config takes no value", parse({"show", "L", "--check-config=1"}).error);
+}
+
 TEST(ListCommandLine, HelpAndVersion) {
     EXPECT_TRUE(parse({"--help"}).help);
     EXPECT_TRUE(parse({"--version"}).version);
@@ -177,3 +253,20 @@ TEST(ListCommandLine, HelpAndVersion) {
 }
 
 } // namespace
+
+TEST(ListCommandLine, OverviewPeriodsWeightsNormAndFormat) {
+    ListCommand c = parse({"overview", "--period", "P1=herfst", "--period=P2=winter", "--period",
+                           "P3=zomer/lijsten", "--period-weights", "1,1,2", "--norm-core",
+                           "ne en", "-o", "Overzicht.XLSX"});
+    EXPECT_EQ("", c.error);
+    EXPECT_EQ(Subcommand::overview, c.command);
+    EXPECT_EQ((std::vector<std::string>{"P1", "P2", "P3"}), c.periodNames);
+    EXPECT_EQ((std::vector<std::string>{"herfst", "winter", "zomer/lijsten"}), c.periodFolders);
+    EXPECT_EQ((std::vector<unsigned>{1, 1, 2}), c.periodWeights);
+    EXPECT_EQ("ne en", c.normCore);
+    EXPECT_EQ("xlsx", c.format);
+    EXPECT_EQ("csv", parse({"overview", "a", "b", "-o", "x.csv"}).format);
+    EXPECT_EQ("pdf", parse({"overview", "a", "-o", "x.pdf"}).format);
+    EXPECT_EQ("", parse({"overview", "a"}).format);
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), parse({"overview", "a", "b"}).args);
+}

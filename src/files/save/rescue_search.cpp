@@ -1,0 +1,145 @@
+#include "files/save/rescue_search.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "files/save/rescue_path.h"
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// "-2027-01-05_04-30-00", then "-N" for a second rescue of that second:
+// the stamp that rescueFileName puts after the list's stem.
+std::size_t stampLength(std::string_view s) {
+    constexpr std::string_view form = "-0000-00-00_00-00-00";
+    if (s.size() < form.size())
+        return 0;
+    for (std::size_t i = 0; i < form.size(); ++i)
+        if (form[i] == '0' ? !isDigit(s[i]) : s[i] != form[i])
+            return 0;
+    std::size_t n = form.size();
+    if (n < s.size() && s[n] == '-' && n + 1 < s.size() && isDigit(s[n + 1])) {
+        ++n;
+        while (n < s.size() && isDigit(s[n]))
+            ++n;
+    }
+    return n;
+}
+
+struct Search {
+    std::string_view base;
+    void (*found)(const FoundRescue&, void*);
+    void* context;
+};
+
+// Every rescue of the list in the folder `dir`.
+void searchFolder(const char* dir, const Search& search, bool hidden) {
+    DIR* d = ::opendir(dir);
+    if (d == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(d)) {
+        if (!isRescueName(entry->d_name, search.base, hidden))
+            continue;
+        static FoundRescue rescue;
+        rescue.path.clear();
+        static HostPath folder;
+        folder.clear();
+        folder.append(dir);
+        if (!joinHostPath(folder, entry->d_name, rescue.path))
+            continue;
+        struct stat st;
+        if (::lstat(rescue.path.text, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid())
+            continue;
+        rescue.made = st.st_mtim;
+        rescue.device = st.st_dev;
+        rescue.inode = st.st_ino;
+        search.found(rescue, search.context);
+    }
+    ::closedir(d);
+}
+
+// A private folder of this user, not a link (the folder under /var/tmp:
+// anyone may make that name).
+bool ownPrivateFolder(const char* path) {
+    struct stat st;
+    return ::lstat(path, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+void newestOf(const FoundRescue& r, void* context) {
+    FoundRescue& newest = *static_cast<FoundRescue*>(context);
+    if (newest.path.length == 0 || laterThan(r.made, newest.made))
+        newest = r;
+}
+
+bool sameLetters(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && sameIgnoringCase(a, b);
+}
+
+} // namespace
+
+bool isRescueName(std::string_view name, std::string_view listBase, bool hidden) {
+    std::size_t dot = listBase.rfind('.');
+    std::string_view stem = dot == std::string_view::npos ? listBase : listBase.substr(0, dot);
+    std::string_view extension = dot == std::string_view::npos ? "" : listBase.substr(dot);
+    if (hidden) {
+        extension = ".rescue";
+        if (!name.empty() && name[0] == '.')
+            name.remove_prefix(1);
+    }
+    if (stem.empty() || name.size() <= stem.size() ||
+        !sameLetters(name.substr(0, stem.size()), stem))
+        return false;
+    name.remove_prefix(stem.size());
+    std::size_t n = stampLength(name);
+    return n > 0 && sameLetters(name.substr(n), extension);
+}
+
+bool laterThan(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
+bool listChangedAt(std::string_view listName, struct timespec& when) {
+    static HostPath path;
+    struct stat st;
+    if (hostPathOf(listName, PathLookup::open, path) != 0 || ::stat(path.host(), &st) != 0)
+        return false;
+    when = st.st_mtim;
+    return true;
+}
+
+void findRescues(std::string_view listName, void (*found)(const FoundRescue&, void*),
+                 void* context) {
+    Search search{dosBaseName(listName), found, context};
+    char path[HostPath::capacity];
+    for (unsigned which = 0; rescueFolderChoice(which, path, sizeof path); ++which)
+        if (privateFolder(path))
+            searchFolder(path, search, false);
+    // Beside the list: its own folder by its whole path, so that the path
+    // found tells where it is.
+    static HostPath list, folder;
+    std::string_view base;
+    if (hostPathOf(listName, PathLookup::create, list) == 0 && splitHostPath(list, folder, base)) {
+        char here[HostPath::capacity];
+        if (folder.length == 0 && ::getcwd(here, sizeof here) != nullptr)
+            folder.append(here);
+        search.base = base;
+        searchFolder(folder.host(), search, true);
+        search.base = dosBaseName(listName);
+    }
+    if (tempRescueFolder(path, sizeof path) && ownPrivateFolder(path))
+        searchFolder(path, search, false);
+}
+
+bool newerRescue(std::string_view listName, FoundRescue& newest) {
+    struct timespec list;
+    if (!listChangedAt(listName, list))
+        return false;
+    newest = FoundRescue{};
+    findRescues(listName, newestOf, &newest);
+    return newest.path.length != 0 && laterThan(newest.made, list);
+}
