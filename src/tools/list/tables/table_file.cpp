@@ -156,6 +156,104 @@ struct Parsed {
     std::string error;
 };
 
+// Eight bytes at a time, each byte asked for marked by its high bit: the
+// standard tests of a word for a byte below a value and for a zero byte,
+// exact up to the first such byte, which is all that is asked of them. By
+// hand, as no library scans for a set of bytes.
+constexpr std::uint64_t everyByte = 0x0101010101010101u, highBits = 0x8080808080808080u;
+
+std::uint64_t bytesEqualTo(std::uint64_t word, unsigned char c) {
+    std::uint64_t x = word ^ (c * everyByte);
+    return (x - everyByte) & ~x & highBits;
+}
+
+// The word's control characters (line ends among them), bytes from 0x7F on
+// (a character that cleanCell may take out starts with one) and quotes.
+std::uint64_t unplainBytes(std::uint64_t word) {
+    return ((word - 0x20 * everyByte) & ~word & highBits) | (word & highBits) |
+           bytesEqualTo(word, 0x7F) | bytesEqualTo(word, '"');
+}
+
+// The cells of the record being read: each a stretch of the text, or of
+// `scratch` (own) once something not in the text was added to it.
+class RecordCells {
+  public:
+    explicit RecordCells(std::string_view of) : text(of) {}
+
+    bool empty() const { return cells.size() == 1 && cells[0].size == 0; }
+    void newCell() { cells.emplace_back(); }
+    // The last cell as bytes from..from+size-1 of the text, with nothing
+    // that cleanCell could change.
+    void setPlain(std::size_t from, std::size_t size) { cells.back() = {from, size, false, true}; }
+
+    void appendText(std::size_t pos, std::size_t n) {
+        Cell& b = cells.back();
+        if (!b.own) {
+            if (b.size == 0) {
+                b.start = pos;
+                b.size = n;
+                return;
+            }
+            if (b.start + b.size == pos) {
+                b.size += n;
+                return;
+            }
+            own(b);
+        }
+        scratch.append(text.data() + pos, n);
+        b.size += n;
+    }
+    void appendBlank() {
+        Cell& b = cells.back();
+        if (!b.own)
+            own(b);
+        scratch += ' ';
+        ++b.size;
+    }
+    // A byte taken by itself: one that may start what cleanCell changes
+    // makes the cell no plain one.
+    void appendByte(std::size_t pos) {
+        auto b = static_cast<unsigned char>(text[pos]);
+        if (b < 0x20 || b == 0x7F || b == 0xC2 || b == 0xE2)
+            cells.back().plain = false;
+        appendText(pos, 1);
+    }
+
+    // The record to onRecord(cells, plain, line), and the cells emptied.
+    template <class OnRecord>
+    void emit(OnRecord& onRecord, std::size_t line) {
+        views.resize(cells.size());
+        plain.resize(cells.size());
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+            const Cell& b = cells[k];
+            views[k] = {(b.own ? scratch.data() : text.data()) + b.start, b.size};
+            plain[k] = b.plain;
+        }
+        onRecord(views, plain, line);
+        cells.resize(1);
+        cells[0] = Cell{};
+        scratch.clear();
+    }
+
+  private:
+    struct Cell {
+        std::size_t start = 0, size = 0;
+        bool own = false;
+        bool plain = true; // no byte that cleanCell could take out or make a blank
+    };
+    void own(Cell& b) {
+        std::size_t at = scratch.size();
+        scratch.append(text.data() + b.start, b.size);
+        b.start = at;
+        b.own = true;
+    }
+    std::string_view text;
+    std::vector<Cell> cells = std::vector<Cell>(1);
+    std::vector<std::string_view> views;
+    std::vector<char> plain;
+    std::string scratch;
+};
+
 // Records of the text with the given separator (0: every line is one field),
 // quotes as RFC 4180 has them: a quoted field may hold separators, line ends
 // and doubled quotes. CR LF and LF end a line; CR alone ends one only in a
@@ -170,247 +268,171 @@ struct Parsed {
 // the call returns. The text is taken in runs of the bytes that change
 // nothing (all but the separator, quotes and line ends), so that a large
 // file costs a byte's test a byte and no copy of its fields.
-//
-// One pass over the bytes, as one function: the states it moves between (in
-// a quoted field or not, at a field's start or not, where the line began)
-// and the cells that it builds in place read best side by side, and the loop
-// is what every text table is read by.
 template <class OnRecord>
-Parsed parseRecords(std::string_view text, char separator, std::size_t maxRecords,
-                    const std::vector<std::size_t>& literal, OnRecord&& onRecord) {
-    Parsed out;
-    const bool crEnds = text.find('\n') == std::string_view::npos;
-    // The bytes that end a run: control characters (line ends among them),
-    // bytes from 0x7F on (a character that cleanCell may take out starts
-    // with one), the quote, and outside quotes the separator.
-    std::array<bool, 256> stopsPlain{}, stopsQuoted{};
-    for (int c = 0; c < 256; ++c)
-        stopsPlain[c] = stopsQuoted[c] = c < 0x20 || c >= 0x7F || c == '"';
-    const char sep = separator != 0 ? separator : '"';
-    stopsPlain[static_cast<unsigned char>(sep)] = true;
-    // The same eight bytes at a time, each stop marked by its high bit: the
-    // standard tests of a word for a byte below a value and for a zero byte,
-    // exact up to the first such byte, which is all that is asked of them.
-    // By hand, as no library scans for a set of bytes.
-    constexpr std::uint64_t everyByte = 0x0101010101010101u, highBits = 0x8080808080808080u;
-    auto equalTo = [](std::uint64_t word, unsigned char c) {
-        std::uint64_t x = word ^ (c * everyByte);
-        return (x - everyByte) & ~x & highBits;
-    };
-    auto runEnd = [&](std::size_t i, bool inQuotes) {
-        const std::array<bool, 256>& stops = inQuotes ? stopsQuoted : stopsPlain;
-        const unsigned char other = inQuotes ? '"' : static_cast<unsigned char>(sep);
+class RecordParser {
+  public:
+    RecordParser(std::string_view of, char separatedBy, const std::vector<std::size_t>& quotes,
+                 OnRecord& each)
+        : text(of), bytes(reinterpret_cast<const unsigned char*>(of.data())), size(of.size()),
+          separator(separatedBy), literal(quotes), onRecord(each),
+          crEnds(of.find('\n') == std::string_view::npos), cells(of) {
+        // The bytes that end a run: control characters, bytes from 0x7F
+        // on, the quote, and outside quotes the separator.
+        for (int c = 0; c < 256; ++c)
+            stopsPlain[c] = stopsQuoted[c] = c < 0x20 || c >= 0x7F || c == '"';
+        stopsPlain[sep] = true;
+    }
+
+    Parsed run(std::size_t maxRecords) {
+        std::size_t i = 0;
+        for (; i < size && records < maxRecords; ++i) {
+            if (i == lineStart && !quoted && !crEnds && cells.empty() && takePlainLine(i))
+                continue;
+            if (!(quoted ? stopsQuoted : stopsPlain)[bytes[i]]) {
+                if (!takeRun(i))
+                    return std::move(out);
+                continue;
+            }
+            if (tooLong(i))
+                return std::move(out);
+            char c = text[i];
+            bool lineEnd = c == '\n' || (c == '\r' && crEnds);
+            bool blank = false;
+            if (c == '\r' && !crEnds) {
+                if (i + 1 < size && text[i + 1] == '\n')
+                    continue; // the CR of CR LF
+                c = ' ';
+                blank = true;
+            }
+            if (quoted)
+                takeQuoted(i, c, lineEnd, blank);
+            else
+                takeUnquoted(i, c, lineEnd, blank);
+        }
+        if (quoted) {
+            out.openQuoteAt = quoteAt;
+            out.openQuoteLine = quoteLine;
+        }
+        out.lastLine = line;
+        out.cut = i < size;
+        if (records < maxRecords && !cells.empty())
+            emit();
+        return std::move(out);
+    }
+
+  private:
+    // Where the run of bytes from i that change nothing but the field ends.
+    std::size_t runEnd(std::size_t i) const {
+        const unsigned char other = quoted ? '"' : sep;
         if constexpr (std::endian::native == std::endian::little) {
-            for (; text.size() - i >= 8; i += 8) {
+            for (; size - i >= 8; i += 8) {
                 std::uint64_t word;
                 std::memcpy(&word, text.data() + i, sizeof word);
-                std::uint64_t hits = ((word - 0x20 * everyByte) & ~word & highBits) |
-                                     (word & highBits) | equalTo(word, 0x7F) |
-                                     equalTo(word, '"') | equalTo(word, other);
-                if (hits != 0)
+                if (std::uint64_t hits = unplainBytes(word) | bytesEqualTo(word, other))
                     return i + (std::countr_zero(hits) >> 3);
             }
         }
-        while (i < text.size() && !stops[static_cast<unsigned char>(text[i])])
+        const std::array<bool, 256>& stops = quoted ? stopsQuoted : stopsPlain;
+        while (i < size && !stops[bytes[i]])
             ++i;
         return i;
-    };
+    }
 
-    // The cells of the record being read: a stretch of the text, or of
-    // `scratch` (own) once something not in the text was added.
-    struct CellBuild {
-        std::size_t start = 0, size = 0;
-        bool own = false;
-        bool plain = true; // no byte that cleanCell could take out or make a blank
-    };
-    std::vector<CellBuild> cells(1);
-    std::vector<std::string_view> views;
-    std::vector<char> plain;
-    std::string scratch;
-    auto ownCell = [&](CellBuild& b) {
-        std::size_t at = scratch.size();
-        scratch.append(text.data() + b.start, b.size);
-        b.start = at;
-        b.own = true;
-    };
-    auto appendText = [&](std::size_t pos, std::size_t n) {
-        CellBuild& b = cells.back();
-        if (!b.own) {
-            if (b.size == 0) {
-                b.start = pos;
-                b.size = n;
-                return;
-            }
-            if (b.start + b.size == pos) {
-                b.size += n;
-                return;
-            }
-            ownCell(b);
-        }
-        scratch.append(text.data() + pos, n);
-        b.size += n;
-    };
-    auto appendBlank = [&] {
-        CellBuild& b = cells.back();
-        if (!b.own)
-            ownCell(b);
-        scratch += ' ';
-        ++b.size;
-    };
-
-    std::size_t line = 1, recordLine = 1, records = 0;
-    bool quoted = false;
-    bool fieldStart = true;
-    std::size_t quoteAt = 0, quoteLine = 0;
-    std::size_t lineStart = 0;
-    // A byte taken by itself: one that may start what cleanCell changes
-    // makes the cell no plain one.
-    auto appendByte = [&](std::size_t pos) {
-        auto b = static_cast<unsigned char>(text[pos]);
-        if (b < 0x20 || b == 0x7F || b == 0xC2 || b == 0xE2)
-            cells.back().plain = false;
-        appendText(pos, 1);
-    };
-    auto emit = [&] {
-        views.resize(cells.size());
-        plain.resize(cells.size());
-        for (std::size_t k = 0; k < cells.size(); ++k) {
-            const CellBuild& b = cells[k];
-            views[k] = {(b.own ? scratch.data() : text.data()) + b.start, b.size};
-            plain[k] = b.plain;
-        }
-        onRecord(views, plain, recordLine);
-        ++records;
-        cells.resize(1);
-        cells[0] = CellBuild{};
-        scratch.clear();
-    };
-    auto endRecord = [&] {
-        emit();
-        recordLine = line;
-        fieldStart = true;
-    };
-    auto newLine = [&](std::size_t next) {
-        ++line;
-        lineStart = next;
-    };
-    auto tooLong = [&](std::size_t at) {
-        if (at - lineStart <= maxLineBytes)
-            return false;
-        out.error = fill(_("line {1} is longer than {2} KB: this is no roster or "
-                           "results file"),
-                         {std::to_string(line), std::to_string(maxLineBytes >> 10)});
-        return true;
-    };
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    std::size_t i = 0;
     // Whether bytes from..to-1 hold no control character, no byte from 0x7F
     // on and no quote: a line of such bytes is its fields between the
     // separators, as the rules below would read it byte by byte.
-    auto plainLine = [&](std::size_t from, std::size_t to) {
+    bool plainLine(std::size_t from, std::size_t to) const {
         if constexpr (std::endian::native == std::endian::little) {
             for (; to - from >= 8; from += 8) {
                 std::uint64_t word;
                 std::memcpy(&word, text.data() + from, sizeof word);
-                if ((((word - 0x20 * everyByte) & ~word & highBits) | (word & highBits) |
-                     equalTo(word, 0x7F) | equalTo(word, '"')) != 0)
+                if (unplainBytes(word) != 0)
                     return false;
             }
         }
-        for (; from < to; ++from) {
-            auto b = static_cast<unsigned char>(text[from]);
-            if (b < 0x20 || b >= 0x7F || b == '"')
+        for (; from < to; ++from)
+            if (bytes[from] < 0x20 || bytes[from] >= 0x7F || bytes[from] == '"')
                 return false;
-        }
         return true;
-    };
-    for (; i < size && records < maxRecords; ++i) {
-        // A whole line of plain bytes at the start of a record (most lines
-        // of a roster): its fields at once.
-        if (i == lineStart && !quoted && !crEnds && cells.size() == 1 && cells[0].size == 0) {
-            const void* found = std::memchr(text.data() + i, '\n', size - i);
-            std::size_t lineEnd = found != nullptr
-                                      ? static_cast<std::size_t>(
-                                            static_cast<const char*>(found) - text.data())
-                                      : size;
-            std::size_t end = lineEnd > i && text[lineEnd - 1] == '\r' ? lineEnd - 1 : lineEnd;
-            if (found != nullptr && lineEnd - lineStart <= maxLineBytes && plainLine(i, end)) {
-                std::size_t from = i;
-                for (;;) {
-                    const void* sepAt =
-                        separator != 0 ? std::memchr(text.data() + from, separator, end - from)
-                                       : nullptr;
-                    std::size_t to = sepAt != nullptr
-                                         ? static_cast<std::size_t>(
-                                               static_cast<const char*>(sepAt) - text.data())
-                                         : end;
-                    cells.back() = CellBuild{from, to - from, false, true};
-                    if (sepAt == nullptr)
-                        break;
-                    cells.emplace_back();
-                    from = to + 1;
-                }
-                newLine(lineEnd + 1);
-                endRecord();
-                i = lineEnd;
-                continue;
+    }
+
+    // A whole line of plain bytes at the start of a record (most lines of a
+    // roster): its fields at once, i left at its line end; false, and
+    // nothing taken, for any other line.
+    bool takePlainLine(std::size_t& i) {
+        const void* found = std::memchr(text.data() + i, '\n', size - i);
+        if (found == nullptr)
+            return false;
+        auto lineEnd =
+            static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+        std::size_t end = lineEnd > i && text[lineEnd - 1] == '\r' ? lineEnd - 1 : lineEnd;
+        if (lineEnd - lineStart > maxLineBytes || !plainLine(i, end))
+            return false;
+        for (std::size_t from = i;;) {
+            const void* sepAt =
+                separator != 0 ? std::memchr(text.data() + from, separator, end - from) : nullptr;
+            std::size_t to =
+                sepAt != nullptr
+                    ? static_cast<std::size_t>(static_cast<const char*>(sepAt) - text.data())
+                    : end;
+            cells.setPlain(from, to - from);
+            if (sepAt == nullptr)
+                break;
+            cells.newCell();
+            from = to + 1;
+        }
+        newLine(lineEnd + 1);
+        endRecord();
+        i = lineEnd;
+        return true;
+    }
+
+    // A run of bytes that change nothing but the field, from byte i: taken
+    // at once, i left at its last byte; false where the line grows too long.
+    bool takeRun(std::size_t& i) {
+        std::size_t j = runEnd(i + 1);
+        // The line's length as every byte of the run would be checked.
+        if (tooLong(j - 1))
+            return false;
+        if (!quoted && fieldStart)
+            for (std::size_t k = i; k < j && fieldStart; ++k)
+                fieldStart = bytes[k] == ' ';
+        cells.appendText(i, j - i);
+        i = j - 1;
+        return true;
+    }
+
+    // Byte i inside quotes (c as read, a blank for a lone CR).
+    void takeQuoted(std::size_t& i, char c, bool lineEnd, bool blank) {
+        if (c == '"') {
+            if (i + 1 < size && text[i + 1] == '"') {
+                cells.appendText(i, 1);
+                ++i;
+                return;
             }
+            quoted = false;
+            if (line != quoteLine)
+                out.notes.push_back(fill(_("lines {1}-{2}: a quoted field runs over {3} lines; "
+                                           "check that its quotes are where they belong"),
+                                         {std::to_string(quoteLine), std::to_string(line),
+                                          std::to_string(line - quoteLine + 1)}));
+            return;
         }
-        // A run of bytes that change nothing but the field: taken at once.
-        const std::array<bool, 256>& stops = quoted ? stopsQuoted : stopsPlain;
-        if (!stops[bytes[i]]) {
-            std::size_t j = runEnd(i + 1, quoted);
-            // The line's length as every byte of the run would be checked.
-            if (tooLong(j - 1))
-                return out;
-            if (!quoted && fieldStart)
-                for (std::size_t k = i; k < j && fieldStart; ++k)
-                    fieldStart = bytes[k] == ' ';
-            appendText(i, j - i);
-            i = j - 1;
-            continue;
-        }
-        if (tooLong(i))
-            return out;
-        char c = text[i];
-        bool lineEnd = c == '\n' || (c == '\r' && crEnds);
-        bool blank = false;
-        if (c == '\r' && !crEnds) {
-            if (i + 1 < size && text[i + 1] == '\n')
-                continue; // the CR of CR LF
-            c = ' ';
-            blank = true;
-        }
-        if (quoted) {
-            if (c == '"') {
-                if (i + 1 < size && text[i + 1] == '"') {
-                    appendText(i, 1);
-                    ++i;
-                } else {
-                    quoted = false;
-                    if (line != quoteLine)
-                        out.notes.push_back(fill(
-                            _("lines {1}-{2}: a quoted field runs over {3} lines; check "
-                              "that its quotes are where they belong"),
-                            {std::to_string(quoteLine), std::to_string(line),
-                             std::to_string(line - quoteLine + 1)}));
-                }
-            } else {
-                if (lineEnd)
-                    newLine(i + 1);
-                if (lineEnd || blank)
-                    appendBlank();
-                else
-                    appendByte(i);
-            }
-            continue;
-        }
+        if (lineEnd)
+            newLine(i + 1);
+        if (lineEnd || blank)
+            cells.appendBlank();
+        else
+            cells.appendByte(i);
+    }
+
+    // Byte i outside quotes (c as read, a blank for a lone CR).
+    void takeUnquoted(std::size_t i, char c, bool lineEnd, bool blank) {
         if (lineEnd) {
             newLine(i + 1);
             endRecord();
         } else if (separator != 0 && c == separator) {
-            cells.emplace_back();
+            cells.newCell();
             fieldStart = true;
         } else if (c == '"' && fieldStart && separator != 0 &&
                    std::find(literal.begin(), literal.end(), i) == literal.end()) {
@@ -420,22 +442,58 @@ Parsed parseRecords(std::string_view text, char separator, std::size_t maxRecord
             quoteLine = line;
         } else {
             if (blank)
-                appendBlank();
+                cells.appendBlank();
             else
-                appendByte(i);
+                cells.appendByte(i);
             if (c != ' ')
                 fieldStart = false;
         }
     }
-    if (quoted) {
-        out.openQuoteAt = quoteAt;
-        out.openQuoteLine = quoteLine;
+
+    void emit() {
+        cells.emit(onRecord, recordLine);
+        ++records;
     }
-    out.lastLine = line;
-    out.cut = i < size;
-    if (records < maxRecords && (cells.size() > 1 || cells.front().size != 0))
+    void endRecord() {
         emit();
-    return out;
+        recordLine = line;
+        fieldStart = true;
+    }
+    void newLine(std::size_t next) {
+        ++line;
+        lineStart = next;
+    }
+    bool tooLong(std::size_t at) {
+        if (at - lineStart <= maxLineBytes)
+            return false;
+        out.error = fill(_("line {1} is longer than {2} KB: this is no roster or results file"),
+                         {std::to_string(line), std::to_string(maxLineBytes >> 10)});
+        return true;
+    }
+
+    std::string_view text;
+    const unsigned char* bytes;
+    std::size_t size;
+    char separator;
+    const unsigned char sep = static_cast<unsigned char>(separator != 0 ? separator : '"');
+    const std::vector<std::size_t>& literal;
+    OnRecord& onRecord;
+    const bool crEnds;
+    std::array<bool, 256> stopsPlain{}, stopsQuoted{};
+    RecordCells cells;
+    Parsed out;
+    std::size_t line = 1, recordLine = 1, records = 0;
+    bool quoted = false;
+    bool fieldStart = true;
+    std::size_t quoteAt = 0, quoteLine = 0;
+    std::size_t lineStart = 0;
+};
+
+template <class OnRecord>
+Parsed parseRecords(std::string_view text, char separator, std::size_t maxRecords,
+                    const std::vector<std::size_t>& literal, OnRecord&& onRecord) {
+    return RecordParser<std::remove_reference_t<OnRecord>>(text, separator, literal, onRecord)
+        .run(maxRecords);
 }
 
 // The records as rows of their own texts.
