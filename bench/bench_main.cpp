@@ -6,6 +6,8 @@
 //   kwanto_bench session N            N whole sessions through the scripted host
 //   kwanto_bench callgrind            one session, counted only under callgrind
 //   kwanto_bench cells STEP...        cells changed by each label=keys step
+//   kwanto_bench load DIR NAME        the list file DIR/NAME read once by the
+//                                     program's reader, as a process of its own
 //
 // Every mode but prepare works in KWANTO_BENCH_DIR. Exit code 1 when a
 // figure could not be measured.
@@ -20,7 +22,10 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "bench_list.h"
+#include "gradelist/list_file.h"
 #include "bench_main.h"
 #include "key_escapes.h"
 #include "session.h"
@@ -166,6 +171,17 @@ int prepareMode(const char* dir) {
     return keys.flush() ? 0 : 1;
 }
 
+// The floor of kwanto-list check: a process that reads the list file as the
+// program loads it, and no more.
+int loadMode(const char* dir, const char* name) {
+    if (::chdir(dir) != 0)
+        return 1;
+    ListRead read = readGradeListFile(name);
+    return read.error == 0 || read.error == listError::tooLarge || read.error == listError::incomplete
+               ? 0
+               : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -189,6 +205,8 @@ int main(int argc, char** argv) {
         return callgrindMode();
     if (mode == "cells")
         return cellsMode(argc - 2, argv + 2);
+    if (mode == "load" && argc == 4)
+        return loadMode(argv[2], argv[3]);
     std::fprintf(stderr, "kwanto_bench: unknown mode %s\n", mode.c_str());
     return 2;
 }

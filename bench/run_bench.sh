@@ -198,6 +198,100 @@ roster 41 "$DIR/roster-41.txt"
     fail "spawn_time could not run kwanto-list new"
 [ ! -e "$DIR/KLWI9Z_.SDF" ] || fail "kwanto-list new took a roster of more than 40 students"
 
+# ---- Rosters, checks and the PDF at the speed of reading ----------------------
+# new from a school's whole roster of 200 000 rows (4 MB, a header row, the
+# name and the class; 5 000 classes of 40 in turn), which takes the 40 of one
+# class, beside wc -l of the same file; its peak memory beside the file's
+# size. The list it writes is removed before each run (spawn_time --remove).
+echo "make bench: kwanto-list new from a roster of 200 000 rows beside wc -l" >&2
+awk 'BEGIN {
+    split("Johannes Annelies Daantje Sarah Noah Emmalie Liam Julia Maximiliaan Femke", f, " ")
+    split("Bos Jongbloed Vries Dijkstra Bakker Visser Smit Meer Bergsma Mulder", s, " ")
+    split("de van ter", p, " ")
+    print "Naam,Klas"
+    for (i = 1; i <= 200000; i++)
+        printf "%s %s%s,%d\n", f[int(i / 7) % 10 + 1], (i % 3 == 0 ? p[int(i / 3) % 3 + 1] " " : ""),
+            s[i % 10 + 1], i % 5000
+}' >"$DIR/roster-200000.csv"
+echo "roster bytes $(wc -c <"$DIR/roster-200000.csv")" >>"$RAW"
+(cd "$DIR" && "$BIN/spawn_time" 21 wc "$(command -v wc)" -l "$DIR/roster-200000.csv" :: \
+    new200000 --remove "$DIR/KLWI17_.SDF" "$LIST_TOOL" new wi 17 "$DIR/roster-200000.csv") >>"$RAW" ||
+    fail "spawn_time could not run kwanto-list new of the large roster"
+[ -e "$DIR/KLWI17_.SDF" ] || fail "kwanto-list new did not take the 40 students of class 17"
+rm -f "$DIR/KLWI17_.SDF"
+
+# check of a hostile 10 MB list beside the program's own load of it, each a
+# process of its own (kwanto_bench load: the list read by the program's
+# reader, and no more).
+echo "make bench: kwanto-list check of a hostile 10 MB list beside the program's load" >&2
+hostile 10000000 "$DIR/HOSTILE.SDF"
+"$BIN/spawn_time" 21 load "$BIN/kwanto_bench" load "$DIR" HOSTILE.SDF :: \
+    check10 "$LIST_TOOL" check "$DIR/HOSTILE.SDF" >>"$RAW" ||
+    fail "spawn_time could not run kwanto-list check of the hostile list"
+rm -f "$DIR/HOSTILE.SDF"
+
+# A small workbook that unpacks to as much as a sheet may (a "zip bomb"): the
+# peak memory of new while it reads and refuses it, beside that of new
+# refusing a workbook of 41 rows (one too many).
+if command -v python3 >/dev/null; then
+    echo "make bench: kwanto-list new refusing an xlsx bomb" >&2
+    python3 - "$DIR" <<'PY' || fail "the workbooks for the xlsx bomb could not be written"
+import sys, zipfile
+parts = {
+    "[Content_Types].xml": '<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+        '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+        '<Default Extension="xml" ContentType="application/xml"/>'
+        '<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+        '<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>',
+    "_rels/.rels": '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>',
+    "xl/workbook.xml": '<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+        'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets><sheet name="Blad1" sheetId="1" r:id="rId1"/></sheets></workbook>',
+    "xl/_rels/workbook.xml.rels": '<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        '<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>',
+}
+def sheet(rows):
+    head = '<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>'
+    body = "".join('<row r="%d"><c r="A%d" t="inlineStr"><is><t>Leerling %d</t></is></c></row>' % (i, i, i)
+                   for i in range(1, rows + 1))
+    return head + body + "</sheetData></worksheet>"
+def write(name, text):
+    with zipfile.ZipFile(sys.argv[1] + "/" + name, "w", zipfile.ZIP_DEFLATED) as z:
+        for part, part_text in parts.items():
+            z.writestr(part, part_text)
+        z.writestr("xl/worksheets/sheet1.xml", text)
+write("roster-41.xlsx", sheet(41))
+# The bomb: rows of one number each, as many as the 32 MB a sheet may unpack
+# to hold (some 160 KB packed): every row is read and held.
+row = "<row><c><v>1</v></c></row>"
+head = '<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>'
+write("bomb.xlsx", head + row * ((31 << 20) // len(row)) + "</sheetData></worksheet>")
+PY
+    (cd "$DIR" && "$BIN/spawn_time" 5 xlsx41 "$LIST_TOOL" new wi 9z "$DIR/roster-41.xlsx" :: \
+        bomb "$LIST_TOOL" new wi 9z "$DIR/bomb.xlsx") >>"$RAW" ||
+        fail "spawn_time could not run kwanto-list new of the workbooks"
+    [ ! -e "$DIR/KLWI9Z_.SDF" ] || fail "kwanto-list new took a workbook of more than 40 students"
+    rm -f "$DIR/bomb.xlsx"
+else
+    echo "bomb none python3 is not installed" >>"$RAW"
+fi
+
+# The report of the largest list (40 students, 30 works) as a PDF, in
+# instructions under callgrind, beside the start of the same command.
+if command -v valgrind >/dev/null; then
+    echo "make bench: the PDF report of the largest list under callgrind" >&2
+    FULL_TOOL=$BUILD/kwanto-list-full
+    "$FULL_TOOL" report "$DIR/KLWI4A_.SDF" -o "$DIR/report.pdf" >/dev/null 2>&1 ||
+        fail "kwanto-list-full report of the largest list"
+    for what in start pdf; do
+        if [ "$what" = start ]; then set -- "$FULL_TOOL" --help; else
+            set -- "$FULL_TOOL" report "$DIR/KLWI4A_.SDF" -o "$DIR/report.pdf"; fi
+        valgrind --tool=callgrind --callgrind-out-file="$DIR/$what.cg" "$@" >/dev/null 2>"$DIR/$what.cg.log" ||
+            fail "kwanto-list-full under callgrind (see $DIR/$what.cg.log)"
+        echo "pdfcg $what $(sed -n 's/^summary: //p' "$DIR/$what.cg")" >>"$RAW"
+    done
+fi
+
 # ---- kwanto-list overview of 30 classes x 15 subjects --------------------------
 # 450 lists of 30 students with 6 graded works each, in one folder, as a
 # school's share holds them; the overview of all of them (to standard output,
@@ -311,7 +405,10 @@ $1 == "gbench" { cpu[$2] = field($0, "cpu_ns"); real[$2] = field($0, "real_ns") 
 $1 == "listtool" { tool[$2] = $3 }
 $1 == "floorrun" { k = $2; n = ++fr[k]; frCpu[k, n] = field($0, "cpu_ns"); frReal[k, n] = field($0, "real_ns") }
 $1 == "termcpu" { k = $2; n = ++tc[k]; tcCpu[k, n] = field($0, "cpu_ms") * 1e3 / field($0, "keys") }
-$1 == "spawn" { spawnWall[$2] = field($0, "wall_us"); spawnStatus[$2] = field($0, "status") }
+$1 == "spawn" { spawnWall[$2] = field($0, "wall_us"); spawnStatus[$2] = field($0, "status"); spawnRss[$2] = field($0, "rss_kb") }
+$1 == "roster" && $2 == "bytes" { rosterBytes = $3 }
+$1 == "pdfcg" { pdfCg[$2] = $3 }
+$1 == "bomb" && $2 == "none" { bombNone = $0; sub(/^bomb none /, "", bombNone) }
 $1 == "cups" && $2 == "summary" { n = ++cs; cupsBefore[n] = field($0, "rss_kb") }
 $1 == "cups" && $2 == "print" { n = ++cp; cupsPrint[n] = field($0, "last_ms"); cupsAfter[n] = field($0, "rss_kb") }
 $1 == "cupsfloor" { n = ++cf; cupsFloor[n] = field($0, "wall_us") / 1000 }
@@ -410,6 +507,26 @@ END {
         "the same refusal of a roster of 41 rows")
     if (spawnStatus["r10000"] != 1 || spawnStatus["r41"] != 1)
         printf "  (new did not refuse with exit status 1: %s and %s)\n", spawnStatus["r10000"], spawnStatus["r41"]
+    floorRow("kwanto-list new from 200 000 rows (wall)", spawnWall["new200000"] / 1000, spawnWall["wc"] / 1000, "ms", 10,
+        "wc -l of the same 4 MB roster")
+    rosterKb = rosterBytes / 1024
+    printf "%-40s %12s %12s %7s %8s  %-7s %s\n", "  its peak memory", sprintf("%d KB", spawnRss["new200000"]),
+        sprintf("%d KB", rosterKb), sprintf("%.2fx", rosterKb > 0 ? spawnRss["new200000"] / rosterKb : 0), "<= 3x",
+        check(rosterKb > 0 && spawnRss["new200000"] > 0 && spawnRss["new200000"] <= 3 * rosterKb), "the size of the roster"
+    floorRow("kwanto-list check of a hostile 10 MB list", spawnWall["check10"] / 1000, spawnWall["load"] / 1000, "ms", 2,
+        "the load of it by the program, a process")
+    if (pdfCg["start"] > 0 && pdfCg["pdf"] > 0)
+        printf "%-40s %12s %12s %7s %8s  %-7s %s\n", "PDF report 40 x 30 (instructions)", sprintf("%.1f M", pdfCg["pdf"] / 1e6),
+            sprintf("%.1f M", pdfCg["start"] / 1e6), sprintf("%.1fx", pdfCg["pdf"] / pdfCg["start"]), "<= 200 M",
+            check(pdfCg["pdf"] <= 200e6), "the start of the same command (--help)"
+    else
+        skipRow("PDF report 40 x 30 (instructions)", "valgrind not installed")
+    if (bombNone != "")
+        skipRow("xlsx bomb: peak memory of new", bombNone)
+    else
+        printf "%-40s %12s %12s %7s %8s  %-7s %s\n", "xlsx bomb: peak memory of new", sprintf("%d KB", spawnRss["bomb"]),
+            sprintf("%d KB", spawnRss["xlsx41"]), sprintf("%.2fx", spawnRss["xlsx41"] > 0 ? spawnRss["bomb"] / spawnRss["xlsx41"] : 0),
+            "", "", "for reading: new refusing a workbook of 41 rows"
 
     section("Figures by themselves")
     printf "%-46s %-22s %-22s %s\n", "figure", "measured", "target", "verdict"

@@ -4,11 +4,14 @@
 // directly (no shell), with standard input from /dev/null and their output
 // thrown away.
 //
-//   spawn_time ROUNDS LABEL COMMAND ARG... [:: LABEL COMMAND ARG...]...
+//   spawn_time ROUNDS LABEL [--remove FILE] COMMAND ARG... [:: LABEL ...]...
+//
+// With --remove, FILE is removed before each run of the command, untimed:
+// for a command that refuses to write over what its last run made.
 //
 // Prints one line per command: "spawn LABEL wall_us MEDIAN cpu_us MEDIAN
-// low LOW high HIGH status S" (low and high of the wall times; S the exit
-// status of the last run). Exit code 1 when a command could not be started.
+// low LOW high HIGH status S rss_kb MEDIAN" (low and high of the wall
+// times; S the exit status of the last run; the peak resident memory). Exit code 1 when a command could not be started.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -27,8 +31,9 @@ namespace {
 
 struct Command {
     std::string label;
+    std::string remove; // removed before each run ("" for none)
     std::vector<char*> argv;
-    std::vector<double> wall, cpu;
+    std::vector<double> wall, cpu, rss;
     int status = 0;
 };
 
@@ -39,6 +44,8 @@ double median(std::vector<double> v) {
 }
 
 bool runOnce(Command& c) {
+    if (!c.remove.empty())
+        ::unlink(c.remove.c_str());
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 0, "/dev/null", O_RDONLY, 0);
@@ -62,6 +69,7 @@ bool runOnce(Command& c) {
     };
     c.wall.push_back(std::chrono::duration<double, std::micro>(end - start).count());
     c.cpu.push_back(us(usage.ru_utime) + us(usage.ru_stime));
+    c.rss.push_back(static_cast<double>(usage.ru_maxrss));
     c.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return true;
 }
@@ -81,7 +89,11 @@ int main(int argc, char** argv) {
                 ++i;
             if (i >= argc)
                 break;
-            commands.push_back({argv[i], {}, {}, {}, 0});
+            commands.push_back({argv[i], "", {}, {}, {}, {}, 0});
+            if (i + 2 < argc && std::strcmp(argv[i + 1], "--remove") == 0) {
+                commands.back().remove = argv[i + 2];
+                i += 2;
+            }
             continue;
         }
         commands.back().argv.push_back(argv[i]);
@@ -99,14 +111,15 @@ int main(int argc, char** argv) {
         if (!runOnce(c))
             return 1;
     for (Command& c : commands)
-        c.wall.clear(), c.cpu.clear();
+        c.wall.clear(), c.cpu.clear(), c.rss.clear();
     for (int r = 0; r < rounds; ++r)
         for (Command& c : commands)
             if (!runOnce(c))
                 return 1;
     for (const Command& c : commands)
-        std::printf("spawn %s wall_us %.1f cpu_us %.1f low %.1f high %.1f status %d\n", c.label.c_str(),
-                    median(c.wall), median(c.cpu), *std::min_element(c.wall.begin(), c.wall.end()),
-                    *std::max_element(c.wall.begin(), c.wall.end()), c.status);
+        std::printf("spawn %s wall_us %.1f cpu_us %.1f low %.1f high %.1f status %d rss_kb %.0f\n",
+                    c.label.c_str(), median(c.wall), median(c.cpu),
+                    *std::min_element(c.wall.begin(), c.wall.end()),
+                    *std::max_element(c.wall.begin(), c.wall.end()), c.status, median(c.rss));
     return 0;
 }

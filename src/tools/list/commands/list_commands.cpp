@@ -229,7 +229,9 @@ int rosterOfNew(const ListCommand& c, const std::string& classCode,
     const std::string& file = c.args[2];
     Table table;
     std::optional<Roster> counted;
-    if (!readRosterTable(file, c.sheet, rosterOptions(c, classCode), maxStudents, table, &counted))
+    std::optional<RosterFilter> filter;
+    if (!readRosterTable(file, c.sheet, rosterOptions(c, classCode), maxStudents, table, &counted,
+                         &filter))
         return 2;
     if (counted) {
         // Refused by the roster's first rows: told as read there.
@@ -239,7 +241,8 @@ int rosterOfNew(const ListCommand& c, const std::string& classCode,
         return 1;
     }
     Roster roster;
-    if (!takeRoster(table, file, rosterOptions(c, classCode), "", roster))
+    if (!takeRoster(table, file, rosterOptions(c, classCode), "", roster,
+                    filter ? &*filter : nullptr))
         return 1;
     if (roster.students.size() > maxStudents) {
         tell(fill(_("the roster has {1} students for the class, more than the 40 a list holds: "
@@ -498,7 +501,8 @@ int runCheck(const ListCommand& c) {
             if (!in.entered) {
                 why = std::strerror(in.error);
             } else if ((read = readListBytes(place.name, bytes, why))) {
-                ListRead load = readGradeListFile(place.name);
+                // The bytes read once, as the program reads its file.
+                ListRead load = readGradeListBytes(bytes);
                 if (load.error == listError::incomplete || load.error == listError::tooLarge)
                     refusal = load.error;
                 tellNewerRescue(place.name, path);

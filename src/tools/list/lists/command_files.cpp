@@ -52,8 +52,12 @@ bool readWhole(const std::string& path, std::string& bytes, std::string& why) {
         ::close(fd);
         return false;
     }
-    if (path != "-")
+    if (path != "-") {
         ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        // Room for the whole file at once, so that its bytes are never
+        // moved on the way.
+        bytes.reserve(bytes.size() + static_cast<std::size_t>(st.st_size) + 1);
+    }
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);

@@ -1,6 +1,8 @@
 #include "tools/list/lists/list_check.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -99,8 +101,27 @@ class Scanner {
     Field readField() {
         Field f;
         f.line = line;
+        if (takePlainField(f))
+            return f;
         bool any = false;
         for (;;) {
+            // A run of characters that the field keeps, taken at once: none of
+            // them ends a line or the field, so only the end of the run is
+            // looked at as each of them would be.
+            if (std::size_t end = plainRunEnd(pos); end != pos) {
+                if (!any) {
+                    f.line = line;
+                    any = true;
+                }
+                keepRun(f, data.substr(pos, end - pos));
+                pos = end;
+                if (eoln()) {
+                    f.endedByComma = false;
+                    f.endedLine = false;
+                    break;
+                }
+                continue;
+            }
             std::uint8_t c = readChar();
             if (c >= 32 && c != '"' && c != ',') {
                 if (!any) {
@@ -148,6 +169,88 @@ class Scanner {
                         "file's lines end with CR LF: it is dropped and \"{1}\" goes on"),
                       {shown(f.text)}));
         return f;
+    }
+
+    // Most fields are a few plain characters and their comma: taken into f
+    // in one step, with nothing to tell; false, and nothing read, for any
+    // other.
+    bool takePlainField(Field& f) {
+        std::size_t end = plainRunEnd(pos);
+        if (end >= data.size() || data[end] != ',' || end - pos > fieldCapacity)
+            return false;
+        std::string_view run = data.substr(pos, end - pos);
+        f.text.assign(run);
+        f.length = run.size();
+        if (utf8List)
+            for (char c : run)
+                f.length -= (static_cast<std::uint8_t>(c) & 0xC0) == 0x80 ? 1 : 0;
+        pos = end + 1;
+        f.endedByComma = true;
+        f.endedLine = eoln();
+        return true;
+    }
+
+    // Passes a field that readField would take in one step (a few plain
+    // characters and their comma), which has nothing to tell; false, and
+    // nothing read, for any other. `empty` tells that it held nothing.
+    bool skipPlainField(bool& empty) {
+        std::size_t end = plainRunEnd(pos);
+        if (end >= data.size() || data[end] != ',' || end - pos > fieldCapacity)
+            return false;
+        empty = end == pos;
+        pos = end + 1;
+        return true;
+    }
+
+    // Where the run of plain characters (32 and above but '"' and ',') from
+    // byte i ends.
+    std::size_t plainRunEnd(std::size_t i) const {
+        auto stopsRun = [](char ch) {
+            auto c = static_cast<std::uint8_t>(ch);
+            return c < 32 || c == '"' || c == ',';
+        };
+        // Most fields are short: their first bytes one at a time.
+        for (std::size_t first = std::min(data.size(), i + 8); i < first; ++i)
+            if (stopsRun(data[i]))
+                return i;
+        // Then eight bytes at a time, as the program's reader looks at a run:
+        // each byte below 32, '"' or ',' marked by its high bit (the
+        // standard tests of a word for a byte below a value and for a zero
+        // byte, exact up to the first such byte).
+        if constexpr (std::endian::native == std::endian::little) {
+            constexpr std::uint64_t every = 0x0101010101010101u, high = 0x8080808080808080u;
+            for (; data.size() - i >= 8; i += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, data.data() + i, sizeof word);
+                std::uint64_t quotes = word ^ ('"' * every), commas = word ^ (',' * every);
+                std::uint64_t stops = ((word - 32 * every) & ~word & high) |
+                                      ((quotes - every) & ~quotes & high) |
+                                      ((commas - every) & ~commas & high);
+                if (stops != 0)
+                    return i + (std::countr_zero(stops) >> 3);
+            }
+        }
+        while (i < data.size() && !stopsRun(data[i]))
+            ++i;
+        return i;
+    }
+    // The run's characters counted into the field, its first 50 kept (each
+    // byte as readField takes one).
+    void keepRun(Field& f, std::string_view run) const {
+        std::size_t i = 0;
+        for (; i < run.size() && f.length <= fieldCapacity; ++i) {
+            auto c = static_cast<std::uint8_t>(run[i]);
+            if (!(utf8List && (c & 0xC0) == 0x80))
+                ++f.length;
+            if (f.length <= fieldCapacity)
+                f.text += static_cast<char>(c);
+        }
+        if (!utf8List) {
+            f.length += run.size() - i;
+            return;
+        }
+        for (; i < run.size(); ++i)
+            f.length += (static_cast<std::uint8_t>(run[i]) & 0xC0) != 0x80 ? 1 : 0;
     }
 
     // Whether a line ends at byte i: CR not followed by LF; LF after a CR,
@@ -227,8 +330,15 @@ class Scanner {
     void checkEncoding() {
         if (utf8List)
             return;
+        // Lines of ASCII alone are never told: past the last byte beyond
+        // ASCII, nothing is (and in a file of ASCII, nothing at all).
+        if (charset::isAscii(data))
+            return;
+        std::size_t beyond = data.size();
+        while (static_cast<unsigned char>(data[beyond - 1]) < 0x80)
+            --beyond;
         std::size_t lineStart = 0, lineNo = 1;
-        for (std::size_t i = 0; i < data.size(); ++i) {
+        for (std::size_t i = 0; i < beyond; ++i) {
             auto c = static_cast<unsigned char>(data[i]);
             if (endsLine(i)) {
                 ++lineNo;
@@ -347,6 +457,12 @@ class Scanner {
         std::size_t column = 0, beyond = 0;
         Field field = third;
         while (!eoln()) {
+            // Beyond the works table a plain field is only counted.
+            if (bool empty = false; column >= maxWorks && skipPlainField(empty)) {
+                ++column;
+                beyond += empty ? 0 : 1;
+                continue;
+            }
             field = readField();
             ++column;
             if (field.text.empty())

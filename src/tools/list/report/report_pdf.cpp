@@ -5,8 +5,11 @@
 #include <cairo.h>
 #include <cmath>
 #include <fontconfig/fontconfig.h>
+#include <map>
+#include <memory>
 #include <pango/pangocairo.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <vector>
 
 #include "i18n/messages.h"
@@ -55,17 +58,44 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
     return CAIRO_STATUS_SUCCESS;
 }
 
+// The texts of a report, each laid out once for both of its layouts (the
+// count of the pages and the drawing): their layouts, upright and set
+// upwards (a context of each, which nothing changes afterwards). Both
+// surfaces are PDF surfaces of the same fonts' options.
+struct TextCache {
+    struct LaidOut {
+        PangoLayout* layout;
+        double width, height;
+    };
+    using Key = std::tuple<std::string, const char*, double>;
+    PangoContext* upright = nullptr;
+    PangoContext* turned = nullptr;
+    std::map<Key, LaidOut> laidOut, turnedOut;
+    TextCache() = default;
+    TextCache(const TextCache&) = delete;
+    TextCache& operator=(const TextCache&) = delete;
+    ~TextCache() {
+        for (auto* texts : {&laidOut, &turnedOut})
+            for (auto& t : *texts)
+                g_object_unref(t.second.layout);
+        for (PangoContext* c : {upright, turned})
+            if (c != nullptr)
+                g_object_unref(c);
+    }
+};
+
 // The pages of the report, laid out as they are drawn. The layout runs
 // twice: once to count the pages (nothing is drawn), once to draw them with
 // "Pagina n van m" in the foot.
 class Report {
   public:
-    Report(const ClassSheet& s, const ReportOptions& o, cairo_t* context, bool drawing)
-        : sheet(s), options(o), cr(context), draw(drawing) {
-        layout = pango_cairo_create_layout(cr);
+    Report(const ClassSheet& s, const ReportOptions& o, cairo_t* context, bool drawing,
+           TextCache& texts)
+        : sheet(s), options(o), cr(context), draw(drawing), cache(texts) {
+        if (cache.upright == nullptr)
+            cache.upright = pango_cairo_create_context(cr);
     }
     ~Report() {
-        g_object_unref(layout);
         for (auto& f : fonts)
             pango_font_description_free(f.second);
     }
@@ -149,18 +179,38 @@ class Report {
         return fonts.back().second;
     }
 
-    void setText(const std::string& text, const char* fontName, double width) {
-        pango_layout_set_font_description(layout, font(fontName));
-        pango_layout_set_width(layout, width > 0 ? static_cast<int>(width * PANGO_SCALE) : -1);
-        pango_layout_set_ellipsize(layout, width > 0 ? PANGO_ELLIPSIZE_END : PANGO_ELLIPSIZE_NONE);
-        pango_layout_set_text(layout, text.data(), static_cast<int>(text.size()));
+    // A text laid out in a font (and, with a width, cut to it with "…"), and
+    // its size: each text of the report is laid out and measured once, and
+    // shown as often as it stands in the report (the grades and the names
+    // come back on every block and page). The layouts share one context,
+    // which the upright page never changes.
+    using LaidOut = TextCache::LaidOut;
+    const LaidOut& laidOutText(const std::string& text, const char* fontName, double width) {
+        return laidOutIn(cache.upright, cache.laidOut, text, fontName, width);
+    }
+    const LaidOut& laidOutIn(PangoContext* context, std::map<TextCache::Key, LaidOut>& laidOut,
+                             const std::string& text, const char* fontName, double width) {
+        auto key = std::make_tuple(text, fontName, width);
+        auto at = laidOut.find(key);
+        if (at != laidOut.end())
+            return at->second;
+        PangoLayout* l = pango_layout_new(context);
+        pango_layout_set_font_description(l, font(fontName));
+        if (width > 0) {
+            pango_layout_set_width(l, static_cast<int>(width * PANGO_SCALE));
+            pango_layout_set_ellipsize(l, PANGO_ELLIPSIZE_END);
+        }
+        pango_layout_set_text(l, text.data(), static_cast<int>(text.size()));
+        int w = 0, h = 0;
+        pango_layout_get_size(l, &w, &h);
+        return laidOut
+            .emplace(key, LaidOut{l, static_cast<double>(w) / PANGO_SCALE,
+                                  static_cast<double>(h) / PANGO_SCALE})
+            .first->second;
     }
 
     double textWidth(const std::string& text, const char* fontName) {
-        setText(text, fontName, 0);
-        int w = 0, h = 0;
-        pango_layout_get_size(layout, &w, &h);
-        return static_cast<double>(w) / PANGO_SCALE;
+        return laidOutText(text, fontName, 0).width;
     }
 
     // A short text centred on x, in a row of `height` from y, never cut: the
@@ -182,19 +232,188 @@ class Report {
               Align align = Align::left, double height = rowHeight) {
         if (!draw || t.empty())
             return;
-        setText(t, fontName, 0);
-        int w = 0, h = 0;
-        pango_layout_get_size(layout, &w, &h);
-        double tw = static_cast<double>(w) / PANGO_SCALE, th = static_cast<double>(h) / PANGO_SCALE;
+        if (turned) {
+            turnedText(x, y, width, t, fontName, align, height);
+            return;
+        }
+        const LaidOut* shown = &laidOutText(t, fontName, 0);
+        double tw = shown->width, th = shown->height;
         if (tw > width) {
-            setText(t, fontName, width);
+            shown = &laidOutText(t, fontName, width);
+            tw = width;
+        }
+        double tx = align == Align::left    ? x
+                    : align == Align::right ? x + width - tw
+                                            : x + (width - tw) / 2;
+        if (shown == &laidOutText(t, fontName, 0) && queued(*shown, t, tx, y + (height - th) / 2))
+            return;
+        cairo_move_to(cr, tx, y + (height - th) / 2);
+        pango_cairo_show_layout(cr, shown->layout);
+    }
+
+    // The glyphs of the page's plain texts (printable ASCII, not cut, set as
+    // a glyph for each character: the numbers, the works' letters, weights
+    // and dates, the charts' counts, most labels), by font, each where
+    // its layout sets it; drawn at the end of the page as one operation of
+    // each font (pageGlyphs), where every text was one: what costs the PDF
+    // surface is the count of its operations, and pango draws a layout at a
+    // time. As each glyph is one character, the PDF's text reads the same.
+    // By hand, as neither library sets the texts of several layouts in one
+    // operation.
+    std::vector<std::pair<PangoFont*, std::vector<cairo_glyph_t>>> pageGlyphs;
+    bool queued(const LaidOut& shown, const std::string& t, double x, double y) {
+        for (char c : t)
+            if (c < ' ' || c > '~')
+                return false;
+        PangoLayoutLine* line = pango_layout_get_line_readonly(shown.layout, 0);
+        if (line == nullptr || pango_layout_get_line_count(shown.layout) != 1)
+            return false;
+        // Two letters made one glyph ("fi"), or a character without one:
+        // drawn as its layout.
+        std::size_t glyphs = 0;
+        for (GSList* r = line->runs; r != nullptr; r = r->next) {
+            auto* run = static_cast<PangoGlyphItem*>(r->data);
+            for (int g = 0; g < run->glyphs->num_glyphs; ++g)
+                if ((run->glyphs->glyphs[g].glyph & PANGO_GLYPH_UNKNOWN_FLAG) != 0)
+                    return false;
+            glyphs += static_cast<std::size_t>(run->glyphs->num_glyphs);
+        }
+        if (glyphs != t.size())
+            return false;
+        double baseline = y + pango_layout_get_baseline(shown.layout) / double{PANGO_SCALE};
+        int at = 0; // along the line, in pango units, as pango's renderer counts
+        for (GSList* r = line->runs; r != nullptr; r = r->next) {
+            auto* run = static_cast<PangoGlyphItem*>(r->data);
+            PangoFont* f = run->item->analysis.font;
+            auto to = std::find_if(pageGlyphs.begin(), pageGlyphs.end(),
+                                   [&](const auto& p) { return p.first == f; });
+            if (to == pageGlyphs.end()) {
+                pageGlyphs.emplace_back(f, std::vector<cairo_glyph_t>());
+                to = pageGlyphs.end() - 1;
+            }
+            for (int g = 0; g < run->glyphs->num_glyphs; ++g) {
+                const PangoGlyphInfo& gi = run->glyphs->glyphs[g];
+                if (gi.glyph != PANGO_GLYPH_EMPTY)
+                    to->second.push_back(
+                        {gi.glyph, x + static_cast<double>(at + gi.geometry.x_offset) / PANGO_SCALE,
+                         gi.geometry.y_offset != 0
+                             ? baseline + static_cast<double>(gi.geometry.y_offset) / PANGO_SCALE
+                             : baseline});
+                at += gi.geometry.width;
+            }
+        }
+        return true;
+    }
+    void drawPageGlyphs() {
+        for (auto& [f, glyphs] : pageGlyphs) {
+            cairo_set_scaled_font(cr, pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(f)));
+            cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+        }
+        pageGlyphs.clear();
+    }
+
+    // The same on a turned page (the titles set upwards): laid out in a
+    // context of their own, turned as the page is for every title.
+    void turnedText(double x, double y, double width, const std::string& t, const char* fontName,
+                    Align align, double height) {
+        if (cache.turned == nullptr)
+            cache.turned = pango_cairo_create_context(cr);
+        const LaidOut* shown = &laidOutIn(cache.turned, cache.turnedOut, t, fontName, 0);
+        double tw = shown->width, th = shown->height;
+        if (tw > width) {
+            shown = &laidOutIn(cache.turned, cache.turnedOut, t, fontName, width);
             tw = width;
         }
         double tx = align == Align::left    ? x
                     : align == Align::right ? x + width - tw
                                             : x + (width - tw) / 2;
         cairo_move_to(cr, tx, y + (height - th) / 2);
-        pango_cairo_show_layout(cr, layout);
+        pango_cairo_show_layout(cr, shown->layout);
+    }
+
+    // The lines of a table, drawn together once its part on a page is
+    // complete (tableLines): a stroke for each width and grey, where each
+    // line was a stroke of its own, and the lines between the columns from
+    // the head to the last row as one line each. They are drawn after the
+    // texts and fills of the table, which they never touch; the lines
+    // between the columns after those along the rows, as they were.
+    struct Segment {
+        double width, grey, at, from, to; // along x (at y) or along y (at x)
+    };
+    std::vector<Segment> rowLines, columnLines;
+    void rowLine(double x1, double x2, double y, double width, double grey = 0) {
+        if (draw)
+            rowLines.push_back({width, grey, y, x1, x2});
+    }
+    void columnLine(double x, double y1, double y2, double width, double grey) {
+        if (draw)
+            columnLines.push_back({width, grey, x, y1, y2});
+    }
+    void strokeSegments(std::vector<Segment>& segments, bool vertical) {
+        // Grouped by width and grey (lines of one kind never cross each
+        // other); along the same x, a line that goes on where the last one
+        // ended is one line.
+        std::stable_sort(segments.begin(), segments.end(), [](const Segment& a, const Segment& b) {
+            return std::tie(a.width, a.grey, a.at, a.from) < std::tie(b.width, b.grey, b.at, b.from);
+        });
+        for (std::size_t i = 0; i < segments.size();) {
+            const Segment& first = segments[i];
+            cairo_set_source_rgb(cr, first.grey, first.grey, first.grey);
+            cairo_set_line_width(cr, first.width);
+            for (; i < segments.size() && segments[i].width == first.width &&
+                   segments[i].grey == first.grey;) {
+                Segment run = segments[i++];
+                while (vertical && i < segments.size() && segments[i].width == run.width &&
+                       segments[i].grey == run.grey && segments[i].at == run.at &&
+                       segments[i].from == run.to)
+                    run.to = segments[i++].to;
+                if (vertical) {
+                    cairo_move_to(cr, run.at, run.from);
+                    cairo_line_to(cr, run.at, run.to);
+                } else {
+                    cairo_move_to(cr, run.from, run.at);
+                    cairo_line_to(cr, run.to, run.at);
+                }
+            }
+            cairo_stroke(cr);
+        }
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        segments.clear();
+    }
+    void tableLines() {
+        if (!draw)
+            return;
+        strokeSegments(rowLines, false);
+        strokeSegments(columnLines, true);
+    }
+
+    // The cells of a row: its marked cells filled in one go, then its texts.
+    struct CellText {
+        double x, width;
+        std::string text;
+        bool marked;
+    };
+    std::vector<CellText> rowCells;
+    void rowCellsDrawn() {
+        if (!draw || rowCells.empty()) {
+            rowCells.clear();
+            return;
+        }
+        bool any = false;
+        for (const CellText& c : rowCells)
+            if (c.marked) {
+                cairo_rectangle(cr, c.x + 0.5, cursor + 0.5, c.width - 1, rowHeight - 1);
+                any = true;
+            }
+        if (any) {
+            cairo_set_source_rgb(cr, markGrey, markGrey, markGrey);
+            cairo_fill(cr);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+        }
+        for (const CellText& c : rowCells)
+            text(c.x, cursor, c.width - cellPad, c.text, c.marked ? boldFont : bodyFont,
+                 Align::right);
+        rowCells.clear();
     }
 
     void fillBox(double x, double y, double w, double h, double grey) {
@@ -230,6 +449,7 @@ class Report {
         if (pageEnded == pages)
             return;
         pageEnded = pages;
+        tableLines();
         double fy = pageHeight - margin + 4;
         double width = pageWidth - 2 * margin;
         line(margin, fy, pageWidth - margin, fy, 0.5, 0.4);
@@ -240,8 +460,10 @@ class Report {
              Align::centre);
         text(margin + 2 * width / 3, fy + 2, width / 3, "Afgedrukt op " + options.printDate,
              smallFont, Align::right);
-        if (draw)
+        if (draw) {
+            drawPageGlyphs();
             cairo_show_page(cr);
+        }
     }
 
     // The head of the report on the first page; a line naming the class on
@@ -319,10 +541,10 @@ class Report {
                 cairo_save(cr);
                 cairo_translate(cr, cx + (workWidth - rowHeight) / 2, titleTop + titleHeight - 2);
                 cairo_rotate(cr, -M_PI / 2);
-                pango_cairo_update_layout(cr, layout);
+                turned = true;
                 text(0, 0, titleHeight - 4, w.title, smallFont);
+                turned = false;
                 cairo_restore(cr);
-                pango_cairo_update_layout(cr, layout);
             }
             text(cx, weightTop, workWidth - cellPad, std::to_string(w.weight), bodyFont,
                  Align::right);
@@ -335,17 +557,19 @@ class Report {
             text(x[a + 1], cursor, wholeWidth - cellPad, "Afr.", boldFont, Align::right);
         }
         cursor += headHeight();
-        line(margin, top, right, top, 0.8);
-        line(margin, cursor, right, cursor, 0.8);
+        rowLine(margin, right, top, 0.8);
+        rowLine(margin, right, cursor, 0.8);
         for (double cx : x)
-            line(cx, top, cx, cursor, 0.4, 0.5);
+            columnLine(cx, top, cursor, 0.4, 0.5);
     }
 
-    // A cell of a number: right-aligned, marked when below 5,5.
+    // A cell of a number: right-aligned, marked when below 5,5; drawn with
+    // the rest of its row (rowCellsDrawn).
     void numberCell(double x, double width, const std::string& t, bool marked) {
-        if (marked)
-            fillBox(x + 0.5, cursor + 0.5, width - 1, rowHeight - 1, markGrey);
-        text(x, cursor, width - cellPad, t, marked ? boldFont : bodyFont, Align::right);
+        if (draw && !t.empty())
+            rowCells.push_back({x, width, t, marked});
+        else if (draw && marked)
+            rowCells.push_back({x, width, "", true});
     }
 
     void studentRow(const SheetStudent& st, const Block& b, bool last) {
@@ -371,10 +595,11 @@ class Report {
                            wholeBelowPass(st.average.whole));
             }
         }
+        rowCellsDrawn();
         cursor += rowHeight;
-        line(margin, cursor, x.back(), cursor, 0.3, 0.6);
+        rowLine(margin, x.back(), cursor, 0.3, 0.6);
         for (double cx : x)
-            line(cx, cursor - rowHeight, cx, cursor, 0.4, 0.5);
+            columnLine(cx, cursor - rowHeight, cursor, 0.4, 0.5);
     }
 
     void footRow(int which, const Block& b, bool last) {
@@ -405,10 +630,11 @@ class Report {
             int all = studentsAverage(sheet);
             numberCell(x[2 + b.count], averageWidth, dutchHundredths(all), averageBelowPass(all));
         }
+        rowCellsDrawn();
         cursor += rowHeight;
-        line(margin, cursor, x.back(), cursor, which == footRows - 1 ? 0.8 : 0.3, which == footRows - 1 ? 0 : 0.6);
+        rowLine(margin, x.back(), cursor, which == footRows - 1 ? 0.8 : 0.3, which == footRows - 1 ? 0 : 0.6);
         for (double cx : x)
-            line(cx, cursor - rowHeight, cx, cursor, 0.4, 0.5);
+            columnLine(cx, cursor - rowHeight, cursor, 0.4, 0.5);
     }
 
     // Room for `height` more on this page, else a new page with the class
@@ -443,6 +669,7 @@ class Report {
         }
         for (int f = 0; f < footRows; ++f)
             footRow(f, b, last);
+        tableLines();
         cursor += 10;
     }
 
@@ -572,7 +799,8 @@ class Report {
     const ReportOptions& options;
     cairo_t* cr;
     bool draw;
-    PangoLayout* layout = nullptr;
+    TextCache& cache;
+    bool turned = false; // drawing on the page turned for a title
     std::vector<std::pair<const char*, PangoFontDescription*>> fonts;
     std::vector<Block> blocks;
     double labelWidth = 0, nameWidth = 0, workWidth = 0, averageWidth = 0, wholeWidth = 0;
@@ -610,6 +838,7 @@ std::string reportPdf(const ClassSheet& sheet, const ReportOptions& options, std
 
     // The count of the pages, from a layout that draws nothing.
     int pages = 0;
+    auto texts = std::make_unique<TextCache>();
     {
         // A PDF surface of its own, so that the text is measured as it is
         // drawn; its bytes go nowhere.
@@ -617,7 +846,7 @@ std::string reportPdf(const ClassSheet& sheet, const ReportOptions& options, std
             [](void*, const unsigned char*, unsigned int) { return CAIRO_STATUS_SUCCESS; },
             nullptr, width, height);
         cairo_t* cr = cairo_create(scratch);
-        Report count(sheet, options, cr, false);
+        Report count(sheet, options, cr, false, *texts);
         count.measure(width, height);
         count.run();
         pages = count.pages;
@@ -632,13 +861,14 @@ std::string reportPdf(const ClassSheet& sheet, const ReportOptions& options, std
     cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "kwanto-list");
     cairo_t* cr = cairo_create(surface);
     {
-        Report report(sheet, options, cr, true);
+        Report report(sheet, options, cr, true, *texts);
         report.totalPages = pages;
         report.measure(width, height);
         if (report.landscape)
             cairo_pdf_surface_set_size(surface, report.pageWidth, report.pageHeight);
         report.run();
     }
+    texts.reset(); // the layouts hold fonts, which go with the font map below
     cairo_status_t status = cairo_status(cr);
     cairo_destroy(cr);
     cairo_surface_finish(surface);

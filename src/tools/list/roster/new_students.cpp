@@ -21,9 +21,9 @@ std::string rosterPlace(const std::string& path, std::size_t line) {
 
 } // namespace
 
-bool readRosterTable(const std::string& path, const std::string& sheet, Table& table) {
-    TableOptions options;
-    options.sheet = sheet;
+namespace {
+
+bool readWholeRoster(const std::string& path, const TableOptions& options, Table& table) {
     table = readTableFile(path, options);
     if (table.error.empty())
         return true;
@@ -31,9 +31,17 @@ bool readRosterTable(const std::string& path, const std::string& sheet, Table& t
     return false;
 }
 
+} // namespace
+
+bool readRosterTable(const std::string& path, const std::string& sheet, Table& table) {
+    TableOptions options;
+    options.sheet = sheet;
+    return readWholeRoster(path, options, table);
+}
+
 bool readRosterTable(const std::string& path, const std::string& sheet,
                      const RosterOptions& options, std::size_t room, Table& table,
-                     std::optional<Roster>* settled) {
+                     std::optional<Roster>* settled, std::optional<RosterFilter>* filter) {
     const RosterColumns& given = options.columns;
     if (path != "-" && room != 0 && given.name.empty() && given.number.empty() &&
         given.klass.empty()) {
@@ -69,13 +77,22 @@ bool readRosterTable(const std::string& path, const std::string& sheet,
             }
         }
     }
-    return readRosterTable(path, sheet, table);
+    TableOptions whole;
+    whole.sheet = sheet;
+    if (filter != nullptr && room != 0) {
+        // Only the rows of the class are kept of a whole roster.
+        RosterOptions counted = options;
+        counted.maxStudents = room;
+        filter->emplace(counted);
+        whole.filter = &**filter;
+    }
+    return readWholeRoster(path, whole, table);
 }
 
 bool takeRoster(const Table& table, const std::string& path, RosterOptions options,
-                const std::string& listPath, Roster& roster) {
+                const std::string& listPath, Roster& roster, const RosterFilter* filter) {
     options.maxStudents = maxStudents - studentCount();
-    roster = readRoster(table, options);
+    roster = readRoster(table, options, filter);
     return tellRoster(path, options, listPath, roster);
 }
 

@@ -28,10 +28,13 @@ bool readRosterTable(const std::string& path, const std::string& sheet, Table& t
 // shows).
 // With `settled`, a roster that its head settles as too large comes back
 // there as readRoster made it, so that it need not be made again.
+// With `filter`, a roster read whole keeps only the rows readRoster takes of
+// it (RosterFilter); the filter is then there for takeRoster.
 inline constexpr std::size_t rosterHeadBytes = 16u << 10;
 bool readRosterTable(const std::string& path, const std::string& sheet,
                      const RosterOptions& options, std::size_t room, Table& table,
-                     std::optional<Roster>* settled = nullptr);
+                     std::optional<Roster>* settled = nullptr,
+                     std::optional<RosterFilter>* filter = nullptr);
 
 // The students of the roster's table for the class of the options; false
 // after the reason was told (exit status 1), also when the class has more
@@ -40,7 +43,8 @@ bool readRosterTable(const std::string& path, const std::string& sheet,
 // a roster with a class column tells how many rows it took. `listPath` names
 // the list that 'add' adds to, empty for 'new'.
 bool takeRoster(const Table& table, const std::string& path, RosterOptions options,
-                const std::string& listPath, Roster& roster);
+                const std::string& listPath, Roster& roster,
+                const RosterFilter* filter = nullptr);
 
 // The same for a roster already read under `options` (their maxStudents the
 // room in the list): its notes told, and the refusal or how many it took.

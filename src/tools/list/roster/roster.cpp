@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <set>
 
 #include "files/charset.h"
 #include "i18n/messages.h"
@@ -260,6 +261,53 @@ std::string shortPrefix(std::string_view prefix) {
         (w[1] == "der" || w[1] == "den" || w[1] == "de"))
         return w[0].substr(0, 1) + ".d.";
     return std::string(prefix);
+}
+
+bool blankText(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+// Whether the row's name (joinedName of nameParts) is empty: whatever the
+// columns, it is so exactly when every cell it is made of holds blanks only.
+// cellAt(i) gives the row's cell i, empty beyond its last.
+template <class CellAt>
+bool nameIsBlank(const StudentColumns& c, CellAt cellAt) {
+    if (!c.named.empty())
+        return std::all_of(c.named.begin(), c.named.end(),
+                           [&](std::size_t i) { return blankText(cellAt(i)); });
+    if (c.fullName != none)
+        return blankText(cellAt(c.fullName));
+    for (std::size_t i : {c.first, c.prefix, c.last})
+        if (i != none && !blankText(cellAt(i)))
+            return false;
+    return true;
+}
+
+std::string_view trimmedView(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
+// classKey(text) == key, without making the key of the text.
+bool hasClassKey(std::string_view text, std::string_view key) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && (text[b] == ' ' || text[b] == '_' || text[b] == '\t'))
+        ++b;
+    while (e > b && (text[e - 1] == ' ' || text[e - 1] == '_' || text[e - 1] == '\t'))
+        --e;
+    if (e - b != key.size())
+        return false;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        char c = text[b + i];
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c != key[i])
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -537,57 +585,71 @@ void nameNotes(const Table& table, const TableRow& r, const StudentColumns& c,
                                   {quotedPart(name)})));
 }
 
+// A workbook's cell that holds no value (a formula saved without it, a
+// truth or error value) would become a name, number or class as its text
+// ("TRUE", "#REF!"): the roster is refused, naming the cell; "" for a cell
+// with a value, or no such column.
+std::string noValueAt(const Table& table, const TableRow& r, std::size_t column) {
+    return column == none || table.odd.empty() ? std::string() : noValue(table, r, column);
+}
+
+// The refusal of a row for its class cell, or for a name cell of a row of
+// the wanted class (only the class of any other row is read); "" for none.
+// Only a workbook has such cells: a text table is looked at no further.
+std::string noValueOfRow(const Table& table, const TableRow& r, const StudentColumns& c,
+                         const std::string& wanted) {
+    if (table.odd.empty())
+        return "";
+    if (std::string why = noValueAt(table, r, c.klass); !why.empty())
+        return why;
+    if (c.klass != none && classKey(cell(r, c.klass)) != wanted)
+        return "";
+    std::vector<std::size_t> columns = c.named;
+    columns.insert(columns.end(), {c.fullName, c.first, c.prefix, c.last});
+    for (std::size_t i : columns)
+        if (std::string why = noValueAt(table, r, i); !why.empty())
+            return why;
+    return "";
+}
+
 // The students' rows: each row with a name is one of the roster; those of
-// the wanted class are taken, up to the most asked for.
+// the wanted class are taken, up to the most asked for. With `counted`, the
+// rows were chosen by a RosterFilter, which counted all of them and found
+// their classes: those are not counted here again.
 void takeStudents(const Table& table, const RosterOptions& options, const StudentColumns& c,
-                  const std::string& wanted, Roster& roster) {
+                  const std::string& wanted, bool counted, Roster& roster) {
     std::size_t firstRow = roster.header ? c.headerRow + 1 : 0;
     std::map<std::string, std::size_t> numberLines;
-    // A workbook's cell that holds no value (a formula saved without it, a
-    // truth or error value) would become a name, number or class as its
-    // text ("TRUE", "#REF!"): the roster is refused, naming the cell.
-    auto noValueAt = [&](const TableRow& r, std::size_t column) {
-        return column == none ? std::string() : noValue(table, r, column);
-    };
-    auto noName = [&](const TableRow& r) {
-        std::vector<std::size_t> columns = c.named;
-        columns.insert(columns.end(), {c.fullName, c.first, c.prefix, c.last});
-        for (std::size_t i : columns)
-            if (std::string why = noValueAt(r, i); !why.empty())
-                return why;
-        return std::string();
-    };
+    std::set<std::string, std::less<>> classesSeen;
     for (std::size_t k = firstRow; k < table.rows.size(); ++k) {
         const TableRow& r = table.rows[k];
-        if (std::string why = noValueAt(r, c.klass); !why.empty()) {
+        // The class is known before the name is made: the name is made only
+        // for a row that is taken.
+        auto cellAt = [&](std::size_t i) {
+            return i < r.cells.size() ? std::string_view(r.cells[i]) : std::string_view();
+        };
+        if (std::string why = noValueOfRow(table, r, c, wanted); !why.empty()) {
             roster.error = why;
             return;
         }
-        if (std::string why = noName(r);
-            !why.empty() && (!roster.classColumn || classKey(cell(r, c.klass)) == wanted)) {
-            roster.error = why;
-            return;
-        }
-        NameParts parts = nameParts(r, c);
-        std::string name = joinedName(parts);
-        if (name.empty()) {
+        if (nameIsBlank(c, cellAt)) {
             roster.notes.push_back(lineNote(r.line, _("a row without a name is no student")));
             continue;
         }
-        ++roster.rows;
+        if (!counted)
+            ++roster.rows;
         if (roster.classColumn) {
-            std::string klassText = cell(r, c.klass);
-            if (std::find(roster.classes.begin(), roster.classes.end(), klassText) ==
-                roster.classes.end())
-                roster.classes.push_back(klassText);
-            if (classKey(klassText) != wanted)
+            std::string_view klassText = trimmedView(cellAt(c.klass));
+            if (!counted && classesSeen.insert(std::string(klassText)).second)
+                roster.classes.emplace_back(klassText);
+            if (!hasClassKey(klassText, wanted))
                 continue;
         }
         if (options.maxStudents != 0 && roster.students.size() == options.maxStudents) {
             roster.stopped = true;
             break;
         }
-        if (std::string why = noValueAt(r, c.number); !why.empty()) {
+        if (std::string why = noValueAt(table, r, c.number); !why.empty()) {
             roster.error = why;
             return;
         }
@@ -599,6 +661,8 @@ void takeStudents(const Table& table, const RosterOptions& options, const Studen
                     r.line, fill(_("the student number {1} is that of line {2} too"),
                                  {quotedPart(number, 30), std::to_string(at->second)})));
         }
+        NameParts parts = nameParts(r, c);
+        std::string name = joinedName(parts);
         nameNotes(table, r, c, parts, name, roster);
         roster.students.push_back({number, name, r.line, parts});
     }
@@ -607,6 +671,12 @@ void takeStudents(const Table& table, const RosterOptions& options, const Studen
 } // namespace
 
 Roster readRoster(const Table& table, const RosterOptions& options) {
+    return readRoster(table, options, nullptr);
+}
+
+Roster readRoster(const Table& table, const RosterOptions& options, const RosterFilter* filter) {
+    // The rows a filter left out were counted there, with their classes.
+    const bool counted = filter != nullptr && filter->filtered();
     Roster roster;
     roster.encoding = table.encoding;
     roster.separator = table.separator;
@@ -624,9 +694,13 @@ Roster readRoster(const Table& table, const RosterOptions& options) {
     roster.classColumn = c.klass != none;
     headNotes(table, options, c, roster);
     std::string wanted = classKey(options.classCode);
-    takeStudents(table, options, c, wanted, roster);
+    takeStudents(table, options, c, wanted, counted, roster);
     if (!roster.error.empty())
         return roster;
+    if (counted) {
+        roster.rows = filter->rows();
+        roster.classes = filter->classes();
+    }
     if (roster.rows == 0) {
         roster.error = _("the roster holds no student");
     } else if (roster.students.empty()) {
@@ -643,4 +717,129 @@ Roster readRoster(std::string_view bytes, std::string_view classCode) {
     RosterOptions options;
     options.classCode = std::string(classCode);
     return readRoster(readTableBytes(std::string(bytes), "roster", TableOptions{}), options);
+}
+
+RosterFilter::RosterFilter(const RosterOptions& given)
+    : options(given), wanted(classKey(given.classCode)), slots(64, 0) {}
+
+std::uint64_t RosterFilter::keyOf(std::string_view klass) {
+    if (klass.size() > 7)
+        return 0;
+    std::uint64_t key = static_cast<std::uint64_t>(klass.size() + 1) << 56;
+    for (std::size_t i = 0; i < klass.size(); ++i)
+        key |= static_cast<std::uint64_t>(static_cast<unsigned char>(klass[i])) << (8 * i);
+    return key;
+}
+
+std::size_t RosterFilter::slotOf(std::string_view klass, std::uint64_t key) const {
+    std::uint64_t hash = key;
+    if (key == 0) {
+        hash = 14695981039346656037u; // FNV-1a
+        for (char c : klass)
+            hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211u;
+    }
+    hash *= 0x9E3779B97F4A7C15u;
+    const std::size_t mask = slots.size() - 1;
+    std::size_t at = static_cast<std::size_t>(hash >> 32) & mask;
+    while (slots[at] != 0 && (keys[slots[at] - 1] != key ||
+                              (key == 0 && found[slots[at] - 1] != klass)))
+        at = (at + 1) & mask;
+    return at;
+}
+
+void RosterFilter::restart() {
+    state = State::head;
+    head.rows.clear();
+    headerAt = StudentColumns::none;
+    columns = StudentColumns{};
+    counted = taken = 0;
+    stopped = false;
+    found.clear();
+    keys.clear();
+    ofClass.clear();
+    last = 0;
+    slots.assign(64, 0);
+}
+
+bool RosterFilter::keep(const std::vector<std::string_view>& cells, std::size_t line) {
+    if (state == State::all)
+        return true;
+    if (state == State::streaming)
+        return take(cells);
+    // The first rows, kept whole, until a header row that names the name
+    // and the four rows an own export is known by: the columns are then
+    // those that the whole table gives (findStudentColumns looks no further
+    // for such a header).
+    TableRow row{{cells.begin(), cells.end()}, line};
+    head.rows.push_back(std::move(row));
+    const RosterColumns& given = options.columns;
+    if (!given.name.empty() || !given.number.empty() || !given.klass.empty()) {
+        state = State::all;
+        return true;
+    }
+    if (headerAt == StudentColumns::none) {
+        StudentColumns probe;
+        assignColumns(head.rows.back(), probe);
+        if (namesAName(probe))
+            headerAt = head.rows.size() - 1;
+        else if (head.rows.size() >= 10)
+            state = State::all;
+    }
+    if (headerAt == StudentColumns::none || head.rows.size() < 4)
+        return true;
+    columns = findStudentColumns(head, given);
+    if (!columns.error.empty() || columns.headerRow != headerAt) {
+        state = State::all;
+        return true;
+    }
+    state = State::streaming;
+    std::vector<std::string_view> views;
+    for (std::size_t k = headerAt + 1; k < head.rows.size(); ++k) {
+        views.assign(head.rows[k].cells.begin(), head.rows[k].cells.end());
+        take(views);
+    }
+    return true;
+}
+
+// A row after the header, as readRoster will count it: kept where it
+// is of the class or has no name.
+bool RosterFilter::take(const std::vector<std::string_view>& cells) {
+    if (stopped)
+        return false;
+    auto cellAt = [&](std::size_t i) {
+        return i < cells.size() ? cells[i] : std::string_view();
+    };
+    if (nameIsBlank(columns, cellAt))
+        return true;
+    ++counted;
+    if (columns.klass != StudentColumns::none) {
+        std::string_view klass = trimmedView(cellAt(columns.klass));
+        // A school's roster comes sorted by class: most rows have the
+        // class of the row before.
+        std::uint64_t key = keyOf(klass);
+        if (!found.empty() && keys[last] == key && (key != 0 || found[last] == klass)) {
+            // found already
+        } else if (std::size_t at = slotOf(klass, key); slots[at] == 0) {
+            found.emplace_back(klass);
+            keys.push_back(key);
+            ofClass.push_back(hasClassKey(klass, wanted));
+            slots[at] = static_cast<std::uint32_t>(found.size());
+            // Never more than half full, so that a class is found in a few
+            // steps.
+            if (2 * found.size() > slots.size()) {
+                slots.assign(2 * slots.size(), 0);
+                for (std::size_t k = 0; k < found.size(); ++k)
+                    slots[slotOf(found[k], keys[k])] = static_cast<std::uint32_t>(k + 1);
+            }
+            last = found.size() - 1;
+        } else {
+            last = slots[at] - 1;
+        }
+        if (!ofClass[last])
+            return false;
+    }
+    // readRoster stops at the row of the class after maxStudents of them.
+    if (options.maxStudents != 0 && ++taken > options.maxStudents)
+        stopped = true;
+    return true;
 }

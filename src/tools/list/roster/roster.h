@@ -9,6 +9,7 @@
 // The results file of an import finds its student column the same way.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +96,53 @@ struct Roster {
 // taken is an error that names the classes found. Rows without a name and
 // student numbers that two rows share are notes.
 Roster readRoster(const Table& table, const RosterOptions& options);
+
+// The rows of a roster that readRoster takes, chosen as the table is read
+// (TableOptions::filter) for a roster whose header row names its name
+// columns among its first rows and no column given on the command line: the
+// rows above and with the header, the rows of the class (up to one more
+// than maxStudents) and the rows without a name (a note each); a row of
+// another class is only counted, and its class noted, without its name
+// ever being made. Any other roster keeps all its rows.
+class RosterFilter final : public RowFilter {
+  public:
+    explicit RosterFilter(const RosterOptions& options);
+    void restart() override;
+    bool keep(const std::vector<std::string_view>& cells, std::size_t line) override;
+    // Rows were left out: the count of the rows with a student and the
+    // classes found are these, not those of the rows kept.
+    bool filtered() const { return state == State::streaming; }
+    std::size_t rows() const { return counted; }
+    const std::vector<std::string>& classes() const { return found; }
+
+  private:
+    enum class State { head, streaming, all };
+    bool take(const std::vector<std::string_view>& cells);
+    RosterOptions options;
+    std::string wanted;
+    State state = State::head;
+    Table head;
+    std::size_t headerAt = StudentColumns::none;
+    StudentColumns columns;
+    std::size_t counted = 0, taken = 0;
+    bool stopped = false;
+    std::vector<std::string> found;
+    // Where each class of `found` is (its index + 1; 0 for a free slot),
+    // by a hash of its text: a roster's classes are found again for every
+    // row. By hand, as std::unordered_set costs more than the row's
+    // reading for these short texts.
+    std::vector<std::uint32_t> slots;
+    // Each class of `found` as a number where its text has at most 7 bytes
+    // (0 for a longer one), so that most are told apart in one comparison.
+    std::vector<std::uint64_t> keys;
+    std::vector<bool> ofClass; // each class of `found` is the class taken
+    std::size_t last = 0; // the class of the last row, in `found`
+    static std::uint64_t keyOf(std::string_view klass);
+    std::size_t slotOf(std::string_view klass, std::uint64_t key) const;
+};
+
+// readRoster of a table read through the filter.
+Roster readRoster(const Table& table, const RosterOptions& options, const RosterFilter* filter);
 
 // The same for a roster's bytes (read as table_file.h reads them).
 Roster readRoster(std::string_view bytes, std::string_view classCode);

@@ -1,7 +1,10 @@
 #include "tools/list/tables/table_file.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <fcntl.h>
@@ -66,14 +69,16 @@ bool isMarkup(std::string_view text) {
 
 // ---- character sets --------------------------------------------------------
 
-// The text in UTF-8 and the name of the encoding it came in; "" in `why`
-// unless it holds what makes it no text.
-std::string decode(std::string_view bytes, std::string& encoding, std::vector<std::string>& notes) {
+// The text in UTF-8 and the name of the encoding it came in. A text that is
+// UTF-8 already is the bytes themselves; one made otherwise is kept in
+// `made`, which the text then points into.
+std::string_view decode(std::string_view bytes, std::string& encoding,
+                        std::vector<std::string>& notes, std::string& made) {
     if (bytes.substr(0, 3) == charset::byteOrderMark) {
         encoding = "UTF-8 with BOM";
         bytes.remove_prefix(3);
         if (charset::isUtf8(bytes))
-            return std::string(bytes);
+            return bytes;
         notes.push_back(_("bytes that are no UTF-8 after the UTF-8 mark: each became '?'"));
         // By hand, not through iconv: glibc's UTF-8 to UTF-8 lets the old
         // five- and six-byte forms through, which are no UTF-8.
@@ -86,7 +91,8 @@ std::string decode(std::string_view bytes, std::string& encoding, std::vector<st
                 text.append(bytes.substr(0, n));
             bytes.remove_prefix(n);
         }
-        return text;
+        made = std::move(text);
+        return made;
     }
     // The byte order from the mark, which is then passed: iconv's "UTF-16"
     // would read it too, but forgets it where a unit that is no character
@@ -110,11 +116,12 @@ std::string decode(std::string_view bytes, std::string& encoding, std::vector<st
         Converted c = convertUtf16(bytes, utf16);
         if (!c.exact)
             notes.push_back(_("UTF-16 that holds no character in places: each became �"));
-        return c.text;
+        made = std::move(c.text);
+        return made;
     }
     if (charset::isUtf8(bytes)) {
         encoding = "UTF-8";
-        return std::string(bytes);
+        return bytes;
     }
     // What a spreadsheet in a Western European locale writes as "CSV". Five
     // bytes are no character in it; a line with one is told.
@@ -132,7 +139,8 @@ std::string decode(std::string_view bytes, std::string& encoding, std::vector<st
             start = i + 1;
         }
     }
-    return c.text;
+    made = std::move(c.text);
+    return made;
 }
 
 // ---- CSV -------------------------------------------------------------------
@@ -148,6 +156,104 @@ struct Parsed {
     std::string error;
 };
 
+// Eight bytes at a time, each byte asked for marked by its high bit: the
+// standard tests of a word for a byte below a value and for a zero byte,
+// exact up to the first such byte, which is all that is asked of them. By
+// hand, as no library scans for a set of bytes.
+constexpr std::uint64_t everyByte = 0x0101010101010101u, highBits = 0x8080808080808080u;
+
+std::uint64_t bytesEqualTo(std::uint64_t word, unsigned char c) {
+    std::uint64_t x = word ^ (c * everyByte);
+    return (x - everyByte) & ~x & highBits;
+}
+
+// The word's control characters (line ends among them), bytes from 0x7F on
+// (a character that cleanCell may take out starts with one) and quotes.
+std::uint64_t unplainBytes(std::uint64_t word) {
+    return ((word - 0x20 * everyByte) & ~word & highBits) | (word & highBits) |
+           bytesEqualTo(word, 0x7F) | bytesEqualTo(word, '"');
+}
+
+// The cells of the record being read: each a stretch of the text, or of
+// `scratch` (own) once something not in the text was added to it.
+class RecordCells {
+  public:
+    explicit RecordCells(std::string_view of) : text(of) {}
+
+    bool empty() const { return cells.size() == 1 && cells[0].size == 0; }
+    void newCell() { cells.emplace_back(); }
+    // The last cell as bytes from..from+size-1 of the text, with nothing
+    // that cleanCell could change.
+    void setPlain(std::size_t from, std::size_t size) { cells.back() = {from, size, false, true}; }
+
+    void appendText(std::size_t pos, std::size_t n) {
+        Cell& b = cells.back();
+        if (!b.own) {
+            if (b.size == 0) {
+                b.start = pos;
+                b.size = n;
+                return;
+            }
+            if (b.start + b.size == pos) {
+                b.size += n;
+                return;
+            }
+            own(b);
+        }
+        scratch.append(text.data() + pos, n);
+        b.size += n;
+    }
+    void appendBlank() {
+        Cell& b = cells.back();
+        if (!b.own)
+            own(b);
+        scratch += ' ';
+        ++b.size;
+    }
+    // A byte taken by itself: one that may start what cleanCell changes
+    // makes the cell no plain one.
+    void appendByte(std::size_t pos) {
+        auto b = static_cast<unsigned char>(text[pos]);
+        if (b < 0x20 || b == 0x7F || b == 0xC2 || b == 0xE2)
+            cells.back().plain = false;
+        appendText(pos, 1);
+    }
+
+    // The record to onRecord(cells, plain, line), and the cells emptied.
+    template <class OnRecord>
+    void emit(OnRecord& onRecord, std::size_t line) {
+        views.resize(cells.size());
+        plain.resize(cells.size());
+        for (std::size_t k = 0; k < cells.size(); ++k) {
+            const Cell& b = cells[k];
+            views[k] = {(b.own ? scratch.data() : text.data()) + b.start, b.size};
+            plain[k] = b.plain;
+        }
+        onRecord(views, plain, line);
+        cells.resize(1);
+        cells[0] = Cell{};
+        scratch.clear();
+    }
+
+  private:
+    struct Cell {
+        std::size_t start = 0, size = 0;
+        bool own = false;
+        bool plain = true; // no byte that cleanCell could take out or make a blank
+    };
+    void own(Cell& b) {
+        std::size_t at = scratch.size();
+        scratch.append(text.data() + b.start, b.size);
+        b.start = at;
+        b.own = true;
+    }
+    std::string_view text;
+    std::vector<Cell> cells = std::vector<Cell>(1);
+    std::vector<std::string_view> views;
+    std::vector<char> plain;
+    std::string scratch;
+};
+
 // Records of the text with the given separator (0: every line is one field),
 // quotes as RFC 4180 has them: a quoted field may hold separators, line ends
 // and doubled quotes. CR LF and LF end a line; CR alone ends one only in a
@@ -156,69 +262,177 @@ struct Parsed {
 // `literal` are taken as characters: they were found to open a field that
 // no quote closes.
 //
-// One pass over the bytes, as one loop: the states it moves between (in a
-// quoted field or not, at a field's start or not, where the line began)
-// read best side by side, and the loop is what every text table is read by.
-Parsed parse(std::string_view text, char separator, std::size_t maxRecords,
-             const std::vector<std::size_t>& literal) {
-    Parsed out;
-    const bool crEnds = text.find('\n') == std::string_view::npos;
-    std::size_t line = 1;
-    TableRow record{{std::string()}, 1};
-    bool quoted = false;
-    bool fieldStart = true;
-    std::size_t quoteAt = 0, quoteLine = 0;
-    std::size_t lineStart = 0;
-    auto endRecord = [&] {
-        out.rows.push_back(std::move(record));
-        record = TableRow{{std::string()}, line};
-        fieldStart = true;
-    };
-    auto newLine = [&](std::size_t next) {
-        ++line;
-        lineStart = next;
-    };
-    std::size_t i = 0;
-    for (; i < text.size() && out.rows.size() < maxRecords; ++i) {
-        if (i - lineStart > maxLineBytes) {
-            out.error = fill(_("line {1} is longer than {2} KB: this is no roster or "
-                               "results file"),
-                             {std::to_string(line), std::to_string(maxLineBytes >> 10)});
-            return out;
-        }
-        char c = text[i];
-        bool lineEnd = c == '\n' || (c == '\r' && crEnds);
-        if (c == '\r' && !crEnds) {
-            if (i + 1 < text.size() && text[i + 1] == '\n')
-                continue; // the CR of CR LF
-            c = ' ';
+// Each record goes to onRecord(cells, plain, line) as it ends, its cells
+// pointing into the text where a field is a stretch of it, and into room of
+// the parse where quotes or blanks made it otherwise; they stay valid until
+// the call returns. The text is taken in runs of the bytes that change
+// nothing (all but the separator, quotes and line ends), so that a large
+// file costs a byte's test a byte and no copy of its fields.
+template <class OnRecord>
+class RecordParser {
+  public:
+    RecordParser(std::string_view of, char separatedBy, const std::vector<std::size_t>& quotes,
+                 OnRecord& each)
+        : text(of), bytes(reinterpret_cast<const unsigned char*>(of.data())), size(of.size()),
+          separator(separatedBy), literal(quotes), onRecord(each),
+          crEnds(of.find('\n') == std::string_view::npos), cells(of) {
+        // The bytes that end a run: control characters, bytes from 0x7F
+        // on, the quote, and outside quotes the separator.
+        for (int c = 0; c < 256; ++c)
+            stopsPlain[c] = stopsQuoted[c] = c < 0x20 || c >= 0x7F || c == '"';
+        stopsPlain[sep] = true;
+    }
+
+    Parsed run(std::size_t maxRecords) {
+        std::size_t i = 0;
+        for (; i < size && records < maxRecords; ++i) {
+            if (i == lineStart && !quoted && !crEnds && cells.empty() && takePlainLine(i))
+                continue;
+            if (!(quoted ? stopsQuoted : stopsPlain)[bytes[i]]) {
+                if (!takeRun(i))
+                    return std::move(out);
+                continue;
+            }
+            if (tooLong(i))
+                return std::move(out);
+            char c = text[i];
+            bool lineEnd = c == '\n' || (c == '\r' && crEnds);
+            bool blank = false;
+            if (c == '\r' && !crEnds) {
+                if (i + 1 < size && text[i + 1] == '\n')
+                    continue; // the CR of CR LF
+                c = ' ';
+                blank = true;
+            }
+            if (quoted)
+                takeQuoted(i, c, lineEnd, blank);
+            else
+                takeUnquoted(i, c, lineEnd, blank);
         }
         if (quoted) {
-            if (c == '"') {
-                if (i + 1 < text.size() && text[i + 1] == '"') {
-                    record.cells.back() += '"';
-                    ++i;
-                } else {
-                    quoted = false;
-                    if (line != quoteLine)
-                        out.notes.push_back(fill(
-                            _("lines {1}-{2}: a quoted field runs over {3} lines; check "
-                              "that its quotes are where they belong"),
-                            {std::to_string(quoteLine), std::to_string(line),
-                             std::to_string(line - quoteLine + 1)}));
-                }
-            } else {
-                if (lineEnd)
-                    newLine(i + 1);
-                record.cells.back() += lineEnd ? ' ' : c;
-            }
-            continue;
+            out.openQuoteAt = quoteAt;
+            out.openQuoteLine = quoteLine;
         }
+        out.lastLine = line;
+        out.cut = i < size;
+        if (records < maxRecords && !cells.empty())
+            emit();
+        return std::move(out);
+    }
+
+  private:
+    // Where the run of bytes from i that change nothing but the field ends.
+    std::size_t runEnd(std::size_t i) const {
+        const unsigned char other = quoted ? '"' : sep;
+        if constexpr (std::endian::native == std::endian::little) {
+            for (; size - i >= 8; i += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, text.data() + i, sizeof word);
+                if (std::uint64_t hits = unplainBytes(word) | bytesEqualTo(word, other))
+                    return i + (std::countr_zero(hits) >> 3);
+            }
+        }
+        const std::array<bool, 256>& stops = quoted ? stopsQuoted : stopsPlain;
+        while (i < size && !stops[bytes[i]])
+            ++i;
+        return i;
+    }
+
+    // Whether bytes from..to-1 hold no control character, no byte from 0x7F
+    // on and no quote: a line of such bytes is its fields between the
+    // separators, as the rules below would read it byte by byte.
+    bool plainLine(std::size_t from, std::size_t to) const {
+        if constexpr (std::endian::native == std::endian::little) {
+            for (; to - from >= 8; from += 8) {
+                std::uint64_t word;
+                std::memcpy(&word, text.data() + from, sizeof word);
+                if (unplainBytes(word) != 0)
+                    return false;
+            }
+        }
+        for (; from < to; ++from)
+            if (bytes[from] < 0x20 || bytes[from] >= 0x7F || bytes[from] == '"')
+                return false;
+        return true;
+    }
+
+    // A whole line of plain bytes at the start of a record (most lines of a
+    // roster): its fields at once, i left at its line end; false, and
+    // nothing taken, for any other line.
+    bool takePlainLine(std::size_t& i) {
+        const void* found = std::memchr(text.data() + i, '\n', size - i);
+        if (found == nullptr)
+            return false;
+        auto lineEnd =
+            static_cast<std::size_t>(static_cast<const char*>(found) - text.data());
+        std::size_t end = lineEnd > i && text[lineEnd - 1] == '\r' ? lineEnd - 1 : lineEnd;
+        if (lineEnd - lineStart > maxLineBytes || !plainLine(i, end))
+            return false;
+        for (std::size_t from = i;;) {
+            const void* sepAt =
+                separator != 0 ? std::memchr(text.data() + from, separator, end - from) : nullptr;
+            std::size_t to =
+                sepAt != nullptr
+                    ? static_cast<std::size_t>(static_cast<const char*>(sepAt) - text.data())
+                    : end;
+            cells.setPlain(from, to - from);
+            if (sepAt == nullptr)
+                break;
+            cells.newCell();
+            from = to + 1;
+        }
+        newLine(lineEnd + 1);
+        endRecord();
+        i = lineEnd;
+        return true;
+    }
+
+    // A run of bytes that change nothing but the field, from byte i: taken
+    // at once, i left at its last byte; false where the line grows too long.
+    bool takeRun(std::size_t& i) {
+        std::size_t j = runEnd(i + 1);
+        // The line's length as every byte of the run would be checked.
+        if (tooLong(j - 1))
+            return false;
+        if (!quoted && fieldStart)
+            for (std::size_t k = i; k < j && fieldStart; ++k)
+                fieldStart = bytes[k] == ' ';
+        cells.appendText(i, j - i);
+        i = j - 1;
+        return true;
+    }
+
+    // Byte i inside quotes (c as read, a blank for a lone CR).
+    void takeQuoted(std::size_t& i, char c, bool lineEnd, bool blank) {
+        if (c == '"') {
+            if (i + 1 < size && text[i + 1] == '"') {
+                cells.appendText(i, 1);
+                ++i;
+                return;
+            }
+            quoted = false;
+            if (line != quoteLine)
+                out.notes.push_back(fill(_("lines {1}-{2}: a quoted field runs over {3} lines; "
+                                           "check that its quotes are where they belong"),
+                                         {std::to_string(quoteLine), std::to_string(line),
+                                          std::to_string(line - quoteLine + 1)}));
+            return;
+        }
+        if (lineEnd)
+            newLine(i + 1);
+        if (lineEnd || blank)
+            cells.appendBlank();
+        else
+            cells.appendByte(i);
+    }
+
+    // Byte i outside quotes (c as read, a blank for a lone CR).
+    void takeUnquoted(std::size_t i, char c, bool lineEnd, bool blank) {
         if (lineEnd) {
             newLine(i + 1);
             endRecord();
         } else if (separator != 0 && c == separator) {
-            record.cells.emplace_back();
+            cells.newCell();
             fieldStart = true;
         } else if (c == '"' && fieldStart && separator != 0 &&
                    std::find(literal.begin(), literal.end(), i) == literal.end()) {
@@ -227,19 +441,75 @@ Parsed parse(std::string_view text, char separator, std::size_t maxRecords,
             quoteAt = i;
             quoteLine = line;
         } else {
-            record.cells.back() += c;
+            if (blank)
+                cells.appendBlank();
+            else
+                cells.appendByte(i);
             if (c != ' ')
                 fieldStart = false;
         }
     }
-    if (quoted) {
-        out.openQuoteAt = quoteAt;
-        out.openQuoteLine = quoteLine;
+
+    void emit() {
+        cells.emit(onRecord, recordLine);
+        ++records;
     }
-    out.lastLine = line;
-    out.cut = i < text.size();
-    if (out.rows.size() < maxRecords && (record.cells.size() > 1 || !record.cells.front().empty()))
-        out.rows.push_back(std::move(record));
+    void endRecord() {
+        emit();
+        recordLine = line;
+        fieldStart = true;
+    }
+    void newLine(std::size_t next) {
+        ++line;
+        lineStart = next;
+    }
+    bool tooLong(std::size_t at) {
+        if (at - lineStart <= maxLineBytes)
+            return false;
+        out.error = fill(_("line {1} is longer than {2} KB: this is no roster or results file"),
+                         {std::to_string(line), std::to_string(maxLineBytes >> 10)});
+        return true;
+    }
+
+    std::string_view text;
+    const unsigned char* bytes;
+    std::size_t size;
+    char separator;
+    const unsigned char sep = static_cast<unsigned char>(separator != 0 ? separator : '"');
+    const std::vector<std::size_t>& literal;
+    OnRecord& onRecord;
+    const bool crEnds;
+    std::array<bool, 256> stopsPlain{}, stopsQuoted{};
+    RecordCells cells;
+    Parsed out;
+    std::size_t line = 1, recordLine = 1, records = 0;
+    bool quoted = false;
+    bool fieldStart = true;
+    std::size_t quoteAt = 0, quoteLine = 0;
+    std::size_t lineStart = 0;
+};
+
+template <class OnRecord>
+Parsed parseRecords(std::string_view text, char separator, std::size_t maxRecords,
+                    const std::vector<std::size_t>& literal, OnRecord&& onRecord) {
+    return RecordParser<std::remove_reference_t<OnRecord>>(text, separator, literal, onRecord)
+        .run(maxRecords);
+}
+
+// The records as rows of their own texts.
+Parsed parse(std::string_view text, char separator, std::size_t maxRecords,
+             const std::vector<std::size_t>& literal) {
+    std::vector<TableRow> rows;
+    Parsed out = parseRecords(text, separator, maxRecords, literal,
+                              [&](const std::vector<std::string_view>& cells,
+                                  const std::vector<char>&, std::size_t line) {
+                                  TableRow row{{}, line};
+                                  row.cells.reserve(cells.size());
+                                  for (std::string_view cell : cells)
+                                      row.cells.emplace_back(cell);
+                                  rows.push_back(std::move(row));
+                              });
+    out.rows = std::move(rows);
     return out;
 }
 
@@ -349,6 +619,76 @@ void takeRows(std::vector<TableRow>& rows, Table& table, std::size_t maxRows) {
         std::move(rows.begin(), rows.end(), std::back_inserter(table.rows));
 }
 
+// The rows of the whole text as parseText and takeRows give them, each
+// offered to the filter as it is read and kept only where the filter takes
+// it: the rows it leaves are never made. A quote that no quote closes
+// starts the reading again, as parseText does, and the filter with it.
+Table filteredRows(std::string_view text, const Table& base, RowFilter& filter) {
+    std::vector<std::size_t> literal;
+    std::vector<std::string> quoteNotes;
+    std::vector<std::string> cleaned;
+    std::vector<std::string_view> clean;
+    for (;;) {
+        Table taken = base;
+        std::vector<std::string> cleanNotes;
+        filter.restart();
+        Parsed p = parseRecords(
+            text, taken.separator, static_cast<std::size_t>(-1), literal,
+            [&](const std::vector<std::string_view>& cells, const std::vector<char>& plain,
+                std::size_t line) {
+                cleaned.resize(cells.size());
+                clean.resize(cells.size());
+                bool blank = true;
+                for (std::size_t k = 0; k < cells.size(); ++k) {
+                    if (plain[k]) {
+                        std::string_view v = cells[k];
+                        while (!v.empty() && v.front() == ' ')
+                            v.remove_prefix(1);
+                        while (!v.empty() && v.back() == ' ')
+                            v.remove_suffix(1);
+                        clean[k] = v;
+                    } else {
+                        bool removed = false;
+                        cleaned[k] = cleanCell(cells[k], removed);
+                        if (removed)
+                            cleanNotes.push_back(lineNote(
+                                line, fill(_("control or bidi characters taken out of the "
+                                             "text, now \"{1}\""),
+                                           {quotedPart(cleaned[k])})));
+                        clean[k] = cleaned[k];
+                    }
+                    blank = blank && clean[k].empty();
+                }
+                if (blank || !filter.keep(clean, line))
+                    return;
+                TableRow row{{}, line};
+                row.cells.reserve(clean.size());
+                for (std::string_view cell : clean)
+                    row.cells.emplace_back(cell);
+                taken.rows.push_back(std::move(row));
+            });
+        if (p.error.empty() && p.openQuoteAt != std::string::npos && literal.size() < 100) {
+            quoteNotes.push_back(fill(_("line {1}: a quote opens a field that no quote closes, "
+                                        "which would take in lines {1}-{2}: the quote is read "
+                                        "as a character"),
+                                      {std::to_string(p.openQuoteLine),
+                                       std::to_string(p.lastLine)}));
+            literal.push_back(p.openQuoteAt);
+            continue;
+        }
+        taken.notes.insert(taken.notes.end(), quoteNotes.begin(), quoteNotes.end());
+        taken.notes.insert(taken.notes.end(), p.notes.begin(), p.notes.end());
+        if (!p.error.empty()) {
+            taken.error = p.error;
+            taken.rows.clear();
+            filter.restart();
+        } else {
+            taken.notes.insert(taken.notes.end(), cleanNotes.begin(), cleanNotes.end());
+        }
+        return taken;
+    }
+}
+
 } // namespace
 
 bool looksLikeZip(std::string_view bytes) {
@@ -439,8 +779,9 @@ namespace {
 // The records of a text as the table's rows, its kind and separator known.
 // With a limit, only the records up to one past it are parsed (a roster of
 // thousands for a class of 40); should blank rows among them leave too few
-// to tell that there are more, the whole text is parsed after all.
-Table textTable(const std::string& text, const Table& table, const TableOptions& options,
+// to tell that there are more, the whole text is parsed after all. Without
+// one, a filter keeps the rows it takes (filteredRows).
+Table textTable(std::string_view text, const Table& table, const TableOptions& options,
                 bool head) {
     auto rowsOf = [&](std::size_t maxRecords, bool& cut) {
         Table taken = table;
@@ -457,6 +798,8 @@ Table textTable(const std::string& text, const Table& table, const TableOptions&
         return taken;
     };
     bool cut = false;
+    if (options.filter != nullptr && options.maxRows == 0)
+        return filteredRows(text, table, *options.filter);
     if (options.maxRows != 0) {
         Table taken = rowsOf(options.maxRows + 1, cut);
         if (head && !taken.stopped)
@@ -541,14 +884,15 @@ Table readTableBytes(const std::string& bytes, const std::string& name,
         table.unsettled = true;
         return table;
     }
-    std::string text = decode(view, table.encoding, table.notes);
+    std::string converted;
+    std::string_view text = decode(view, table.encoding, table.notes, converted);
     // UTF-16 without its mark is ASCII's bytes with NULs between: its
     // characters are two bytes, which a head cut at a line end may halve.
     if (head && table.encoding == "UTF-16") {
         table.unsettled = true;
         return table;
     }
-    if (text.find('\0') != std::string::npos) {
+    if (text.find('\0') != std::string_view::npos) {
         table.error = fill(_(saveAsCsv), {_("a file that is no text (it holds NUL bytes)")});
         return table;
     }
@@ -594,6 +938,10 @@ Table readTableFile(const std::string& path, const TableOptions& options) {
                 static_cast<std::size_t>(st.st_size) > options.headBytes
             ? options.headBytes
             : 0;
+    // Room for what is read at once: the text is read into it, never moved
+    // to a larger one on the way.
+    if (path != "-" && !tooLarge)
+        bytes.reserve(headBytes != 0 ? headBytes : static_cast<std::size_t>(st.st_size) + 1);
     char buffer[65536];
     while (!tooLarge && (headBytes == 0 || bytes.size() < headBytes)) {
         std::size_t most = headBytes == 0 ? sizeof buffer

@@ -53,6 +53,18 @@ std::string spreadsheetColumnName(std::size_t column);
 // 16384 (one past a workbook's last column) for any column beyond it.
 long spreadsheetColumnOf(std::string_view reference);
 
+// Which rows of a text table read whole are kept (TableOptions::filter): each
+// row that is not blank is offered, its cells cleaned as Table::rows has them,
+// in order; a row not kept is never copied. The reading may start again from
+// the first row (restart), as after a quote that no quote closes, and does
+// so before it tells an error.
+class RowFilter {
+  public:
+    virtual ~RowFilter() = default;
+    virtual void restart() = 0;
+    virtual bool keep(const std::vector<std::string_view>& cells, std::size_t line) = 0;
+};
+
 struct TableOptions {
     std::string sheet;               // a workbook's sheet by name; empty: the first visible
     std::size_t maxRows = 0;         // stop after so many rows (0: no limit)
@@ -63,6 +75,9 @@ struct TableOptions {
     // could still change them.
     std::size_t headBytes = 0;
     bool head = false; // readTableBytes: the bytes are the head of a longer file
+    // Without maxRows: the rows of a CSV, TSV or text file that are kept
+    // (a workbook's are all kept). Table::rows then holds only those.
+    RowFilter* filter = nullptr;
 };
 
 struct Table {
