@@ -219,12 +219,9 @@ std::string overviewPdf(const Overview& overview, const std::string& printDate, 
     if (status == CAIRO_STATUS_SUCCESS)
         status = cairo_surface_status(surface);
     cairo_surface_destroy(surface);
-    // As the report: the font map goes with the PDF, and in a build with the
-    // leak check fontconfig's configuration too.
+    // As the report: the font map goes with the PDF; fontconfig's own caches
+    // stay until the end (the leak check's suppressions name them).
     pango_cairo_font_map_set_default(nullptr);
-#if defined(__SANITIZE_ADDRESS__)
-    FcFini();
-#endif
     if (status != CAIRO_STATUS_SUCCESS)
         return cairo_status_to_string(status);
     return "";

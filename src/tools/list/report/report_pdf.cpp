@@ -218,12 +218,12 @@ class Report {
     void label(double x, double y, const std::string& t, const char* fontName, double height) {
         if (!draw || t.empty())
             return;
-        setText(t, fontName, 0);
-        int w = 0, h = 0;
-        pango_layout_get_size(layout, &w, &h);
-        double tw = static_cast<double>(w) / PANGO_SCALE, th = static_cast<double>(h) / PANGO_SCALE;
-        cairo_move_to(cr, x - tw / 2, y + (height - th) / 2);
-        pango_cairo_show_layout(cr, layout);
+        const LaidOut& shown = laidOutText(t, fontName, 0);
+        double tx = x - shown.width / 2, ty = y + (height - shown.height) / 2;
+        if (queued(shown, t, tx, ty))
+            return;
+        cairo_move_to(cr, tx, ty);
+        pango_cairo_show_layout(cr, shown.layout);
     }
 
     // Text in a box of the given width at (x, y), the top of a row of
