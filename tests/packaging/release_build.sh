@@ -1,7 +1,21 @@
-# Sourced by the packaging tests that need a release build: configures and
-# builds $KWANTO_BUILD_DIR/package-release as `make package` builds its tree
-# (the second test to come finds it built). Sets `release`; needs fail() and
-# $tmp of the caller.
+# Sourced by the packaging tests that need a release build: skips the test
+# (77) when one of the caller's `need_tools` is missing (the Debian packages
+# in `need_packages`), makes $tmp (removed at the end) and fail(), then
+# configures and builds $KWANTO_BUILD_DIR/package-release as `make package`
+# builds its tree (the second test to come finds it built). Sets `release`.
+: "${KWANTO_BUILD_DIR:?}" "${KWANTO_SOURCE_DIR:?}" "${KWANTO_CPACK:=cpack}" "${KWANTO_CMAKE:=cmake}"
+
+for tool in "${need_tools[@]}"; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (Debian packages $need_packages)"
+        exit 77
+    fi
+done
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
 # The release build, the packing and what follows run beside the other
 # tests: at the lowest priority, so that those that wait on a terminal get
 # the machine first.
