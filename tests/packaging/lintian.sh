@@ -11,7 +11,7 @@
 set -euo pipefail
 : "${KWANTO_SOURCE_DIR:?}"
 
-need_tools=(lintian dpkg-deb dpkg-shlibdeps) need_packages="lintian, dpkg-dev"
+need_tools=(lintian dpkg-deb dpkg-shlibdeps) need_packages="Debian packages lintian, dpkg-dev"
 source "$KWANTO_SOURCE_DIR/tests/packaging/release_build.sh"
 
 epoch=$(changelog_epoch)

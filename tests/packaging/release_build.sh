@@ -1,20 +1,9 @@
-# Sourced by the packaging tests that need a release build: skips the test
-# (77) when one of the caller's `need_tools` is missing (the Debian packages
-# in `need_packages`), makes $tmp (removed at the end) and fail(), then
+# Sourced by the packaging tests that need a release build, after setting
+# `need_tools` and `need_packages` (test_setup.sh, sourced from here):
 # configures and builds $KWANTO_BUILD_DIR/package-release as `make package`
 # builds its tree (the second test to come finds it built). Sets `release`.
 : "${KWANTO_BUILD_DIR:?}" "${KWANTO_SOURCE_DIR:?}" "${KWANTO_CPACK:=cpack}" "${KWANTO_CMAKE:=cmake}"
-
-for tool in "${need_tools[@]}"; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (Debian packages $need_packages)"
-        exit 77
-    fi
-done
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+source "$KWANTO_SOURCE_DIR/tests/packaging/test_setup.sh"
 
 # The release build, the packing and what follows run beside the other
 # tests: at the lowest priority, so that those that wait on a terminal get

@@ -7,7 +7,7 @@
 set -euo pipefail
 : "${KWANTO_SOURCE_DIR:?}"
 
-need_tools=(faketime dpkg-deb dpkg-shlibdeps make) need_packages="faketime, dpkg-dev, make"
+need_tools=(faketime dpkg-deb dpkg-shlibdeps make) need_packages="Debian packages faketime, dpkg-dev, make"
 source "$KWANTO_SOURCE_DIR/tests/packaging/release_build.sh"
 
 # Two days far apart, both after today, so that make sees no file from the
