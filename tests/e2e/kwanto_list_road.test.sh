@@ -31,18 +31,7 @@ open_list w i -- 4 a
 # Work A, weight 2: 7.5, 4.8 and no grade; work B, weight 1: 6.0, ? and 9.1.
 # A title is typed over the placeholder *NIEUW WERK*, so it has its 12 characters.
 add_work() { # title weight grade...
-    send_keys 1
-    wait_for "NIEUW WERK"
-    send_keys Enter
-    wait_for "Geef een omschrijving van het werk"
-    send_keys -l "$1"
-    send_keys Enter
-    wait_for "Geef de datum"
-    send_keys Enter
-    wait_for "Geef de weging (1-100):"
-    send_keys "$2" Enter
-    wait_for "Is dat accoord ?"
-    send_keys j
+    new_work "$1" "$2"
     shift 2
     wait_for "Zoë Jansen"
     local g
