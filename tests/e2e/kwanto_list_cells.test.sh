@@ -8,6 +8,7 @@
 # kilobytes that unpack into millions of nested elements, of empty shared
 # texts or into one tag of megabytes are refused in less than 64 MB.
 source "$E2E_DIR/harness.sh"
+source "$E2E_DIR/libreoffice_steps.sh"
 : "${KWANTO_LIST_BIN:?KWANTO_LIST_BIN must name kwanto-list}"
 PY=/usr/bin/python3
 WRITE=$KWANTO_SOURCE_DIR/tests/tools/list/write_table.py
@@ -100,14 +101,7 @@ grep -qxF "kwanto-list: bewerkt.xlsx: sheet \"WI 4A\", cell E1 holds a formula w
     "$E2E_TMP/err" || fail "the title's formula was not refused: $(cat "$E2E_TMP/err")"
 
 # LibreOffice computes and stores the formula's value: that is taken.
-profile=$E2E_TMP/lo/profile
-mkdir -p "$profile/user" "$E2E_TMP/lo/out"
-cat >"$profile/user/registrymodifications.xcu" <<'XCU'
-<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
-</oor:items>
-XCU
+recalculating_profile
 HOME=$E2E_TMP/lo timeout 120 soffice --headless --norestore "-env:UserInstallation=file://$profile" \
     --convert-to xlsx:"Calc MS Excel 2007 XML" --outdir "$E2E_TMP/lo/out" "$E2E_WORK/formule.xlsx" \
     >/dev/null 2>&1 || fail "LibreOffice could not save the workbook"

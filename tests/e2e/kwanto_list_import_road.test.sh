@@ -31,18 +31,7 @@ grep -qx '1023,Daan de Boer,' "$E2E_TMP/list" ||
 # Work A, weight 2, typed in the program: 7.5, 4.8 and no grade.
 start_in_shell
 open_list w i -- 4 a
-send_keys 1
-wait_for "NIEUW WERK"
-send_keys Enter
-wait_for "Geef een omschrijving van het werk"
-send_keys -l "Proefwerk H1"
-send_keys Enter
-wait_for "Geef de datum"
-send_keys Enter
-wait_for "Geef de weging (1-100):"
-send_keys 2 Enter
-wait_for "Is dat accoord ?"
-send_keys j
+new_work "Proefwerk H1" 2
 wait_for "Zoë Jansen"
 send_keys -l 75
 send_keys Enter

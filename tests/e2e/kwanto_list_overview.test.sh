@@ -47,18 +47,7 @@ import_grades KLNE3C_.SDF T1 1 "Eva Smit=6.6"
 # NE is graded in the program: a work of weight 2, a grade per student.
 start_in_shell
 open_list n e -- 3 b
-send_keys 1
-wait_for "NIEUW WERK"
-send_keys Enter
-wait_for "Geef een omschrijving van het werk"
-send_keys -l "Proefwerk"
-send_keys Enter
-wait_for "Geef de datum"
-send_keys Enter
-wait_for "Geef de weging (1-100):"
-send_keys 2 Enter
-wait_for "Is dat accoord ?"
-send_keys j
+new_work "Proefwerk" 2
 wait_for "Zoë Jansen"
 for g in 75 48 66 ""; do
     if [ -n "$g" ]; then send_keys -l "$g"; fi

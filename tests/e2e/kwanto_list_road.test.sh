@@ -5,6 +5,7 @@
 # kwanto-list export to CSV and XLSX, whose grades and averages equal the
 # report's, figure for figure.
 source "$E2E_DIR/harness.sh"
+source "$E2E_DIR/libreoffice_steps.sh"
 source "$E2E_DIR/print_common.sh"
 : "${KWANTO_LIST_BIN:?KWANTO_LIST_BIN must name kwanto-list}"
 
@@ -30,18 +31,7 @@ open_list w i -- 4 a
 # Work A, weight 2: 7.5, 4.8 and no grade; work B, weight 1: 6.0, ? and 9.1.
 # A title is typed over the placeholder *NIEUW WERK*, so it has its 12 characters.
 add_work() { # title weight grade...
-    send_keys 1
-    wait_for "NIEUW WERK"
-    send_keys Enter
-    wait_for "Geef een omschrijving van het werk"
-    send_keys -l "$1"
-    send_keys Enter
-    wait_for "Geef de datum"
-    send_keys Enter
-    wait_for "Geef de weging (1-100):"
-    send_keys "$2" Enter
-    wait_for "Is dat accoord ?"
-    send_keys j
+    new_work "$1" "$2"
     shift 2
     wait_for "Zoë Jansen"
     local g
@@ -74,14 +64,7 @@ result=$(/usr/bin/python3 "$E2E_DIR/compare_export.py" "$E2E_WORK/LIJST.TXT" \
 # profile set to recalculate OOXML files on load, which it does not by
 # default) and gets the averages that the program printed.
 if command -v soffice >/dev/null 2>&1; then
-    profile=$E2E_TMP/lo/profile
-    mkdir -p "$profile/user" "$E2E_TMP/lo/out"
-    cat >"$profile/user/registrymodifications.xcu" <<'XCU'
-<?xml version="1.0" encoding="UTF-8"?>
-<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
-<item oor:path="/org.openoffice.Office.Calc/Formula/Load"><prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item>
-</oor:items>
-XCU
+    recalculating_profile
     # A copy saved by openpyxl keeps the formulas but none of their stored
     # results, so the averages LibreOffice gives for it can only come from
     # its own recalculation of the formulas.

@@ -30,18 +30,7 @@ done
 start_in_shell
 open_list a k -- 2 b
 # A new work walks through the students in roster order, each by name.
-send_keys 1
-wait_for "NIEUW WERK"
-send_keys Enter
-wait_for "Geef een omschrijving van het werk"
-send_keys -l "Toets 1"
-send_keys Enter
-wait_for "Geef de datum"
-send_keys Enter
-wait_for "Geef de weging (1-100):"
-send_keys 1 Enter
-wait_for "Is dat accoord ?"
-send_keys j
+new_work "Toets 1" 1
 for name in "M.-A. de Vries" "Zoë Jansen" "Eva Smit"; do
     wait_for "$name"
     send_keys 7 Enter

@@ -30,12 +30,7 @@ for change in relink editor_renames editor_in_place; do
     open_ne3b
     grade_first_student 7
     "$change"
-    send_keys Escape
-    wait_for "Maak een keuze"
-    send_keys 5
-    wait_for "FOUTMELDING : 32"
-    send_keys Enter
-    wait_for "Wilt U stoppen ?"
+    leave_refused_32
     case $change in
     relink)
         [ -L "$E2E_WORK/KLNE3B_.SDF" ] || fail "the link was replaced"

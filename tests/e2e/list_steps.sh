@@ -117,6 +117,23 @@ expect_ne3b_unchanged() {
     cmp -s "$E2E_WORK/KLNE3B_.SDF" "$E2E_DIR/fixtures/KLNE3B_.SDF" || fail "the list file was changed"
 }
 
+# new_work TITLE WEIGHT: choice 1 makes a work of that title and weight, the
+# date left as proposed, and confirms it; the grades' entry follows.
+new_work() {
+    send_keys 1
+    wait_for "NIEUW WERK"
+    send_keys Enter
+    wait_for "Geef een omschrijving van het werk"
+    send_keys -l "$1"
+    send_keys Enter
+    wait_for "Geef de datum"
+    send_keys Enter
+    wait_for "Geef de weging (1-100):"
+    send_keys "$2" Enter
+    wait_for "Is dat accoord ?"
+    send_keys j
+}
+
 # Choice 3 for work A: Leerling Een gets the grade typed as DIGIT; the entry
 # screen then stands on Leerling Twee, with the list modified.
 grade_first_student() {

@@ -35,3 +35,15 @@ pane_lines() { tmx capture-pane -p -J -S -100 -t "$E2E_SESSION"; }
 _pane_lines_have() { local s; s=$(pane_lines) && [[ $s == *"$1"* ]]; }
 # wait_for_line TEXT: until the pane's joined lines show the text.
 wait_for_line() { _e2e_poll _pane_lines_have "$1" || fail "the pane never showed the line \"$1\": $(pane_lines)"; }
+
+# leave_refused_32: from the entry screen back to the menu and choice 5; the
+# save is refused with error 32 (the list on disk is no longer the one
+# loaded), and the program asks whether to stop.
+leave_refused_32() {
+    send_keys Escape
+    wait_for "Maak een keuze"
+    send_keys 5
+    wait_for "FOUTMELDING : 32"
+    send_keys Enter
+    wait_for "Wilt U stoppen ?"
+}

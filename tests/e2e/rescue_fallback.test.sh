@@ -20,12 +20,7 @@ save_fails_then_stop() {
     grade_first_student 7
     printf '%s\n' "$editor_version" >"$E2E_WORK/.edit"
     mv "$E2E_WORK/.edit" "$E2E_WORK/KLNE3B_.SDF"
-    send_keys Escape
-    wait_for "Maak een keuze"
-    send_keys 5
-    wait_for "FOUTMELDING : 32"
-    send_keys Enter
-    wait_for "Wilt U stoppen ?"
+    leave_refused_32
     confirm_stop_failing "FOUTMELDING : 32" 3
 }
 

@@ -78,12 +78,7 @@ open_ne3b
 grade_first_student 7
 printf '%s\r\n' "$editor_version" | as_user tee "$class/.edit" >/dev/null
 mv "$class/.edit" "$class/KLNE3B_.SDF"
-send_keys Escape
-wait_for "Maak een keuze"
-send_keys 5
-wait_for "FOUTMELDING : 32"
-send_keys Enter
-wait_for "Wilt U stoppen ?"
+leave_refused_32
 confirm_stop_failing "FOUTMELDING : 32" 3
 rescued=$(cd "$class" && ls -A | grep '^\.KLNE3B_-.*\.rescue$' || true)
 [ "$(printf '%s\n' "$rescued" | grep -c .)" = 1 ] || fail "not one hidden rescue beside the list: $(ls -A "$class")"

@@ -59,12 +59,7 @@ open_ne3b
 grade_first_student 7
 sed 's/^2,Leerling Twee,,0,/2,Leerling Twee,,50,/' "$E2E_DIR/fixtures/KLNE3B_.SDF" >"$E2E_WORK/.edit"
 mv "$E2E_WORK/.edit" "$list"
-send_keys Escape
-wait_for "Maak een keuze"
-send_keys 5
-wait_for "FOUTMELDING : 32"
-send_keys Enter
-wait_for "Wilt U stoppen ?"
+leave_refused_32
 confirm_stop_failing "FOUTMELDING : 32" 3
 rescue=$RESCUE_DIR/$(newest_rescue)
 wait_logged "kwanto["

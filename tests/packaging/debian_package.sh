@@ -10,16 +10,8 @@
 set -euo pipefail
 : "${KWANTO_BUILD_DIR:?}" "${KWANTO_SOURCE_DIR:?}" "${KWANTO_PROGRAMS:?}" "${KWANTO_CPACK:=cpack}"
 
-for tool in dpkg-deb dpkg-shlibdeps; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (Debian package dpkg-dev)"
-        exit 77
-    fi
-done
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
+need_tools=(dpkg-deb dpkg-shlibdeps) need_packages="Debian package dpkg-dev"
+source "$KWANTO_SOURCE_DIR/tests/packaging/test_setup.sh"
 
 "$KWANTO_CPACK" -G DEB --config "$KWANTO_BUILD_DIR/CPackConfig.cmake" -B "$tmp/out" \
     >"$tmp/cpack.log" 2>&1 || { cat "$tmp/cpack.log"; fail "cpack"; }

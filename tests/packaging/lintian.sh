@@ -9,19 +9,9 @@
 # the test build, as `make package` builds it. Skipped (77) without lintian
 # or dpkg-deb.
 set -euo pipefail
-: "${KWANTO_BUILD_DIR:?}" "${KWANTO_SOURCE_DIR:?}" "${KWANTO_CPACK:=cpack}" "${KWANTO_CMAKE:=cmake}"
+: "${KWANTO_SOURCE_DIR:?}"
 
-for tool in lintian dpkg-deb dpkg-shlibdeps; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (Debian packages lintian, dpkg-dev)"
-        exit 77
-    fi
-done
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
+need_tools=(lintian dpkg-deb dpkg-shlibdeps) need_packages="Debian packages lintian, dpkg-dev"
 source "$KWANTO_SOURCE_DIR/tests/packaging/release_build.sh"
 
 epoch=$(changelog_epoch)

@@ -1,7 +1,10 @@
-# Sourced by the packaging tests that need a release build: configures and
-# builds $KWANTO_BUILD_DIR/package-release as `make package` builds its tree
-# (the second test to come finds it built). Sets `release`; needs fail() and
-# $tmp of the caller.
+# Sourced by the packaging tests that need a release build, after setting
+# `need_tools` and `need_packages` (test_setup.sh, sourced from here):
+# configures and builds $KWANTO_BUILD_DIR/package-release as `make package`
+# builds its tree (the second test to come finds it built). Sets `release`.
+: "${KWANTO_BUILD_DIR:?}" "${KWANTO_SOURCE_DIR:?}" "${KWANTO_CPACK:=cpack}" "${KWANTO_CMAKE:=cmake}"
+source "$KWANTO_SOURCE_DIR/tests/packaging/test_setup.sh"
+
 # The release build, the packing and what follows run beside the other
 # tests: at the lowest priority, so that those that wait on a terminal get
 # the machine first.

@@ -5,19 +5,9 @@
 # tree that the lintian test builds (made here when it is not there yet), so
 # nothing is compiled again. Skipped (77) without faketime or dpkg-deb.
 set -euo pipefail
-: "${KWANTO_BUILD_DIR:?}" "${KWANTO_SOURCE_DIR:?}" "${KWANTO_CPACK:=cpack}" "${KWANTO_CMAKE:=cmake}"
+: "${KWANTO_SOURCE_DIR:?}"
 
-for tool in faketime dpkg-deb dpkg-shlibdeps make; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (Debian packages faketime, dpkg-dev, make)"
-        exit 77
-    fi
-done
-
-tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
+need_tools=(faketime dpkg-deb dpkg-shlibdeps make) need_packages="Debian packages faketime, dpkg-dev, make"
 source "$KWANTO_SOURCE_DIR/tests/packaging/release_build.sh"
 
 # Two days far apart, both after today, so that make sees no file from the

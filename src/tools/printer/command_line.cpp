@@ -103,87 +103,110 @@ std::string initBytes(std::string_view text) {
     return out;
 }
 
+// The options that take no value: --help and --version end the command
+// here; --check-config stands alone. False for any other option.
+bool takeBareOption(std::string_view opt, int argc, SettingsChange& change) {
+    if (opt == "--help" || opt == "-h") {
+        std::cout << localText(_(usage));
+        std::exit(0);
+    }
+    if (opt == "--version") {
+        std::cout << "kwanto-printer (KWANTO " KWANTO_VERSION ")\n";
+        std::exit(0);
+    }
+    if (opt != "--check-config")
+        return false;
+    if (argc != 2)
+        fail(_("--check-config takes no other option (see --help)"));
+    change.checkConfig = true;
+    return true;
+}
+
+// Splits a known option from its value, given after '=' or as the next
+// argument (then i moves on to it).
+void splitValue(int argc, char** argv, int& i, std::string_view& opt, std::string_view& value) {
+    static constexpr std::string_view known[] = {"--port", "--device",  "--page-length",
+                                                 "--top",  "--bottom",  "--left",
+                                                 "--init", "--line-end"};
+    std::string_view bare = opt.substr(0, opt.find('='));
+    if (std::find(std::begin(known), std::end(known), bare) == std::end(known))
+        fail(fill(_("unknown option {1} (see --help)"), {opt}));
+    std::size_t eq = opt.find('=');
+    if (opt.substr(0, 2) == "--" && eq != std::string_view::npos) {
+        value = opt.substr(eq + 1);
+        opt = opt.substr(0, eq);
+    } else if (opt.substr(0, 2) == "--") {
+        if (i + 1 >= argc)
+            fail(fill(_("{1} needs a value (see --help)"), {opt}));
+        value = argv[++i];
+    } else {
+        fail(fill(_("unexpected argument '{1}' (see --help)"), {opt}));
+    }
+}
+
+// The --device value, checked: a name of at most 80 characters without
+// control characters that the output may take.
+std::string deviceName(std::string_view value) {
+    if (value.empty())
+        fail(_("--device needs a name"));
+    if (value.size() > maxDeviceName)
+        fail(fill(_("--device: the name has {1} characters; at most 80 fit"),
+                  {std::to_string(value.size())}));
+    for (char c : value)
+        if (static_cast<unsigned char>(c) < 32 || c == 127)
+            fail(_("--device: the name holds a control character"));
+    checkOutputName(std::string(value));
+    return std::string(value);
+}
+
+// Sets what the option `opt` changes to `value`.
+void setOption(SettingsChange& change, std::string_view opt, std::string_view value) {
+    if (opt == "--port") {
+        if (value == "parallel")
+            change.port = 0;
+        else if (value == "serial")
+            change.port = 1;
+        else if (value == "file")
+            change.port = 2;
+        else
+            fail(fill(_("--port takes parallel, serial or file, not '{1}'"), {value}));
+    } else if (opt == "--device") {
+        change.device = deviceName(value);
+    } else if (opt == "--page-length") {
+        change.pageLength = byteValue(opt, value);
+    } else if (opt == "--top") {
+        change.top = byteValue(opt, value);
+    } else if (opt == "--bottom") {
+        change.bottom = byteValue(opt, value);
+    } else if (opt == "--left") {
+        change.left = byteValue(opt, value);
+    } else if (opt == "--init") {
+        change.init = initBytes(value);
+    } else if (opt == "--line-end") {
+        if (value == "cr")
+            change.lineEnd = 0;
+        else if (value == "crlf")
+            change.lineEnd = 1;
+        else if (value == "crlflf")
+            change.lineEnd = 2;
+        else
+            fail(fill(_("--line-end takes cr, crlf or crlflf, not '{1}'"), {value}));
+    } else {
+        fail(fill(_("unknown option {1} (see --help)"), {opt}));
+    }
+}
+
 } // namespace
 
 SettingsChange parseOptions(int argc, char** argv) {
     SettingsChange change;
     for (int i = 1; i < argc; ++i) {
         std::string_view opt = argv[i];
-        std::string_view value;
-        if (opt == "--help" || opt == "-h") {
-            std::cout << localText(_(usage));
-            std::exit(0);
-        }
-        if (opt == "--version") {
-            std::cout << "kwanto-printer (KWANTO " KWANTO_VERSION ")\n";
-            std::exit(0);
-        }
-        if (opt == "--check-config") {
-            if (argc != 2)
-                fail(_("--check-config takes no other option (see --help)"));
-            change.checkConfig = true;
+        if (takeBareOption(opt, argc, change))
             continue;
-        }
-        static constexpr std::string_view known[] = {"--port", "--device",  "--page-length",
-                                                     "--top",  "--bottom",  "--left",
-                                                     "--init", "--line-end"};
-        std::string_view bare = opt.substr(0, opt.find('='));
-        if (std::find(std::begin(known), std::end(known), bare) == std::end(known))
-            fail(fill(_("unknown option {1} (see --help)"), {opt}));
-        std::size_t eq = opt.find('=');
-        if (opt.substr(0, 2) == "--" && eq != std::string_view::npos) {
-            value = opt.substr(eq + 1);
-            opt = opt.substr(0, eq);
-        } else if (opt.substr(0, 2) == "--") {
-            if (i + 1 >= argc)
-                fail(fill(_("{1} needs a value (see --help)"), {opt}));
-            value = argv[++i];
-        } else {
-            fail(fill(_("unexpected argument '{1}' (see --help)"), {opt}));
-        }
-
-        if (opt == "--port") {
-            if (value == "parallel")
-                change.port = 0;
-            else if (value == "serial")
-                change.port = 1;
-            else if (value == "file")
-                change.port = 2;
-            else
-                fail(fill(_("--port takes parallel, serial or file, not '{1}'"), {value}));
-        } else if (opt == "--device") {
-            if (value.empty())
-                fail(_("--device needs a name"));
-            if (value.size() > maxDeviceName)
-                fail(fill(_("--device: the name has {1} characters; at most 80 fit"),
-                          {std::to_string(value.size())}));
-            for (char c : value)
-                if (static_cast<unsigned char>(c) < 32 || c == 127)
-                    fail(_("--device: the name holds a control character"));
-            checkOutputName(std::string(value));
-            change.device = std::string(value);
-        } else if (opt == "--page-length") {
-            change.pageLength = byteValue(opt, value);
-        } else if (opt == "--top") {
-            change.top = byteValue(opt, value);
-        } else if (opt == "--bottom") {
-            change.bottom = byteValue(opt, value);
-        } else if (opt == "--left") {
-            change.left = byteValue(opt, value);
-        } else if (opt == "--init") {
-            change.init = initBytes(value);
-        } else if (opt == "--line-end") {
-            if (value == "cr")
-                change.lineEnd = 0;
-            else if (value == "crlf")
-                change.lineEnd = 1;
-            else if (value == "crlflf")
-                change.lineEnd = 2;
-            else
-                fail(fill(_("--line-end takes cr, crlf or crlflf, not '{1}'"), {value}));
-        } else {
-            fail(fill(_("unknown option {1} (see --help)"), {opt}));
-        }
+        std::string_view value;
+        splitValue(argc, argv, i, opt, value);
+        setOption(change, opt, value);
     }
     return change;
 }

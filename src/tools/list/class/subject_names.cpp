@@ -1,6 +1,7 @@
 #include "tools/list/class/subject_names.h"
 
 #include "files/platform_settings.h"
+#include "tools/list/text/plain_text.h"
 
 namespace {
 
@@ -46,14 +47,6 @@ constexpr SubjectName builtIn[] = {
     {"TN", "Techniek"},
     {"NLT", "Natuur, leven en technologie"},
 };
-
-std::string_view trimmed(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
 
 // The name that subject_names gives the code, or "" (the value is checked
 // when the file is read).

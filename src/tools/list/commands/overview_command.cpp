@@ -5,13 +5,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
 #include "files/platform_settings.h"
 #include "i18n/messages.h"
 #include "tools/list/commands/list_commands.h"
+#include "tools/list/commands/print_date.h"
 #include "tools/list/lists/command_files.h"
 #include "tools/list/lists/output_file.h"
 #include "tools/list/overview/overview.h"
@@ -74,15 +74,6 @@ bool outputAllowed(const std::string& output, const std::vector<std::string>& di
             return false;
         }
     return true;
-}
-
-std::string printDate() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%d-%m-%Y", &local);
-    return text;
 }
 
 // The workbook's bytes: libxlsxwriter writes a named file, a hidden one in

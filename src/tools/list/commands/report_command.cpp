@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include "gradelist/gradelist.h"
 #include "i18n/messages.h"
 #include "tools/list/class/class_sheet.h"
+#include "tools/list/commands/print_date.h"
 #include "tools/list/lists/command_files.h"
 #include "tools/list/lists/list_access.h"
 #include "tools/list/text/messages.h"
@@ -22,15 +22,6 @@ namespace {
 // The largest list the program reads is well under a megabyte; standard
 // input is not taken past this, so a stream without end cannot fill memory.
 constexpr std::size_t standardInputLimit = 16u << 20;
-
-std::string printDate() {
-    std::time_t now = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&now, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%d-%m-%Y", &local);
-    return text;
-}
 
 // The list on standard input, read by the program's reader as its file
 // `name` would be read: from memory, so that nothing of it is left anywhere

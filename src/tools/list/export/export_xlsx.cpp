@@ -8,6 +8,7 @@
 #include "gradelist/gradelist.h"
 #include "i18n/messages.h"
 #include "tools/list/class/export_sheet.h"
+#include "tools/list/lists/workbook_output.h"
 #include "tools/list/text/text_encoding.h"
 
 namespace {
@@ -263,16 +264,9 @@ void finishSheet(SheetWriter& w, const ClassSheet& sheet) {
 } // namespace
 
 std::string writeXlsx(const ClassSheet& sheet, const std::string& path) {
-    // The library's own temporary files go to the folder of the workbook,
-    // not to the system's temporary folder.
-    std::string dir = path.substr(0, path.rfind('/') == std::string::npos ? 0 : path.rfind('/'));
-    if (dir.empty())
-        dir = path.rfind('/') == 0 ? "/" : ".";
-    lxw_workbook_options options{};
-    options.tmpdir = dir.data();
-    lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
-    if (book == nullptr)
-        return _("libxlsxwriter cannot start the workbook");
+    lxw_workbook* book = nullptr;
+    if (std::string why = startWorkbook(path, book); !why.empty())
+        return why;
     std::string name = sheetName(sheet);
     lxw_worksheet* ws = workbook_add_worksheet(book, name.c_str());
     Formats formats = addFormats(book);
@@ -284,8 +278,5 @@ std::string writeXlsx(const ClassSheet& sheet, const std::string& path) {
 
     writeRecord(book, sheet);
 
-    lxw_error e = workbook_close(book);
-    if (e != LXW_NO_ERROR)
-        return lxw_strerror(e);
-    return "";
+    return closeWorkbook(book);
 }

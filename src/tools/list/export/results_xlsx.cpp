@@ -2,17 +2,12 @@
 
 #include <xlsxwriter.h>
 
-#include "i18n/messages.h"
+#include "tools/list/lists/workbook_output.h"
 
 std::string writeResultsXlsx(const std::vector<ResultsRow>& rows, const std::string& path) {
-    std::string dir = path.substr(0, path.rfind('/') == std::string::npos ? 0 : path.rfind('/'));
-    if (dir.empty())
-        dir = path.rfind('/') == 0 ? "/" : ".";
-    lxw_workbook_options options{};
-    options.tmpdir = dir.data();
-    lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
-    if (book == nullptr)
-        return _("libxlsxwriter cannot start the workbook");
+    lxw_workbook* book = nullptr;
+    if (std::string why = startWorkbook(path, book); !why.empty())
+        return why;
     lxw_worksheet* ws = workbook_add_worksheet(book, "Cijfers");
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
@@ -32,8 +27,5 @@ std::string writeResultsXlsx(const std::vector<ResultsRow>& rows, const std::str
     }
     worksheet_set_column(ws, 0, 0, 16, nullptr);
     worksheet_set_column(ws, 1, 1, 24, nullptr);
-    lxw_error e = workbook_close(book);
-    if (e != LXW_NO_ERROR)
-        return lxw_strerror(e);
-    return "";
+    return closeWorkbook(book);
 }

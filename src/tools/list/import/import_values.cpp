@@ -7,21 +7,10 @@
 #include "files/charset.h"
 #include "gradelist/text.h"
 #include "i18n/messages.h"
+#include "tools/list/text/plain_text.h"
 #include "tools/list/text/text_encoding.h"
 
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // The numbers of a date text split at its separators ("12-09-2023" gives
 // 12, 9, 2023), with how many digits each had. False for another character

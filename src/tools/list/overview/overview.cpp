@@ -231,36 +231,40 @@ OverviewGrade yearGrade(const std::vector<OverviewGrade>& periods,
     return year;
 }
 
-bool readOverview(const std::vector<OverviewPeriod>& periods, const Norm& norm,
-                  Overview& overview) {
-    bool whole = true;
-    overview = Overview{};
-    overview.norm = norm;
-    for (const OverviewPeriod& p : periods) {
-        overview.periods.push_back(p.name);
-        overview.weights.push_back(p.weight);
-    }
+namespace {
 
-    // Every list, read by the program's reader, never held or written.
-    std::vector<ReadList> lists;
+// The list files a path names: the lists of a folder, in name order, or the
+// path itself. False, told, where the folder cannot be read.
+bool listFilesAt(const std::string& path, std::vector<std::string>& files) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        files.push_back(path);
+        return true;
+    }
+    std::vector<std::string> names;
+    if (!listsInFolder(path, names)) {
+        tell(fill(_("{1}: {2}"), {path, std::strerror(errno)}));
+        return false;
+    }
+    if (names.empty())
+        tell(fill(_("{1}: the folder holds no lists"), {path}));
+    for (const std::string& n : names)
+        files.push_back(joinPath(path, n));
+    return true;
+}
+
+// Every list of the periods, read by the program's reader, never held or
+// written; the overview takes the permissions of the most private one.
+// False where one was left out.
+bool readLists(const std::vector<OverviewPeriod>& periods, std::vector<ReadList>& lists) {
+    bool whole = true;
     ModeOfLists modes;
     for (std::size_t p = 0; p < periods.size(); ++p) {
         for (const std::string& path : periods[p].paths) {
             std::vector<std::string> files;
-            struct stat st;
-            if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-                std::vector<std::string> names;
-                if (!listsInFolder(path, names)) {
-                    tell(fill(_("{1}: {2}"), {path, std::strerror(errno)}));
-                    whole = false;
-                    continue;
-                }
-                if (names.empty())
-                    tell(fill(_("{1}: the folder holds no lists"), {path}));
-                for (const std::string& n : names)
-                    files.push_back(joinPath(path, n));
-            } else {
-                files.push_back(path);
+            if (!listFilesAt(path, files)) {
+                whole = false;
+                continue;
             }
             for (const std::string& file : files) {
                 tellHeld(file);
@@ -282,109 +286,158 @@ bool readOverview(const std::vector<OverviewPeriod>& periods, const Norm& norm,
     }
     if (modes.any)
         rememberOutputSource(modes.narrowest);
+    return whole;
+}
 
-    // By class, in the order the classes come; subjects in the order they come.
-    std::vector<std::string> classOrder;
-    std::map<std::string, std::vector<std::size_t>> byClass;
-    for (std::size_t i = 0; i < lists.size(); ++i) {
-        if (!byClass.count(lists[i].classCode))
-            classOrder.push_back(lists[i].classCode);
-        byClass[lists[i].classCode].push_back(i);
+// The lists of one class, one per subject and period.
+struct ClassLists {
+    std::vector<std::size_t> taken;           // lists of the class, as read
+    std::vector<std::vector<std::size_t>> at; // [subject][period]: index in taken + 1
+};
+
+// Takes the lists of class `c` into its subjects, in the order they
+// come; a second list of a subject and period is told and left out (false).
+bool placeLists(const std::vector<std::size_t>& ofClass, const std::vector<ReadList>& lists,
+                const std::vector<OverviewPeriod>& periods, OverviewClass& c, ClassLists& placed) {
+    bool whole = true;
+    for (std::size_t i : ofClass) {
+        const ReadList& r = lists[i];
+        std::size_t s = 0;
+        while (s < c.subjects.size() && c.subjects[s].code != r.subject)
+            ++s;
+        if (s == c.subjects.size()) {
+            c.subjects.push_back({r.subject, subjectName(r.subject)});
+            placed.at.emplace_back(periods.size(), 0);
+        }
+        if (placed.at[s][r.period] != 0) {
+            tell(fill(_("{1}: a second list of {2} for class {3}{4}: left out"),
+                      {r.path, r.subject, c.classCode,
+                       periods[r.period].name.empty() ? std::string()
+                                                      : " (" + periods[r.period].name + ")"}));
+            whole = false;
+            continue;
+        }
+        placed.at[s][r.period] = placed.taken.size() + 1;
+        placed.taken.push_back(i);
     }
-    std::sort(classOrder.begin(), classOrder.end());
-    for (const std::string& code : classOrder) {
+    return whole;
+}
+
+// The class's students across its lists, in the order of its fullest list
+// (the roster's order, as a rule); those not in it after them, as they came.
+ClassRoll rollOf(const ClassLists& placed, const std::vector<ReadList>& lists) {
+    const std::vector<std::size_t>& taken = placed.taken;
+    ClassRoll roll(taken.size());
+    for (std::size_t k = 0; k < taken.size(); ++k)
+        roll.add(k, lists[taken[k]].sheet);
+    std::size_t fullest = 0;
+    for (std::size_t k = 1; k < taken.size(); ++k)
+        if (lists[taken[k]].sheet.students.size() > lists[taken[fullest]].sheet.students.size())
+            fullest = k;
+    std::stable_sort(roll.members.begin(), roll.members.end(),
+                     [&](const Member& a, const Member& b) {
+                         std::size_t x = a.inList[fullest], y = b.inList[fullest];
+                         return x != 0 && (y == 0 || x < y);
+                     });
+    return roll;
+}
+
+// A list's student's grade for the period: x where not averaged, none where
+// no average could be formed.
+OverviewGrade periodGrade(const SheetStudent& ss) {
+    OverviewGrade g;
+    if (!ss.averaged) {
+        g.kind = OverviewGrade::Kind::x;
+    } else if (ss.average.hundredths < 0) {
+        g.kind = OverviewGrade::Kind::none;
+    } else {
+        g.kind = OverviewGrade::Kind::average;
+        g.hundredths = ss.average.hundredths;
+        g.whole = ss.average.whole;
+    }
+    return g;
+}
+
+// Tells the periods a year average leaves out, those without an average or
+// without weight.
+void tellYearLeavesOut(const std::vector<OverviewGrade>& row,
+                       const std::vector<OverviewPeriod>& periods,
+                       const std::vector<unsigned>& weights, const OverviewStudent& st,
+                       const std::string& subject) {
+    std::string left;
+    for (std::size_t p = 0; p < periods.size(); ++p)
+        if (row[p].kind != OverviewGrade::Kind::average || weights[p] == 0)
+            left += (left.empty() ? "" : ", ") + periods[p].name;
+    if (!left.empty())
+        tell(fill(_("{1} ({2}), {3}: the year grade leaves out {4}, without an "
+                    "average there"),
+                  {st.name, st.label, subject, left}));
+}
+
+// One student's row: per subject the periods' grades and the year grade,
+// with the figures the norm counts; tells the lists the student is not in.
+OverviewStudent overviewStudent(const Member& m, const OverviewClass& c, const ClassLists& placed,
+                                const std::vector<ReadList>& lists, const Overview& overview,
+                                const std::vector<OverviewPeriod>& periods) {
+    OverviewStudent st;
+    st.label = m.label();
+    st.name = m.name();
+    std::string lacking;
+    for (std::size_t s = 0; s < c.subjects.size(); ++s) {
+        std::vector<OverviewGrade> row(periods.size());
+        for (std::size_t p = 0; p < periods.size(); ++p) {
+            std::size_t k = placed.at[s][p];
+            if (k == 0)
+                continue;
+            const ReadList& list = lists[placed.taken[k - 1]];
+            std::size_t index = m.inList[k - 1];
+            if (index == 0)
+                lacking += (lacking.empty() ? "" : ", ") + list.path;
+            else
+                row[p] = periodGrade(list.sheet.students[index - 1]);
+        }
+        OverviewGrade year = yearGrade(row, overview.weights);
+        if (periods.size() > 1 && year.kind == OverviewGrade::Kind::average)
+            tellYearLeavesOut(row, periods, overview.weights, st, c.subjects[s].code);
+        const std::vector<std::string>& core = overview.norm.core;
+        bool isCore = std::find(core.begin(), core.end(), c.subjects[s].code) != core.end();
+        if (year.kind == OverviewGrade::Kind::average)
+            countGrade(st.figures, isCore, year.whole, year.hundredths);
+        st.periods.push_back(std::move(row));
+        st.year.push_back(year);
+    }
+    finishFigures(st.figures);
+    if (!lacking.empty())
+        tell(fill(_("{1} ({2}) of class {3} is not in {4}"),
+                  {st.name, st.label, c.classCode, lacking}));
+    return st;
+}
+
+} // namespace
+
+bool readOverview(const std::vector<OverviewPeriod>& periods, const Norm& norm,
+                  Overview& overview) {
+    overview = Overview{};
+    overview.norm = norm;
+    for (const OverviewPeriod& p : periods) {
+        overview.periods.push_back(p.name);
+        overview.weights.push_back(p.weight);
+    }
+    std::vector<ReadList> lists;
+    bool whole = readLists(periods, lists);
+
+    // By class, in the order of the class codes; subjects in the order they come.
+    std::map<std::string, std::vector<std::size_t>> byClass;
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        byClass[lists[i].classCode].push_back(i);
+    for (const auto& [code, ofClass] : byClass) {
         OverviewClass c;
         c.classCode = code;
-        // The lists of the class, one per subject and period.
-        std::vector<std::size_t> taken;
-        std::vector<std::vector<std::size_t>> at; // [subject][period]: list + 1
-        for (std::size_t i : byClass[code]) {
-            const ReadList& r = lists[i];
-            std::size_t s = 0;
-            while (s < c.subjects.size() && c.subjects[s].code != r.subject)
-                ++s;
-            if (s == c.subjects.size()) {
-                c.subjects.push_back({r.subject, subjectName(r.subject)});
-                at.emplace_back(periods.size(), 0);
-            }
-            if (at[s][r.period] != 0) {
-                tell(fill(_("{1}: a second list of {2} for class {3}{4}: left out"),
-                          {r.path, r.subject, code,
-                           periods[r.period].name.empty() ? std::string()
-                                                          : " (" + periods[r.period].name + ")"}));
-                whole = false;
-                continue;
-            }
-            at[s][r.period] = taken.size() + 1;
-            taken.push_back(i);
-        }
-        ClassRoll roll(taken.size());
-        for (std::size_t k = 0; k < taken.size(); ++k)
-            roll.add(k, lists[taken[k]].sheet);
-        // In the order of the class's fullest list (the roster's order, as a
-        // rule); those not in it after them, as they came.
-        std::size_t fullest = 0;
-        for (std::size_t k = 1; k < taken.size(); ++k)
-            if (lists[taken[k]].sheet.students.size() > lists[taken[fullest]].sheet.students.size())
-                fullest = k;
-        std::stable_sort(roll.members.begin(), roll.members.end(),
-                         [&](const Member& a, const Member& b) {
-                             std::size_t x = a.inList[fullest], y = b.inList[fullest];
-                             return x != 0 && (y == 0 || x < y);
-                         });
-
-        for (const Member& m : roll.members) {
-            OverviewStudent st;
-            st.label = m.label();
-            st.name = m.name();
-            std::string lacking;
-            for (std::size_t s = 0; s < c.subjects.size(); ++s) {
-                std::vector<OverviewGrade> row(periods.size());
-                for (std::size_t p = 0; p < periods.size(); ++p) {
-                    std::size_t k = at[s][p];
-                    if (k == 0)
-                        continue;
-                    std::size_t index = m.inList[k - 1];
-                    if (index == 0) {
-                        lacking += (lacking.empty() ? "" : ", ") + lists[taken[k - 1]].path;
-                        continue;
-                    }
-                    const SheetStudent& ss = lists[taken[k - 1]].sheet.students[index - 1];
-                    OverviewGrade& g = row[p];
-                    if (!ss.averaged) {
-                        g.kind = OverviewGrade::Kind::x;
-                    } else if (ss.average.hundredths < 0) {
-                        g.kind = OverviewGrade::Kind::none;
-                    } else {
-                        g.kind = OverviewGrade::Kind::average;
-                        g.hundredths = ss.average.hundredths;
-                        g.whole = ss.average.whole;
-                    }
-                }
-                OverviewGrade year = yearGrade(row, overview.weights);
-                if (periods.size() > 1 && year.kind == OverviewGrade::Kind::average) {
-                    std::string left;
-                    for (std::size_t p = 0; p < periods.size(); ++p)
-                        if (row[p].kind != OverviewGrade::Kind::average || overview.weights[p] == 0)
-                            left += (left.empty() ? "" : ", ") + periods[p].name;
-                    if (!left.empty())
-                        tell(fill(_("{1} ({2}), {3}: the year grade leaves out {4}, without an "
-                                    "average there"),
-                                  {st.name, st.label, c.subjects[s].code, left}));
-                }
-                bool core = std::find(norm.core.begin(), norm.core.end(), c.subjects[s].code) !=
-                            norm.core.end();
-                if (year.kind == OverviewGrade::Kind::average)
-                    countGrade(st.figures, core, year.whole, year.hundredths);
-                st.periods.push_back(std::move(row));
-                st.year.push_back(year);
-            }
-            finishFigures(st.figures);
-            if (!lacking.empty())
-                tell(fill(_("{1} ({2}) of class {3} is not in {4}"),
-                          {st.name, st.label, code, lacking}));
-            c.students.push_back(std::move(st));
-        }
+        ClassLists placed;
+        if (!placeLists(ofClass, lists, periods, c, placed))
+            whole = false;
+        for (const Member& m : rollOf(placed, lists).members)
+            c.students.push_back(overviewStudent(m, c, placed, lists, overview, periods));
         overview.classes.push_back(std::move(c));
     }
     return whole;

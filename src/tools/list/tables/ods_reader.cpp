@@ -8,6 +8,7 @@
 #include <zip.h>
 
 #include "i18n/messages.h"
+#include "tools/list/tables/workbook_archive.h"
 
 namespace {
 
@@ -17,7 +18,8 @@ constexpr std::string_view officeNs = "urn:oasis:names:tc:opendocument:xmlns:off
 constexpr std::string_view textNs = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
 constexpr std::string_view styleNs = "urn:oasis:names:tc:opendocument:xmlns:style:1.0";
 // LibreOffice's own namespace, where it tells an error value from a text.
-constexpr std::string_view calcNs = "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
+constexpr std::string_view calcNs =
+    "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
 
 // A name in its namespace: "urn:...:table:1.0|table-cell" is (table, "table-cell").
 bool is(const XML_Char* name, std::string_view ns, std::string_view local) {
@@ -351,67 +353,37 @@ void refuseDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*
     XML_StopParser(s.parser, XML_FALSE);
 }
 
-struct Archive {
-    zip_t* zip = nullptr;
-    zip_source_t* source = nullptr;
-    ~Archive() {
-        if (zip != nullptr)
-            zip_discard(zip);
-        else if (source != nullptr)
-            zip_source_free(source);
-    }
-};
-
 // Whether the archive's mimetype names a spreadsheet, as every
 // OpenDocument package states its kind.
 bool isSpreadsheet(zip_t* zip) {
-    zip_int64_t index = zip_name_locate(zip, "mimetype", 0);
-    if (index < 0)
-        return false;
-    zip_file_t* f = zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0);
-    if (f == nullptr)
-        return false;
-    char buffer[128] = {};
-    zip_int64_t n = zip_fread(f, buffer, sizeof buffer - 1);
-    zip_fclose(f);
-    std::string_view type(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+    std::string type = zipMimetype(zip);
     return type == "application/vnd.oasis.opendocument.spreadsheet" ||
            type == "application/vnd.oasis.opendocument.spreadsheet-template";
 }
 
-} // namespace
-
-XlsxSheet readOds(std::string_view bytes, const std::string& sheet, std::size_t maxRows,
-                  std::size_t maxPartBytes, std::size_t maxCellBytes) {
-    XlsxSheet out;
-    Archive archive;
-    zip_error_t zerr;
-    zip_error_init(&zerr);
-    archive.source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zerr);
-    if (archive.source != nullptr)
-        archive.zip = zip_open_from_source(archive.source, ZIP_RDONLY, &zerr);
-    zip_error_fini(&zerr);
+// The spreadsheet's part content.xml, opened; nullptr where the bytes are
+// no spreadsheet (noWorkbook) or the part cannot be had (the error in out).
+zip_file_t* openContent(std::string_view bytes, ZipArchive& archive, XlsxSheet& out) {
+    openZip(bytes, archive);
     if (archive.zip == nullptr || !isSpreadsheet(archive.zip)) {
         out.noWorkbook = true;
-        return out;
+        return nullptr;
     }
     zip_int64_t index = zip_name_locate(archive.zip, "content.xml", 0);
     if (index < 0) {
         out.error = _("the spreadsheet lacks its part content.xml");
-        return out;
+        return nullptr;
     }
     zip_file_t* file = zip_fopen_index(archive.zip, static_cast<zip_uint64_t>(index), 0);
-    if (file == nullptr) {
+    if (file == nullptr)
         out.error = fill(_("the spreadsheet's part content.xml cannot be unpacked: {1}"),
                          {zip_strerror(archive.zip)});
-        return out;
-    }
-    ContentState state;
-    state.wanted = &sheet;
-    state.maxRows = maxRows;
-    state.maxCell = maxCellBytes;
-    state.maxBytes = maxPartBytes;
-    state.out = &out;
+    return file;
+}
+
+// Streams the part through expat into `state`, at most maxPartBytes of it
+// unpacked: "" or why the part could not be read.
+std::string parseContent(zip_file_t* file, ContentState& state, std::size_t maxPartBytes) {
     XML_Parser parser = XML_ParserCreateNS(nullptr, '|');
     state.parser = parser;
     XML_SetElementHandler(parser, contentStart, contentEnd);
@@ -450,6 +422,42 @@ XlsxSheet readOds(std::string_view bytes, const std::string& sheet, std::size_t 
             break;
     }
     XML_ParserFree(parser);
+    return why;
+}
+
+// The error where the spreadsheet has no sheets, or not the one asked for
+// (without a name: no visible one); the rows are then dropped.
+void checkChosen(const ContentState& state, const std::string& sheet, XlsxSheet& out) {
+    if (out.sheets.empty()) {
+        out.error = _("the spreadsheet has no sheet");
+        return;
+    }
+    if (!state.chosenDone && !state.taking && out.name.empty()) {
+        if (sheet.empty())
+            out.error = _("the spreadsheet has no visible sheet");
+        else
+            out.error = noSuchSheet(sheet, out.sheets);
+        out.rows.clear();
+        out.odd.clear();
+    }
+}
+
+} // namespace
+
+XlsxSheet readOds(std::string_view bytes, const std::string& sheet, std::size_t maxRows,
+                  std::size_t maxPartBytes, std::size_t maxCellBytes) {
+    XlsxSheet out;
+    ZipArchive archive;
+    zip_file_t* file = openContent(bytes, archive, out);
+    if (file == nullptr)
+        return out;
+    ContentState state;
+    state.wanted = &sheet;
+    state.maxRows = maxRows;
+    state.maxCell = maxCellBytes;
+    state.maxBytes = maxPartBytes;
+    state.out = &out;
+    std::string why = parseContent(file, state, maxPartBytes);
     zip_fclose(file);
     if (!why.empty()) {
         out.rows.clear();
@@ -457,22 +465,6 @@ XlsxSheet readOds(std::string_view bytes, const std::string& sheet, std::size_t 
         out.error = why;
         return out;
     }
-    if (out.sheets.empty()) {
-        out.error = _("the spreadsheet has no sheet");
-        return out;
-    }
-    if (!state.chosenDone && !state.taking && out.name.empty()) {
-        if (sheet.empty()) {
-            out.error = _("the spreadsheet has no visible sheet");
-        } else {
-            std::string names;
-            for (const std::string& n : out.sheets)
-                names += (names.empty() ? "\"" : ", \"") + n + "\"";
-            out.error =
-                fill(_("the workbook has no sheet \"{1}\" (its sheets: {2})"), {sheet, names});
-        }
-        out.rows.clear();
-        out.odd.clear();
-    }
+    checkChosen(state, sheet, out);
     return out;
 }

@@ -11,6 +11,7 @@
 #include "files/charset.h"
 #include "i18n/messages.h"
 #include "tools/list/tables/table_file.h"
+#include "tools/list/tables/workbook_archive.h"
 
 namespace {
 
@@ -23,7 +24,9 @@ std::string_view localName(const XML_Char* name) {
     return bar == std::string_view::npos ? n : n.substr(bar + 1);
 }
 
-bool namespaced(const XML_Char* name) { return std::strchr(name, '|') != nullptr; }
+bool namespaced(const XML_Char* name) {
+    return std::strchr(name, '|') != nullptr;
+}
 
 // An attribute by local name; with `relationship`, only one in a namespace
 // (r:id), else only one without (name, state).
@@ -34,17 +37,6 @@ const XML_Char* attribute(const XML_Char** atts, std::string_view local,
             return atts[i + 1];
     return nullptr;
 }
-
-struct Archive {
-    zip_t* zip = nullptr;
-    zip_source_t* source = nullptr;
-    ~Archive() {
-        if (zip != nullptr)
-            zip_discard(zip);
-        else if (source != nullptr)
-            zip_source_free(source);
-    }
-};
 
 // One XML part of the workbook parsed with the given handlers; "" or the
 // reason it could not be. A part that is missing is `missing`.
@@ -271,8 +263,8 @@ void workbookStart(void* data, const XML_Char* name, const XML_Char** atts) {
     const XML_Char* id = attribute(atts, "id", true);
     const XML_Char* state = attribute(atts, "state");
     if (sheetName != nullptr && id != nullptr)
-        s->sheets.push_back({sheetName, id,
-                             state != nullptr && std::strcmp(state, "visible") != 0});
+        s->sheets.push_back(
+            {sheetName, id, state != nullptr && std::strcmp(state, "visible") != 0});
 }
 
 // ---- the shared strings ----------------------------------------------------
@@ -477,8 +469,8 @@ struct SheetState : Handlers {
     bool inFormula = false, formula = false, valued = false; // <f>, and a <v> seen
     int inT = 0, inPhonetic = 0;
     long column = -1;
-    std::size_t cells = 0; // held in the rows so far
-    std::size_t held = 0;  // the bytes they take
+    std::size_t cells = 0;               // held in the rows so far
+    std::size_t held = 0;                // the bytes they take
     std::vector<unsigned char> rowKinds; // the row's cells: 0 a value, else 1 + CellKind
     std::string type, value, formulaText;
 };
@@ -518,16 +510,14 @@ bool cellValue(SheetState& s, std::string& text, bool& odd, CellKind& kind) {
             return true;
         std::size_t index = 0;
         auto [p, ec] = std::from_chars(s.value.data(), s.value.data() + s.value.size(), index);
-        if (ec != std::errc() || p != s.value.data() + s.value.size() ||
-            index >= s.strings->size())
+        if (ec != std::errc() || p != s.value.data() + s.value.size() || index >= s.strings->size())
             return stopSheet(
                 s, fill(_("sheet \"{1}\", cell {2} refers to text {3} of the workbook, which "
                           "has {4}: the workbook is broken"),
                         {s.sheetName,
                          columnLetters(static_cast<std::size_t>(std::max(s.column, 0L))) +
                              std::to_string(s.rowNumber),
-                         shownIndex(s.value),
-                         std::to_string(s.strings->size())}));
+                         shownIndex(s.value), std::to_string(s.strings->size())}));
         text = (*s.strings)[index];
     } else if (s.type == "inlineStr" || s.type == "str" || s.type == "d") {
         text = s.value;
@@ -670,8 +660,7 @@ void sheetEnd(void* data, const XML_Char* name) {
         s->rows->push_back(std::move(s->row));
         for (std::size_t i = 0; i < s->rowKinds.size(); ++i)
             if (s->rowKinds[i] != 0)
-                s->odd->push_back(
-                    {s->rowNumber, i, static_cast<CellKind>(s->rowKinds[i] - 1)});
+                s->odd->push_back({s->rowNumber, i, static_cast<CellKind>(s->rowKinds[i] - 1)});
     }
 }
 
@@ -681,7 +670,7 @@ void sheetText(void* data, const XML_Char* text, int length) {
         // Only for the message that names the cell.
         if (s->formulaText.size() < 200)
             s->formulaText.append(text, std::min<std::size_t>(static_cast<std::size_t>(length),
-                                                               200 - s->formulaText.size()));
+                                                              200 - s->formulaText.size()));
         return;
     }
     bool wanted = s->inValue || (s->inInline && s->inT > 0 && s->inPhonetic == 0);
@@ -708,19 +697,11 @@ bool sameLetters(std::string_view a, std::string_view b) {
 // What a ZIP that is no workbook holds, for the message: an OpenDocument
 // file names its kind in its first part.
 std::string otherArchive(zip_t* zip) {
-    zip_int64_t index = zip_name_locate(zip, "mimetype", 0);
-    if (index >= 0) {
-        if (zip_file_t* f = zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0)) {
-            char buffer[128] = {};
-            zip_int64_t n = zip_fread(f, buffer, sizeof buffer - 1);
-            zip_fclose(f);
-            std::string type(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
-            if (type.find("opendocument.spreadsheet") != std::string::npos)
-                return _("an OpenDocument spreadsheet (.ods)");
-            if (type.find("opendocument") != std::string::npos)
-                return _("an OpenDocument file");
-        }
-    }
+    std::string type = zipMimetype(zip);
+    if (type.find("opendocument.spreadsheet") != std::string::npos)
+        return _("an OpenDocument spreadsheet (.ods)");
+    if (type.find("opendocument") != std::string::npos)
+        return _("an OpenDocument file");
     return _("a ZIP archive that holds no workbook");
 }
 
@@ -761,12 +742,8 @@ const SheetEntry* chooseSheet(const WorkbookState& book, const std::string& shee
     for (const SheetEntry& e : book.sheets)
         if (chosen == nullptr && sameLetters(e.name, sheet))
             chosen = &e;
-    if (chosen == nullptr) {
-        std::string names;
-        for (const SheetEntry& e : book.sheets)
-            names += (names.empty() ? "\"" : ", \"") + e.name + "\"";
-        out.error = fill(_("the workbook has no sheet \"{1}\" (its sheets: {2})"), {sheet, names});
-    }
+    if (chosen == nullptr)
+        out.error = noSuchSheet(sheet, out.sheets);
     return chosen;
 }
 
@@ -809,19 +786,12 @@ bool xlsxReaderLinked() {
 XlsxSheet readXlsx(std::string_view bytes, const std::string& sheet, std::size_t maxRows,
                    std::size_t maxPartBytes, std::size_t maxCellBytes) {
     XlsxSheet out;
-    Archive archive;
-    zip_error_t zerr;
-    zip_error_init(&zerr);
-    archive.source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &zerr);
-    if (archive.source != nullptr)
-        archive.zip = zip_open_from_source(archive.source, ZIP_RDONLY, &zerr);
-    if (archive.zip == nullptr) {
-        out.error = fill(_("the file starts as a ZIP archive but cannot be opened as one: {1}"),
-                         {zip_error_strerror(&zerr)});
-        zip_error_fini(&zerr);
+    ZipArchive archive;
+    if (std::string why = openZip(bytes, archive); !why.empty()) {
+        out.error =
+            fill(_("the file starts as a ZIP archive but cannot be opened as one: {1}"), {why});
         return out;
     }
-    zip_error_fini(&zerr);
     PartReader reader{archive.zip, maxPartBytes};
 
     std::string workbookPart = findWorkbookPart(reader, archive.zip, out);

@@ -5,23 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "tools/list/text/plain_text.h"
 #include "tools/list/text/text_encoding.h"
-
-namespace {
-
-std::string_view trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
-}
-
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-} // namespace
 
 std::string labelKey(std::string_view label) {
     label = trimmed(label);
