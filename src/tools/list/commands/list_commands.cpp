@@ -59,26 +59,30 @@ std::string worksText(std::size_t n) {
     return fill(ngettext("{1} work", "{1} works", n), {std::to_string(n)});
 }
 
-// The bytes of the class as a workbook. libxlsxwriter writes a named file:
-// a new hidden one in the output's folder (the temporary folder for standard
-// output), read back and removed, also when a stop signal ends the command
-// meanwhile. "" or the reason, with tempFailed when the temporary file could
-// not be made.
-std::string workbookBytes(const ClassSheet& sheet, const std::string& output, std::string& bytes,
-                          bool& tempFailed) {
-    std::string near = output;
-    if (near.empty()) {
-        const char* tmpdir = std::getenv("TMPDIR");
-        near = std::string(tmpdir != nullptr && *tmpdir ? tmpdir : "/tmp") + "/kwanto-list.xlsx";
-    }
-    OutputTemp temp(near);
+// The bytes of a workbook that `write` makes at a path: libxlsxwriter writes
+// a named file, so it is made in a private folder of its own (OutputTemp,
+// named after the output, or after kwanto-list.xlsx for standard output),
+// read back and removed, also when a stop signal ends the command meanwhile.
+// "" or the reason, with tempFailed when the temporary file could not be
+// made.
+template <class Write>
+std::string madeWorkbookBytes(const std::string& output, std::string& bytes, bool& tempFailed,
+                              Write&& write) {
+    OutputTemp temp(output.empty() ? "kwanto-list.xlsx" : output);
     tempFailed = !temp.made();
     if (!temp.made())
         return std::strerror(temp.error());
-    std::string why = writeXlsx(sheet, temp.path());
+    std::string why = write(temp.path());
     if (why.empty())
         readWhole(temp.path(), bytes, why);
     return why;
+}
+
+// The bytes of the class as a workbook.
+std::string workbookBytes(const ClassSheet& sheet, const std::string& output, std::string& bytes,
+                          bool& tempFailed) {
+    return madeWorkbookBytes(output, bytes, tempFailed,
+                             [&](const std::string& path) { return writeXlsx(sheet, path); });
 }
 
 // How the command line says to read a roster for the class.
@@ -337,23 +341,12 @@ int runAdd(const ListCommand& c) {
 
 namespace {
 
-// The bytes of the results workbook, made as workbookBytes makes the
-// class's: a hidden file beside the output, read back and removed.
+// The bytes of the results workbook, made as the class's is.
 std::string resultsWorkbookBytes(const std::vector<ResultsRow>& rows, const std::string& output,
                                  std::string& bytes, bool& tempFailed) {
-    std::string near = output;
-    if (near.empty()) {
-        const char* tmpdir = std::getenv("TMPDIR");
-        near = std::string(tmpdir != nullptr && *tmpdir ? tmpdir : "/tmp") + "/kwanto-list.xlsx";
-    }
-    OutputTemp temp(near);
-    tempFailed = !temp.made();
-    if (!temp.made())
-        return std::strerror(temp.error());
-    std::string why = writeResultsXlsx(rows, temp.path());
-    if (why.empty())
-        readWhole(temp.path(), bytes, why);
-    return why;
+    return madeWorkbookBytes(output, bytes, tempFailed, [&](const std::string& path) {
+        return writeResultsXlsx(rows, path);
+    });
 }
 
 // The bytes of --format results for the work the command names, the
