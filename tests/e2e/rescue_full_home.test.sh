@@ -34,6 +34,9 @@ mount -t tmpfs -o "size=256k,mode=0700,uid=$(id -u "$user"),gid=$(id -g "$user")
 rm -rf "$temp_rescue"
 chmod 1777 "$E2E_TMP"
 
+# The programs and catalogues where the teacher's account can reach them
+# (the build tree may be in a folder that only its owner can enter).
+programs_for_others
 as_user() { setpriv --reuid="$user" --regid="$user" --init-groups env HOME="$home" XDG_STATE_HOME= "$@"; }
 real_bin=$KWANTO_BIN
 KWANTO_BIN=$E2E_TMP/kwanto-as-user
