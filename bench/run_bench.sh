@@ -321,7 +321,7 @@ CAT=$(command -v cat)
 "$BIN/spawn_time" 11 ovcat "$CAT" "$OVERVIEW"/KL*.SDF :: \
     overview "$LIST_TOOL" overview "$OVERVIEW" >>"$RAW" ||
     fail "spawn_time could not run kwanto-list overview"
-grep -q '^spawn overview .* status 0$' "$RAW" || fail "kwanto-list overview of the 450 lists did not end with 0"
+grep -qE '^spawn overview .* status 0( |$)' "$RAW" || fail "kwanto-list overview of the 450 lists did not end with 0"
 
 # ---- The first print through CUPS, and the memory after it -----------------------
 # A private scheduler (tests/printing/cups_server.sh) with a queue that keeps

@@ -18,6 +18,11 @@ bool othersReach = true, groupReaches = true;
 // The list's folder, by device and inode.
 dev_t listFolderDevice = 0;
 ino_t listFolderInode = 0;
+// The list's whole path, whose folders are looked at when an output is
+// first made (settleReach): a list is loaded far more often than anything
+// is made of it, and the walk up its path takes a status a folder.
+char reachPath[PATH_MAX];
+bool reachPending = false;
 
 // The folder part of a whole path, in place.
 void cutToFolder(char* path) {
@@ -98,6 +103,7 @@ bool wholePath(const char* path, char (&out)[PATH_MAX]) {
 
 void rememberOutputSource(const struct stat& list) {
     known = true;
+    reachPending = false;
     listMode = list.st_mode;
     listGroup = list.st_gid;
     pathKnown = false;
@@ -106,20 +112,34 @@ void rememberOutputSource(const struct stat& list) {
 
 void rememberOutputSource(const struct stat& list, const char* listPath) {
     rememberOutputSource(list);
-    char path[PATH_MAX];
     pathKnown = true;
-    if (!wholePath(listPath, path)) {
+    // The whole path now (the current folder may change before an output is
+    // made); what its folders let through when an output is made.
+    if (!wholePath(listPath, reachPath)) {
         othersReach = groupReaches = false;
         return;
     }
-    reachOf(path, list.st_gid, othersReach, groupReaches);
-    cutToFolder(path);
+    reachPending = true;
+}
+
+namespace {
+
+// What the folders on the list's path let through, and the list's folder,
+// looked at once, when the first output asks.
+void settleReach() {
+    if (!reachPending)
+        return;
+    reachPending = false;
+    reachOf(reachPath, listGroup, othersReach, groupReaches);
+    cutToFolder(reachPath);
     struct stat folder;
-    if (::stat(path, &folder) == 0) {
+    if (::stat(reachPath, &folder) == 0) {
         listFolderDevice = folder.st_dev;
         listFolderInode = folder.st_ino;
     }
 }
+
+} // namespace
 
 void forgetOutputSource() {
     known = false;
@@ -138,6 +158,7 @@ mode_t outputModeFor(const struct stat* list) {
 mode_t newOutputMode() {
     if (!known)
         return 0600;
+    settleReach();
     struct stat st{};
     st.st_mode = listMode;
     mode_t mode = outputModeFor(&st);
@@ -151,6 +172,7 @@ mode_t newOutputMode() {
 mode_t newOutputMode(const char* outputPath) {
     if (!known || !pathKnown)
         return newOutputMode();
+    settleReach();
     struct stat st{};
     st.st_mode = listMode;
     mode_t mode = outputModeFor(&st);

@@ -30,14 +30,35 @@ std::size_t stampLength(std::string_view s) {
     return n;
 }
 
+bool laterThanInFolder(const struct timespec& a, const struct timespec& b) {
+    return a.tv_sec != b.tv_sec ? a.tv_sec > b.tv_sec : a.tv_nsec > b.tv_nsec;
+}
+
 struct Search {
     std::string_view base;
     void (*found)(const FoundRescue&, void*);
     void* context;
+    // Where only rescues made after the list last changed are looked for:
+    // that time (its last change, or for its own folder the last change of
+    // its status, which a save's rename sets), else nullptr.
+    const struct timespec* after = nullptr;
 };
+
+// Whether the folder may hold a file made after `after`: a file made in a
+// folder (or renamed into it) sets the folder's time of change, so a folder
+// changed last before that time holds none. One status instead of a reading
+// of the folder, at every load of a list.
+bool changedSince(const char* dir, const struct timespec* after) {
+    if (after == nullptr)
+        return true;
+    struct stat st;
+    return ::stat(dir, &st) != 0 || laterThanInFolder(st.st_mtim, *after);
+}
 
 // Every rescue of the list in the folder `dir`.
 void searchFolder(const char* dir, const Search& search, bool hidden) {
+    if (!changedSince(dir, search.after))
+        return;
     DIR* d = ::opendir(dir);
     if (d == nullptr)
         return;
@@ -112,34 +133,55 @@ bool listChangedAt(std::string_view listName, struct timespec& when) {
     return true;
 }
 
-void findRescues(std::string_view listName, void (*found)(const FoundRescue&, void*),
-                 void* context) {
-    Search search{dosBaseName(listName), found, context};
+namespace {
+
+// The rescues of the list in every place: the state folder's choices, beside
+// the list, and the folder under /var/tmp. `list` is the status of the
+// list's file where only rescues newer than it are wanted, else nullptr.
+void searchEveryPlace(std::string_view listName, Search& search, const struct stat* list,
+                      const HostPath* listPath = nullptr) {
     char path[HostPath::capacity];
+    search.after = list != nullptr ? &list->st_mtim : nullptr;
     for (unsigned which = 0; rescueFolderChoice(which, path, sizeof path); ++which)
         if (privateFolder(path))
             searchFolder(path, search, false);
     // Beside the list: its own folder by its whole path, so that the path
-    // found tells where it is.
-    static HostPath list, folder;
+    // found tells where it is. A save's rename changes the folder and the
+    // list's status at the same moment: a rescue made there since is later.
+    static HostPath file, folder;
     std::string_view base;
-    if (hostPathOf(listName, PathLookup::create, list) == 0 && splitHostPath(list, folder, base)) {
+    bool placed = listPath != nullptr ? splitHostPath(*listPath, folder, base)
+                                      : hostPathOf(listName, PathLookup::create, file) == 0 &&
+                                            splitHostPath(file, folder, base);
+    if (placed) {
         char here[HostPath::capacity];
         if (folder.length == 0 && ::getcwd(here, sizeof here) != nullptr)
             folder.append(here);
         search.base = base;
+        search.after = list != nullptr ? &list->st_ctim : nullptr;
         searchFolder(folder.host(), search, true);
         search.base = dosBaseName(listName);
+        search.after = list != nullptr ? &list->st_mtim : nullptr;
     }
     if (tempRescueFolder(path, sizeof path) && ownPrivateFolder(path))
         searchFolder(path, search, false);
 }
 
+} // namespace
+
+void findRescues(std::string_view listName, void (*found)(const FoundRescue&, void*),
+                 void* context) {
+    Search search{dosBaseName(listName), found, context};
+    searchEveryPlace(listName, search, nullptr);
+}
+
 bool newerRescue(std::string_view listName, FoundRescue& newest) {
-    struct timespec list;
-    if (!listChangedAt(listName, list))
+    static HostPath path;
+    struct stat list;
+    if (hostPathOf(listName, PathLookup::open, path) != 0 || ::stat(path.host(), &list) != 0)
         return false;
     newest = FoundRescue{};
-    findRescues(listName, newestOf, &newest);
-    return newest.path.length != 0 && laterThan(newest.made, list);
+    Search search{dosBaseName(listName), newestOf, &newest};
+    searchEveryPlace(listName, search, &list, &path);
+    return newest.path.length != 0 && laterThan(newest.made, list.st_mtim);
 }
