@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "files/save/held_list.h"
 #include "files/save/rescue_path.h"
 
 namespace {
@@ -178,8 +179,18 @@ void findRescues(std::string_view listName, void (*found)(const FoundRescue&, vo
 bool newerRescue(std::string_view listName, FoundRescue& newest) {
     static HostPath path;
     struct stat list;
-    if (hostPathOf(listName, PathLookup::open, path) != 0 || ::stat(path.host(), &list) != 0)
+    // The list the program holds, by a bare name in the current folder: its
+    // status from the descriptor held, its folder the current one, with no
+    // look-up of the name (a reading of the folder) at every load.
+    int held = heldListFd(listName);
+    if (held >= 0 && listName.find_first_of("\\/:") == std::string_view::npos) {
+        path.clear();
+        if (!path.append(listName) || ::fstat(held, &list) != 0)
+            return false;
+    } else if (hostPathOf(listName, PathLookup::open, path) != 0 ||
+               ::stat(path.host(), &list) != 0) {
         return false;
+    }
     newest = FoundRescue{};
     Search search{dosBaseName(listName), newestOf, &newest};
     searchEveryPlace(listName, search, &list, &path);
