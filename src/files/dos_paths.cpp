@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -116,6 +118,20 @@ Listing findEntry(const char* dir, std::string_view name, char (&found)[256],
                   int* folder = nullptr) {
     if (folder != nullptr)
         *folder = -1;
+    // An entry of exactly the name wins: where there is one, a status of it
+    // says so without a reading of the folder.
+    if (seen == nullptr && folder == nullptr && name.size() < sizeof found) {
+        char whole[PATH_MAX];
+        int n = std::snprintf(whole, sizeof whole, "%s/%.*s", dir, static_cast<int>(name.size()),
+                              name.data());
+        struct stat st;
+        if (n > 0 && static_cast<std::size_t>(n) < sizeof whole &&
+            ::fstatat(AT_FDCWD, whole, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            std::memcpy(found, name.data(), name.size());
+            found[name.size()] = '\0';
+            return Listing::found;
+        }
+    }
     int fd;
     do {
         fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK);
