@@ -157,7 +157,7 @@ std::string valueProblem(std::size_t k, std::string_view value) {
                       "such as 'NE EN WI', not '{1}'"),
                     {value});
     if (known[k].key == "subject_names" && !validSubjectNames(value))
-        return fill(_("subject_names must be CODE:Name pairs apart by commas, such as "
+        return fill(_("subject_names must be CODE:Name pairs separated by commas, such as "
                       "'NT:Natuurkunde, LV:Levensbeschouwing', not '{1}'"),
                     {value});
     return "";

@@ -48,7 +48,7 @@ enum class Setting : unsigned char {
 // take them: shortfall points a whole number 0 to 99; an average 1 to 10 with
 // at most two decimals after a point or a comma ("5,5"), in hundredths; core
 // subjects' codes of one or two letters or digits, apart by blanks or commas
-// ("NE EN WI"). The subjects' names "CODE:Name" apart by commas
+// ("NE EN WI"). The subjects' names "CODE:Name" separated by commas
 // ("NT:Natuurkunde, LV:Levensbeschouwing").
 bool parseShortfallPoints(std::string_view text, unsigned& points);
 bool parseAverageLimit(std::string_view text, int& hundredths);

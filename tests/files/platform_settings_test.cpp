@@ -103,7 +103,7 @@ const struct {
     {"norm_core = NE ENG\n", "kwanto.conf:1: norm_core must be subject codes of one or two "
                              "letters or digits, such as 'NE EN WI', not 'NE ENG'"},
     {"subject_names = NT Natuurkunde\n",
-     "kwanto.conf:1: subject_names must be CODE:Name pairs apart by commas, such as "
+     "kwanto.conf:1: subject_names must be CODE:Name pairs separated by commas, such as "
      "'NT:Natuurkunde, LV:Levensbeschouwing', not 'NT Natuurkunde'"},
 };
 

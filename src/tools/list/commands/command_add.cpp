@@ -28,7 +28,7 @@ constexpr const char* addHelp = N_(
     "'kwanto-list check' reports as lost: a text longer than its field, more\n"
     "than 30 works, notes after the closing line...), nothing is changed and\n"
     "each such thing is told, unless --force is given; the list as it was is\n"
-    "then its .BAK, which later adds that lose nothing leave as it is.\n"
+    "then kept as its .BAK, which a later add that loses nothing leaves alone.\n"
     "\n"
     "  --number N     the label of the one NAME: the student number, of at most\n"
     "                 20 characters and no other student's label\n"

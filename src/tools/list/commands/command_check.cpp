@@ -20,7 +20,7 @@ constexpr const char* checkHelp = N_(
     "two students with the same name, and text that kwanto ignores.\n"
     "\n"
     "  --check-config  only check the settings (kwanto.conf) and exit\n"
-    "  --help  show this help and exit\n"
+    "  --help          show this help and exit\n"
     "\n"
     "Exit status: 0 when kwanto loads every LIST without loss, 1 when it would\n"
     "refuse one or lose something of it at the next save, 2 when a LIST cannot\n"

@@ -80,7 +80,7 @@ std::string setPeriodWeights(ListCommand& c, const std::string& value) {
             value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         unsigned weight = 0;
         if (!parseShortfallPoints(word, weight) || weight == 0)
-            return fill(_("--period-weights must be whole numbers 1 to 99 apart by commas, "
+            return fill(_("--period-weights must be whole numbers 1 to 99 separated by commas, "
                           "such as 1,1,2, not {1}"),
                         {quoted(value)});
         c.periodWeights.push_back(weight);

@@ -22,7 +22,7 @@ constexpr const char* showHelp = N_(
     "class average over all students and how many have each whole grade 1-10.\n"
     "\n"
     "  --check-config  only check the settings (kwanto.conf) and exit\n"
-    "  --help  show this help and exit\n"
+    "  --help          show this help and exit\n"
     "\n"
     "Exit status: 0 when the table is shown, 1 when kwanto refuses the list,\n"
     "2 for a wrong command line or a file that cannot be read.\n");
