@@ -227,7 +227,7 @@ class Scanner {
                                       ((quotes - every) & ~quotes & high) |
                                       ((commas - every) & ~commas & high);
                 if (stops != 0)
-                    return i + (std::countr_zero(stops) >> 3);
+                    return i + static_cast<std::size_t>(std::countr_zero(stops) >> 3);
             }
         }
         while (i < data.size() && !stopsRun(data[i]))

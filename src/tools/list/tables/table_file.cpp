@@ -278,7 +278,7 @@ class RecordParser {
           crEnds(of.find('\n') == std::string_view::npos), cells(of) {
         // The bytes that end a run: control characters, bytes from 0x7F
         // on, the quote, and outside quotes the separator.
-        for (int c = 0; c < 256; ++c)
+        for (std::size_t c = 0; c < 256; ++c)
             stopsPlain[c] = stopsQuoted[c] = c < 0x20 || c >= 0x7F || c == '"';
         stopsPlain[sep] = true;
     }
@@ -329,7 +329,7 @@ class RecordParser {
                 std::uint64_t word;
                 std::memcpy(&word, text.data() + i, sizeof word);
                 if (std::uint64_t hits = unplainBytes(word) | bytesEqualTo(word, other))
-                    return i + (std::countr_zero(hits) >> 3);
+                    return i + static_cast<std::size_t>(std::countr_zero(hits) >> 3);
             }
         }
         const std::array<bool, 256>& stops = quoted ? stopsQuoted : stopsPlain;
