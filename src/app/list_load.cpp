@@ -46,7 +46,7 @@ bool noteNewerRescue() {
     char made[32];
     std::tm local{};
     localtime_r(&rescue.made.tv_sec, &local);
-    std::strftime(made, sizeof made, "%Y-%m-%d %H:%M", &local);
+    std::strftime(made, sizeof made, "%d-%m-%Y %H:%M", &local);
     char here[HostPath::capacity];
     if (::getcwd(here, sizeof here) == nullptr)
         std::snprintf(here, sizeof here, ".");

@@ -80,7 +80,7 @@ std::string madeAt(const struct timespec& when) {
     std::tm local{};
     ::localtime_r(&when.tv_sec, &local);
     char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    std::strftime(text, sizeof text, "%d-%m-%Y %H:%M:%S", &local);
     return text;
 }
 
