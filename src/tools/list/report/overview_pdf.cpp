@@ -1,14 +1,13 @@
 #include "tools/list/report/overview_pdf.h"
 
 #include <algorithm>
-#include <cairo-pdf.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <string>
 #include <vector>
 
 #include "tools/list/overview/overview_grid.h"
+#include "tools/list/report/pdf_document.h"
 #include "tools/list/overview/overview_outputs.h"
 
 namespace {
@@ -19,11 +18,6 @@ constexpr double margin = 36;
 constexpr double cellPad = 3;
 constexpr double markGrey = 0.78;
 constexpr double largestSize = 8, smallestSize = 5;
-
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
 
 class OverviewPages {
   public:
@@ -202,27 +196,12 @@ class OverviewPages {
 } // namespace
 
 std::string overviewPdf(const Overview& overview, const std::string& printDate, std::string& pdf) {
-    pdf.clear();
-    cairo_surface_t* surface =
-        cairo_pdf_surface_create_for_stream(appendBytes, &pdf, pageWidth, pageHeight);
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Overzicht van de klassen");
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "kwanto-list");
+    cairo_surface_t* surface = pdfDocument(pdf, pageWidth, pageHeight, "Overzicht van de klassen");
     cairo_t* cr = cairo_create(surface);
     {
         OverviewPages pages(cr, printDate);
         for (const OverviewClass& c : overview.classes)
             pages.drawClass(overview, c);
     }
-    cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    if (status == CAIRO_STATUS_SUCCESS)
-        status = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
-    // As the report: the font map goes with the PDF; fontconfig's own caches
-    // stay until the end (the leak check's suppressions name them).
-    pango_cairo_font_map_set_default(nullptr);
-    if (status != CAIRO_STATUS_SUCCESS)
-        return cairo_status_to_string(status);
-    return "";
+    return finishPdfDocument(cr, surface);
 }

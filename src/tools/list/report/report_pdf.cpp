@@ -14,6 +14,7 @@
 
 #include "i18n/messages.h"
 #include "tools/list/class/subject_names.h"
+#include "tools/list/report/pdf_document.h"
 
 namespace {
 
@@ -51,11 +52,6 @@ std::string namePart(std::string text) {
     while (!text.empty() && text.back() == '_')
         text.pop_back();
     return text;
-}
-
-cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
 }
 
 // The texts of a report, each laid out once for both of its layouts (the
@@ -854,11 +850,9 @@ std::string reportPdf(const ClassSheet& sheet, const ReportOptions& options, std
         cairo_surface_destroy(scratch);
     }
 
-    pdf.clear();
-    cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(appendBytes, &pdf, width, height);
-    std::string title = "Cijferlijst " + namePart(sheet.subject) + " " + namePart(sheet.classCode);
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, title.c_str());
-    cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "kwanto-list");
+    cairo_surface_t* surface = pdfDocument(
+        pdf, width, height,
+        "Cijferlijst " + namePart(sheet.subject) + " " + namePart(sheet.classCode));
     cairo_t* cr = cairo_create(surface);
     {
         Report report(sheet, options, cr, true, *texts);
@@ -868,20 +862,6 @@ std::string reportPdf(const ClassSheet& sheet, const ReportOptions& options, std
             cairo_pdf_surface_set_size(surface, report.pageWidth, report.pageHeight);
         report.run();
     }
-    texts.reset(); // the layouts hold fonts, which go with the font map below
-    cairo_status_t status = cairo_status(cr);
-    cairo_destroy(cr);
-    cairo_surface_finish(surface);
-    if (status == CAIRO_STATUS_SUCCESS)
-        status = cairo_surface_status(surface);
-    cairo_surface_destroy(surface);
-    // The font map goes with the report: the command makes one. The
-    // libraries' own caches (fontconfig's configuration, cairo's and pango's
-    // font caches) stay until the process ends, in every build: their resets
-    // are for leak checks only and abort where a font is still alive in a
-    // cache, so the tests' leak check is told to pass over them instead.
-    pango_cairo_font_map_set_default(nullptr);
-    if (status != CAIRO_STATUS_SUCCESS)
-        return cairo_status_to_string(status);
-    return "";
+    texts.reset(); // the layouts hold fonts, which go with the font map
+    return finishPdfDocument(cr, surface);
 }
