@@ -10,12 +10,7 @@ source "$E2E_DIR/list_steps.sh"
 source "$E2E_DIR/reliability_steps.sh"
 : "${KWANTO_LIST_BIN:?KWANTO_LIST_BIN must name kwanto-list}"
 
-[ "$(id -u)" = 0 ] || { echo "skipped: laying a file over /etc takes root"; exit 77; }
-etc=$E2E_TMP/etc
-mkdir -p "$etc/upper/kwanto" "$etc/work"
-unshare -m --propagation private sh -c \
-    'mount -t overlay overlay -o "lowerdir=/etc,upperdir=$0/upper,workdir=$0/work" /etc' "$etc" ||
-    { echo "skipped: no overlay mount in a private mount namespace here"; exit 77; }
+source "$E2E_DIR/etc_steps.sh"
 
 # The commands see /etc with the administrator's file in it.
 with_etc() {
